@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Zebrine need.
+set -euo pipefail
+pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+      qt6-base-dev qt6-image-formats-plugins libgl-dev
+      libx11-dev libcanberra-dev libcanberra-pulse
+      libgtest-dev libgmock-dev
+      pulseaudio pulseaudio-utils sox
+      xvfb trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
+      hyperfine feh xwallpaper libjpeg-dev)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

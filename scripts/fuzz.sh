@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a few seconds over its
+# seed files in fuzz/<target>/. Usage: fuzz.sh [seconds per target]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+secs=${1:-20}
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZEB_BUILD_FUZZ=ON -DZEB_BUILD_TESTS=OFF -DZEB_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)"
+shopt -s nullglob
+fail=0
+for target in build-fuzz/fuzz/*; do
+  [ -x "$target" ] && [ -f "$target" ] || continue
+  name=$(basename "$target")
+  corpus=$(mktemp -d)
+  cp -r fuzz/"$name"/. "$corpus"/ 2>/dev/null || true
+  echo "fuzz: $name for ${secs}s"
+  if ! QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$secs" -timeout=10 -rss_limit_mb=4096 \
+      -print_final_stats=0 "$corpus" >"build-fuzz/$name.log" 2>&1; then
+    echo "fuzz: $name FAILED"; tail -n 40 "build-fuzz/$name.log"; fail=1
+  fi
+  rm -rf "$corpus"
+done
+exit $fail

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The configuration model: one process-wide instance, plain fields named after
+// their zeb.ini keys. Whoever changes a field refreshes the controls that show it.
+namespace zeb {
+
+enum WallMode : uint8_t { WallModeChange = 0, WallModeRandom = 1, WallModeManual = 2 };
+enum RandomSource : uint8_t { RandomSourceFolder = 0, RandomSourceList = 1 };
+// 0 every day, 1 Sunday .. 7 Saturday (the same numbering as ClockNow.Weekday).
+enum DayCode : uint8_t { DayEvery = 0 };
+enum WallPos : uint8_t { WallPosCenter = 0, WallPosTile = 1 };
+enum SoundEvent : uint8_t {
+    StartMorning = 0,
+    StartNoon,
+    StartNight,
+    ExitMorning,
+    ExitNoon,
+    ExitNight,
+    SoundOk,
+    SoundCancel,
+    SoundError,
+    SoundEventCount
+};
+
+constexpr int ChangeSlotCount = 6;
+constexpr int ManualSlotCount = 2;
+constexpr uint8_t NoSlot = 255;
+
+struct ChangeSlot {
+    std::string WCFileName;
+    uint8_t WCDay = 0;
+    uint8_t WCHour = 0;
+    uint8_t WCMin = 0;
+    uint8_t WCPos = 0;
+    uint8_t WCStretch = 0;
+    uint8_t WCSave = 0;
+    uint8_t WCTempCopy = 0;
+};
+
+struct RandomList {
+    int16_t WRRgFileNum = 0;
+    // Readers go by WRRgFileNum, never by the storage size.
+    std::vector<std::string> WRRgFileName;
+    uint8_t WRRgStretch = 0;
+    uint8_t WRRgSave = 0;
+    uint8_t WRRgTempCopy = 0;
+};
+
+struct RandomSettings {
+    uint8_t WRMode = 0;
+    int16_t WRInterval = 0;
+    std::string WRFolderName;
+    // Folder file set: the result of the last search of WRFolderName.
+    int16_t WRFileNum = 0;
+    std::vector<std::string> WRFileList;
+    uint8_t WRStretch = 0;
+    uint8_t WRSave = 0;
+    uint8_t WRTempCopy = 0;
+    RandomList list;
+    std::array<uint8_t, 2> WRPos{};
+    uint8_t WRSubChk = 0;
+};
+
+struct ManualSlot {
+    std::string WMFileName;
+    uint8_t WMPos = 0;
+    uint8_t WMStretch = 0;
+    uint8_t WMSave = 0;
+    uint8_t WMTempCopy = 0;
+};
+
+struct WallSettings {
+    uint8_t WMode = 0;
+    std::array<ChangeSlot, ChangeSlotCount> WC{};
+    RandomSettings WR;
+    std::array<ManualSlot, ManualSlotCount> WM{};
+    std::string SaveTitle;
+};
+
+struct AppOptions {
+    int32_t CarryNum = 0;
+    std::string PEditerPath;
+    uint8_t PEditerConect = 0;
+    uint8_t TitleShow = 0;
+    uint8_t StartWndStyle = 0;
+    uint8_t AutoSave = 0;
+    uint8_t AutoBackUp = 0;
+    uint8_t TempDelete = 0;
+    uint8_t WMPrevView = 0;
+    uint8_t ClockView = 0;
+    uint8_t WndFrontView = 0;
+};
+
+struct WindowPlacement {
+    uint8_t WndPlace = 0;
+    int32_t Left = 0; // twips
+    int32_t top = 0;  // twips
+};
+
+struct SoundTable {
+    std::array<std::string, SoundEventCount> SeFileName{};
+};
+
+struct ClockStamp {
+    int16_t Year = 0;
+    int16_t Month = 0;
+    int16_t Day = 0;
+    int16_t Weekday = 0; // 1 = Sunday .. 7 = Saturday
+    int16_t Hour = 0;
+    int16_t Minute = 0;
+    int16_t Second = 0;
+};
+
+struct BitmapFacts {
+    int32_t FileSize = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    // Wider than the header's fields so that a 32-bit bitmap's 2^32 colours fit.
+    int64_t ColorCount = 0;
+};
+
+struct RunState {
+    ClockStamp ClockNow;
+    BitmapFacts BitmapInfo;
+    uint8_t CurrentTab = 0;
+    uint8_t SelectedChangeSlot = 0;
+    uint8_t SelectedManualSlot = 0;
+    uint8_t SelectedSoundEvent = 0;
+    uint8_t LastAppliedSlot = 0;
+    uint8_t ScheduleArmed = 0;
+    std::string SettingsFilePath;
+};
+
+struct Model {
+    WallSettings wall;
+    AppOptions app;
+    WindowPlacement wnd;
+    SoundTable se;
+    RunState run;
+};
+
+// The one shared instance, alive from Main to the end of the process.
+Model& model();
+
+// Every WallSettings field except SaveTitle back to its default (Clear all).
+void ClearWallSettings(WallSettings& wall);
+
+// The defaults a first run starts with, for every persistent field.
+void ApplyDefaults(Model& m);
+
+enum class TimeBand { Morning, Daytime, Night };
+// Morning 5..9, daytime 10..19, night 20..23 and 0..4.
+TimeBand TimeBandOf(int hour);
+SoundEvent StartSoundFor(int hour);
+SoundEvent ExitSoundFor(int hour);
+
+} // namespace zeb

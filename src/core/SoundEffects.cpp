@@ -1,0 +1,15 @@
+#include "core/SoundEffects.h"
+
+#include "platform/Services.h"
+
+namespace zeb {
+
+void PlaySoundFile(const std::string& path, uint8_t wait) {
+    if (path.empty() || !host().sound)
+        return;
+    host().sound->play(path);
+    if (wait)
+        host().sound->waitUntilDone(std::chrono::seconds(60));
+}
+
+} // namespace zeb

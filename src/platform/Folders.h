@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// Where the program's files live on this host. Every folder path ends in '/'.
+namespace zeb {
+
+// Home of zeb.ini and registry.ini: $XDG_CONFIG_HOME/zebrine/ (default
+// ~/.config/zebrine/), created when first asked for.
+std::string WindowsFolder();
+// The folder of the running executable: help file and Readme.txt.
+std::string AppFolder();
+// Home of the temporary bitmap ZEB_Temp.bmp: $XDG_CACHE_HOME/zebrine/.
+std::string CacheFolder();
+// The desktop service's own copies of the wallpaper: $XDG_DATA_HOME/zebrine/.
+std::string DataFolder();
+// Where the instance lock lives: $XDG_RUNTIME_DIR, else WindowsFolder().
+std::string RuntimeFolder();
+
+// The path of the temporary bitmap (CacheFolder() + "ZEB_Temp.bmp").
+std::string TempBitmapPath();
+
+// Appends '/' unless the text already ends with one.
+std::string WithTrailingSlash(std::string folder);
+
+} // namespace zeb

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// The host services the program leans on, as small interfaces. Each has one real
+// implementation in this layer and, where a test needs it, a fake under tests/.
+namespace zeb {
+
+// Message box styles and answers, with the values the program's callers use.
+enum MessageBoxStyle : int {
+    MbOk = 0,
+    MbYesNo = 4,
+    MbIconStop = 16,
+    MbIconQuestion = 32,
+    MbIconExclamation = 48,
+    MbIconInformation = 64,
+};
+enum MessageBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    // Blocks until answered; text may hold LF CR between two lines.
+    virtual int show(const std::string& text, const std::string& title, int style) = 0;
+};
+
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    // Starts the WAVE file and returns at once; a new sound cuts off the one playing.
+    // An empty path plays nothing.
+    virtual void play(const std::string& path) = 0;
+    // Waits until the sound playing now has finished, at most `limit`.
+    virtual void waitUntilDone(std::chrono::milliseconds limit) = 0;
+};
+
+struct LocalTime {
+    int year = 0;
+    int month = 0;   // 1..12
+    int day = 0;     // 1..31
+    int weekday = 0; // 1 = Sunday .. 7 = Saturday
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalTime now() = 0;
+};
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+class ScreenInfo {
+public:
+    virtual ~ScreenInfo() = default;
+    // The primary screen's size in pixels.
+    virtual PixelSize screenSize() = 0;
+};
+
+// Sets the wallpaper on the running desktop. Reads TileWallpaper from the
+// registry to tile or centre, like the system service it stands in for.
+class DesktopService {
+public:
+    virtual ~DesktopService() = default;
+    // An empty path removes the wallpaper (desktop colour only). Returns false when
+    // the desktop could not be told; callers of the wallpaper applier ignore it.
+    virtual bool setWallpaper(const std::string& path) = 0;
+};
+
+// HKEY_CURRENT_USER values, kept in registry.ini.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    virtual bool setValue(const std::string& subKey, const std::string& valueName,
+                          const std::string& value) = 0;
+    virtual std::string value(const std::string& subKey, const std::string& valueName) = 0;
+};
+
+class BusyCursor {
+public:
+    virtual ~BusyCursor() = default;
+    virtual void setBusy(bool busy) = 0;
+};
+
+// Shell services: the help viewer, documents, programs.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual void helpQuit() = 0;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // filter: pairs of display text and pattern, each element followed by NUL.
+    // Returns the chosen full path, or empty when cancelled or failed.
+    virtual std::string chooseOpenFile(const std::string& filter, const std::string& initialDir) = 0;
+    virtual std::string chooseSaveFile(const std::string& filter, const std::string& initialDir) = 0;
+};
+
+class OsInfo {
+public:
+    virtual ~OsInfo() = default;
+    virtual bool isWindowsNT() = 0;
+};
+
+class PictureSurface;
+
+// Every service the core reaches, installed once by Main (tests install fakes).
+struct Host {
+    MessageBoxService* messageBox = nullptr;
+    SoundService* sound = nullptr;
+    Clock* clock = nullptr;
+    ScreenInfo* screen = nullptr;
+    DesktopService* desktop = nullptr;
+    Registry* registry = nullptr;
+    BusyCursor* cursor = nullptr;
+    Shell* shell = nullptr;
+    FileDialogs* dialogs = nullptr;
+    OsInfo* os = nullptr;
+    // The main window's two work surfaces.
+    PictureSurface* picOffScr = nullptr;
+    PictureSurface* picWallOffScr = nullptr;
+};
+
+Host& host();
+
+// Swaps in a set of services for a scope and puts the old ones back after.
+class ScopedHost {
+public:
+    explicit ScopedHost(const Host& services) : m_saved(host()) { host() = services; }
+    ~ScopedHost() { host() = m_saved; }
+    ScopedHost(const ScopedHost&) = delete;
+    ScopedHost& operator=(const ScopedHost&) = delete;
+
+private:
+    Host m_saved;
+};
+
+// Busy cursor from construction to every way out of the scope.
+class BusyCursorGuard {
+public:
+    BusyCursorGuard();
+    ~BusyCursorGuard();
+    BusyCursorGuard(const BusyCursorGuard&) = delete;
+    BusyCursorGuard& operator=(const BusyCursorGuard&) = delete;
+};
+
+// Shows a message box through the installed service; with none installed the
+// answer is the box's default (OK, or No for a question) so nothing blocks.
+int ShowMessage(const std::string& text, const std::string& title, int style);
+
+// Two lines of a message joined the way the program's message boxes expect.
+std::string JoinLines(const std::string& first, const std::string& second);
+
+} // namespace zeb

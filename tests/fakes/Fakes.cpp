@@ -1,0 +1,132 @@
+#include "fakes/Fakes.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace zeb::test {
+
+int ScriptedMessageBox::show(const std::string& text, const std::string& title, int style) {
+    shown.push_back({text, title, style});
+    if (!answers.empty()) {
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return (style & MbYesNo) == MbYesNo ? IdNo : IdOk;
+}
+
+static LocalTime FromTm(const std::tm& t) {
+    LocalTime lt;
+    lt.year = t.tm_year + 1900;
+    lt.month = t.tm_mon + 1;
+    lt.day = t.tm_mday;
+    lt.weekday = t.tm_wday + 1;
+    lt.hour = t.tm_hour;
+    lt.minute = t.tm_min;
+    lt.second = t.tm_sec;
+    return lt;
+}
+
+void ManualClock::set(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    timegm(&t); // normalises and fills tm_wday without the local time zone
+    time = FromTm(t);
+}
+
+void ManualClock::advanceSeconds(long long seconds) {
+    std::tm t{};
+    t.tm_year = time.year - 1900;
+    t.tm_mon = time.month - 1;
+    t.tm_mday = time.day;
+    t.tm_hour = time.hour;
+    t.tm_min = time.minute;
+    t.tm_sec = time.second;
+    std::time_t at = timegm(&t) + static_cast<std::time_t>(seconds);
+    std::tm out{};
+    gmtime_r(&at, &out);
+    int ms = time.millisecond;
+    time = FromTm(out);
+    time.millisecond = ms;
+}
+
+bool RecordingDesktop::setWallpaper(const std::string& path) {
+    calls.push_back(
+        {path, m_registry ? m_registry->value("Control Panel\\Desktop", "TileWallpaper") : ""});
+    return true;
+}
+
+std::string ScriptedDialogs::chooseOpenFile(const std::string& filter,
+                                            const std::string& initialDir) {
+    asked.push_back({false, filter, initialDir});
+    if (answers.empty())
+        return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::string ScriptedDialogs::chooseSaveFile(const std::string& filter,
+                                            const std::string& initialDir) {
+    asked.push_back({true, filter, initialDir});
+    if (answers.empty())
+        return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+TempHome::TempHome() {
+    std::string templ = (std::filesystem::temp_directory_path() / "zebtest-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_root = templ + "/";
+    for (const char* var :
+         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const char* old = std::getenv(var);
+        m_saved.emplace_back(var, old ? old : std::string("\x01"));
+        std::string dir = m_root + var;
+        std::filesystem::create_directories(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        setenv(var, dir.c_str(), 1);
+    }
+}
+
+TempHome::~TempHome() {
+    for (const auto& [var, old] : m_saved) {
+        if (old == "\x01")
+            unsetenv(var.c_str());
+        else
+            setenv(var.c_str(), old.c_str(), 1);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string DataFile(const std::string& name) {
+    return std::string(ZEB_TEST_DATA) + "/" + name;
+}
+
+} // namespace zeb::test

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Stand-ins for the host services a test cannot or must not use for real.
+namespace zeb::test {
+
+// Replies to message boxes from a script and records every box shown.
+class ScriptedMessageBox : public MessageBoxService {
+public:
+    struct Shown {
+        std::string text;
+        std::string title;
+        int style = 0;
+    };
+    int show(const std::string& text, const std::string& title, int style) override;
+    // Answers given in order; when they run out, OK (or No for a Yes/No box).
+    std::deque<int> answers;
+    std::vector<Shown> shown;
+};
+
+class RecordingSound : public SoundService {
+public:
+    void play(const std::string& path) override { played.push_back(path); }
+    void waitUntilDone(std::chrono::milliseconds) override { ++waits; }
+    std::vector<std::string> played;
+    int waits = 0;
+};
+
+// A clock the test sets and advances by hand.
+class ManualClock : public Clock {
+public:
+    LocalTime now() override { return time; }
+    // Sets date and time; the weekday follows from the date.
+    void set(int year, int month, int day, int hour, int minute, int second = 0);
+    // Moves on by whole seconds across minutes, hours, days, months and years.
+    void advanceSeconds(long long seconds);
+    LocalTime time;
+};
+
+class FixedScreen : public ScreenInfo {
+public:
+    explicit FixedScreen(int w = 1920, int h = 1080) : size{w, h} {}
+    PixelSize screenSize() override { return size; }
+    PixelSize size;
+};
+
+// Records each wallpaper the desktop was asked for, with the TileWallpaper value
+// the registry held at that moment.
+class RecordingDesktop : public DesktopService {
+public:
+    struct Call {
+        std::string path;
+        std::string tileWallpaper;
+    };
+    explicit RecordingDesktop(Registry* registry = nullptr) : m_registry(registry) {}
+    bool setWallpaper(const std::string& path) override;
+    std::vector<Call> calls;
+
+private:
+    Registry* m_registry;
+};
+
+class RecordingCursor : public BusyCursor {
+public:
+    void setBusy(bool b) override {
+        busy = b;
+        transitions.push_back(b);
+    }
+    bool busy = false;
+    std::vector<bool> transitions;
+};
+
+class RecordingShell : public Shell {
+public:
+    void helpQuit() override { ++helpQuits; }
+    int helpQuits = 0;
+};
+
+class ScriptedDialogs : public FileDialogs {
+public:
+    struct Asked {
+        bool save = false;
+        std::string filter;
+        std::string initialDir;
+    };
+    std::string chooseOpenFile(const std::string& filter, const std::string& initialDir) override;
+    std::string chooseSaveFile(const std::string& filter, const std::string& initialDir) override;
+    std::deque<std::string> answers; // empty text = cancelled
+    std::vector<Asked> asked;
+};
+
+class FakeOs : public OsInfo {
+public:
+    bool isWindowsNT() override { return nt; }
+    bool nt = false;
+};
+
+// A private XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR
+// for one test, removed afterwards.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    const std::string& root() const { return m_root; } // ends in '/'
+
+private:
+    std::string m_root;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+// Reads or writes a whole file as raw bytes.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// The path of a file under tests/data.
+std::string DataFile(const std::string& name);
+
+} // namespace zeb::test
