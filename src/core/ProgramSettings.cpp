@@ -1,13 +1,253 @@
 #include "core/ProgramSettings.h"
 
+#include "core/Model.h"
 #include "platform/Folders.h"
+#include "platform/ProfileFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 namespace zeb {
 
-std::string ProgramSettingsPath() { return WindowsFolder() + "zeb.ini"; }
+namespace {
 
-void LoadProgramSettings() {}
+enum class Width {
+    Flag,
+    Byte,
+    Int16,
+    Int32,
+    Text,
+    ListCount, // WRRgFileNum: read as text, then converted
+    ListNames, // WRRgFileName0 .. WRRgFileNum - 1
+};
 
-void SaveProgramSettings() {}
+using Field = std::variant<uint8_t*, int16_t*, int32_t*, std::string*, RandomList*>;
+
+// One key of zeb.ini. In a slotted section the slot number is appended to the
+// name, and the default grows by defStep per slot (WCHour: 0, 4, 8, ...).
+// A hand-edited value outside min..max is clamped into it, so every reader of
+// the model can trust the ranges (a WMode of 7 would index past the mode buttons).
+struct Key {
+    const char* name;
+    Width width;
+    int def;
+    Field (*field)(Model&, int slot);
+    int min;
+    int max;
+    int defStep = 0;
+    bool onlyWhenPlaced = false; // Left and top are read only when WndPlace is 1
+};
+
+constexpr Key Flag(const char* name, int def, Field (*field)(Model&, int)) {
+    return {name, Width::Flag, def, field, 0, 1};
+}
+constexpr Key Byte(const char* name, int def, Field (*field)(Model&, int), int max = 255,
+                   int defStep = 0) {
+    return {name, Width::Byte, def, field, 0, max, defStep};
+}
+constexpr Key Text(const char* name, Field (*field)(Model&, int)) {
+    return {name, Width::Text, 0, field, 0, 0};
+}
+
+struct Section {
+    const char* name;
+    int slots; // 0: the keys appear once, without a number
+    std::span<const Key> keys;
+};
+
+const Key AppKeys[] = {
+    // Main adds one after loading; the ceiling keeps that from overflowing.
+    {"CarryNum", Width::Int32, 0, [](Model& m, int) -> Field { return &m.app.CarryNum; }, 0,
+     INT32_MAX - 1},
+    Text("PEditerPath", [](Model& m, int) -> Field { return &m.app.PEditerPath; }),
+    Flag("PEditerConect", 1, [](Model& m, int) -> Field { return &m.app.PEditerConect; }),
+    Flag("TitleShow", 1, [](Model& m, int) -> Field { return &m.app.TitleShow; }),
+    Byte("StartWndStyle", 1, [](Model& m, int) -> Field { return &m.app.StartWndStyle; }),
+    Flag("AutoSave", 1, [](Model& m, int) -> Field { return &m.app.AutoSave; }),
+    Flag("AutoBackUp", 1, [](Model& m, int) -> Field { return &m.app.AutoBackUp; }),
+    Flag("TempDelete", 1, [](Model& m, int) -> Field { return &m.app.TempDelete; }),
+    Flag("WMPrevView", 1, [](Model& m, int) -> Field { return &m.app.WMPrevView; }),
+    Flag("ClockView", 1, [](Model& m, int) -> Field { return &m.app.ClockView; }),
+    Flag("WndFrontView", 1, [](Model& m, int) -> Field { return &m.app.WndFrontView; }),
+};
+
+const Key WindowKeys[] = {
+    Flag("WndPlace", 0, [](Model& m, int) -> Field { return &m.wnd.WndPlace; }),
+    {"Left", Width::Int32, 0, [](Model& m, int) -> Field { return &m.wnd.Left; }, INT32_MIN,
+     INT32_MAX, 0, true},
+    {"top", Width::Int32, 0, [](Model& m, int) -> Field { return &m.wnd.top; }, INT32_MIN,
+     INT32_MAX, 0, true},
+};
+
+const Key SoundKeys[] = {
+    Text("SeFileName", [](Model& m, int n) -> Field { return &m.se.SeFileName[n]; }),
+};
+
+const Key WallKeys[] = {
+    Byte(
+        "WMode", 0, [](Model& m, int) -> Field { return &m.wall.WMode; }, WallModeManual),
+};
+
+const Key ChangeKeys[] = {
+    Text("WCFileName", [](Model& m, int n) -> Field { return &m.wall.WC[n].WCFileName; }),
+    Byte(
+        "WCDay", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCDay; }, 7),
+    Byte(
+        "WCHour", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCHour; }, 23, 4),
+    Byte(
+        "WCMin", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCMin; }, 59),
+    Byte("WCPos", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCPos; }),
+    Flag("WCStretch", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCStretch; }),
+    Flag("WCSave", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCSave; }),
+    Flag("WCTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCTempCopy; }),
+};
+
+const Key RandomKeys[] = {
+    Byte(
+        "WRMode", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRMode; }, RandomSourceList),
+    {"WRInterval", Width::Int16, 600, [](Model& m, int) -> Field { return &m.wall.WR.WRInterval; },
+     60, 7200},
+    Text("WRFolderName", [](Model& m, int) -> Field { return &m.wall.WR.WRFolderName; }),
+    Byte("WRPos0", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRPos[0]; }),
+    Byte("WRPos1", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRPos[1]; }),
+    Flag("WRSubChk", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRSubChk; }),
+    {"WRFileNum", Width::Int16, 0, [](Model& m, int) -> Field { return &m.wall.WR.WRFileNum; }, 0,
+     INT16_MAX},
+    Flag("WRStretch", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRStretch; }),
+    Flag("WRSave", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRSave; }),
+    Flag("WRTempCopy", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRTempCopy; }),
+};
+
+const Key ListKeys[] = {
+    {"WRRgFileNum", Width::ListCount, 0,
+     [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgFileNum; }, 0, INT16_MAX},
+    {"WRRgFileName", Width::ListNames, 0, [](Model& m, int) -> Field { return &m.wall.WR.list; }, 0,
+     0},
+    Flag("WRRgStretch", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgStretch; }),
+    Flag("WRRgSave", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgSave; }),
+    Flag("WRRgTempCopy", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgTempCopy; }),
+};
+
+const Key ManualKeys[] = {
+    Text("WMFileName", [](Model& m, int n) -> Field { return &m.wall.WM[n].WMFileName; }),
+    Byte("WMPos", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMPos; }),
+    Flag("WMStretch", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMStretch; }),
+    Flag("WMSave", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMSave; }),
+    Flag("WMTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMTempCopy; }),
+};
+
+// The order of the file that a first run creates.
+const Section Sections[] = {
+    {"App", 0, AppKeys},
+    {"Window", 0, WindowKeys},
+    {"AppSe", SoundEventCount, SoundKeys},
+    {"Wall", 0, WallKeys},
+    {"Wall_C", ChangeSlotCount, ChangeKeys},
+    {"Wall_R", 0, RandomKeys},
+    {"Wall_Rg", 0, ListKeys},
+    {"Wall_M", ManualSlotCount, ManualKeys},
+};
+
+std::string KeyName(const Section& section, const Key& key, int slot) {
+    return section.slots ? key.name + std::to_string(slot) : std::string(key.name);
+}
+
+std::string ListNameKey(int n) {
+    return "WRRgFileName" + std::to_string(n);
+}
+
+template <typename Visit> void ForEachKey(Visit visit) {
+    for (const Section& section : Sections)
+        for (int slot = 0; slot < std::max(section.slots, 1); ++slot)
+            for (const Key& key : section.keys)
+                visit(section, key, slot);
+}
+
+void LoadKey(const ProfileFile& file, Model& m, const Section& section, const Key& key, int slot) {
+    const std::string name = KeyName(section, key, slot);
+    const Field field = key.field(m, slot);
+    if (key.width == Width::Text) {
+        *std::get<std::string*>(field) = file.getString(section.name, name, "");
+        return;
+    }
+    if (key.width == Width::ListNames) {
+        RandomList& list = *std::get<RandomList*>(field);
+        // A count of 0 leaves the storage as it was; readers go by the count.
+        if (list.WRRgFileNum == 0)
+            return;
+        list.WRRgFileName.assign(static_cast<size_t>(list.WRRgFileNum), std::string());
+        for (int n = 0; n < list.WRRgFileNum; ++n)
+            list.WRRgFileName[n] = file.getString(section.name, ListNameKey(n), "");
+        return;
+    }
+    if (key.onlyWhenPlaced && m.wnd.WndPlace != 1)
+        return;
+    const int def = key.def + slot * key.defStep;
+    const int read = key.width == Width::ListCount
+                         ? ProfileIntFromText(file.getString(section.name, name, "0"), 0)
+                         : file.getInt(section.name, name, def);
+    const int value = std::clamp(read, key.min, key.max);
+    std::visit(
+        [value](auto* target) {
+            using T = std::remove_pointer_t<decltype(target)>;
+            if constexpr (std::is_integral_v<T>)
+                *target = static_cast<T>(value);
+        },
+        field);
+}
+
+void SaveKey(ProfileFile& file, Model& m, const Section& section, const Key& key, int slot) {
+    const Field field = key.field(m, slot);
+    if (key.width == Width::ListNames) {
+        // Names at or above the count are not written; stale keys stay in the file.
+        const RandomList& list = *std::get<RandomList*>(field);
+        for (int n = 0; n < list.WRRgFileNum; ++n) {
+            const bool stored = static_cast<size_t>(n) < list.WRRgFileName.size();
+            file.setString(section.name, ListNameKey(n), stored ? list.WRRgFileName[n] : "");
+        }
+        return;
+    }
+    const std::string text = std::visit(
+        [](auto* source) -> std::string {
+            using T = std::remove_pointer_t<decltype(source)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                return *source;
+            else if constexpr (std::is_integral_v<T>)
+                return std::to_string(static_cast<long long>(*source));
+            else
+                return {};
+        },
+        field);
+    file.setString(section.name, KeyName(section, key, slot), text);
+}
+
+} // namespace
+
+std::string ProgramSettingsPath() {
+    return WindowsFolder() + "zeb.ini";
+}
+
+void LoadProgramSettings() {
+    const ProfileFile file(ProgramSettingsPath());
+    Model& m = model();
+    ForEachKey([&](const Section& section, const Key& key, int slot) {
+        LoadKey(file, m, section, key, slot);
+    });
+}
+
+void SaveProgramSettings() {
+    ProfileFile file(ProgramSettingsPath());
+    Model& m = model();
+    ForEachKey([&](const Section& section, const Key& key, int slot) {
+        SaveKey(file, m, section, key, slot);
+    });
+    // A file that cannot be written loses this run's changes; there is nobody to tell.
+    file.save();
+}
 
 } // namespace zeb

@@ -1,11 +1,120 @@
 #include "engine/WallpaperApplier.h"
 
+#include "core/Model.h"
+#include "engine/BitmapProbe.h"
+#include "platform/Folders.h"
+#include "platform/PictureSurface.h"
+#include "platform/Services.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace zeb {
+namespace {
 
-void ApplyWallpaper(std::string, uint8_t, uint8_t, uint8_t) {}
+const char* const DesktopKey = "Control Panel\\Desktop";
+const char* const TileWallpaperValue = "TileWallpaper";
 
-int16_t BuildTempBitmap(const std::string&, uint8_t) { return 0; }
+// Only a regular file (or a link to one) counts, as a directory listing of the
+// path would show; a folder or a path the file system refuses is no file.
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
 
-void WriteRegistryValue(uint32_t, const std::string&, const std::string&, const std::string&) {}
+} // namespace
+
+void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
+    BusyCursorGuard busy;
+    try {
+        if (path.empty()) {
+            if (model().wall.WMode == 2 && host().desktop)
+                host().desktop->setWallpaper(std::string());
+            return;
+        }
+        if (!FileExists(path))
+            return;
+
+        bool viaTemp = tempCopy == 1;
+        if (!viaTemp && ProbeBitmap(path) != 1)
+            viaTemp = true;
+        if (!viaTemp && stretch == 1)
+            viaTemp = true;
+
+        std::string fileToSet = path;
+        if (viaTemp) {
+            if (BuildTempBitmap(path, stretch) != 1)
+                return;
+            fileToSet = TempBitmapPath();
+        }
+        if (stretch == 1)
+            position = 0;
+
+        if (FileExists(fileToSet)) {
+            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
+                               std::to_string(position));
+            if (host().desktop)
+                host().desktop->setWallpaper(fileToSet);
+        }
+
+        if (model().app.TempDelete == 1 && viaTemp) {
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(fileToSet), ec);
+        }
+    } catch (...) {
+        // Whatever was done before the failure stays done; the wallpaper code never
+        // shows a message, and the guard puts the cursor back.
+    }
+}
+
+int16_t BuildTempBitmap(const std::string& path, uint8_t stretch) {
+    PictureSurface* offScr = host().picOffScr;
+    PictureSurface* wallOffScr = host().picWallOffScr;
+    if (!offScr || !wallOffScr || !host().screen)
+        return 0;
+    const PixelSize screen = host().screen->screenSize();
+    if (screen.width <= 0 || screen.height <= 0)
+        return 0;
+
+    wallOffScr->move(0, 0);
+    wallOffScr->resize(screen.width, screen.height);
+    offScr->clear();
+    wallOffScr->clear();
+
+    // A picture that is about to be stretched to the screen may be decoded at any
+    // size that still covers the screen, which keeps big photographs cheap.
+    const bool loaded = stretch == 1 ? offScr->loadPicture(path, screen.width, screen.height)
+                                     : offScr->loadPicture(path);
+    if (!loaded)
+        return 0;
+    const int w = offScr->width();
+    const int h = offScr->height();
+
+    if (stretch == 1) {
+        wallOffScr->stretchBlt(0, 0, screen.width, screen.height, *offScr, 0, 0, w, h);
+        offScr->clear();
+        offScr->move(0, 0);
+        offScr->resize(screen.width, screen.height);
+        offScr->bitBlt(0, 0, screen.width, screen.height, *wallOffScr, 0, 0);
+    } else {
+        // The round trip through the screen-sized buffer leaves the picture as it
+        // was; tiling or centring it is the desktop's work.
+        wallOffScr->bitBlt(0, 0, w, h, *offScr, 0, 0);
+        offScr->bitBlt(0, 0, w, h, *wallOffScr, 0, 0);
+    }
+
+    const std::string target = TempBitmapPath();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+    return offScr->saveBitmap(target) ? 1 : 0;
+}
+
+void WriteRegistryValue(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
+                        const std::string& value) {
+    // The registry file holds the current user's values only.
+    if (rootKey != HKEY_CURRENT_USER_ROOT || !host().registry)
+        return;
+    host().registry->setValue(subKey, valueName, value);
+}
 
 } // namespace zeb

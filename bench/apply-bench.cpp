@@ -1,0 +1,103 @@
+// apply-bench PICTURE tile|center|stretch
+// Sets PICTURE as the wallpaper of the current X display through the program's
+// own ApplyWallpaper, the work surfaces and the root-window setter, then exits.
+#include "core/Model.h"
+#include "engine/WallpaperApplier.h"
+#include "platform/RegistryFile.h"
+#include "platform/Services.h"
+#include "platform/SystemColors.h"
+#include "platform/desktop/LinuxDesktopService.h"
+#include "platform/desktop/X11RootBackend.h"
+#include "platform/qt/ImageSurface.h"
+
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class DisplayScreen : public zeb::ScreenInfo {
+  public:
+    explicit DisplayScreen(zeb::PixelSize size) : m_size(size) {}
+    zeb::PixelSize screenSize() override { return m_size; }
+
+  private:
+    zeb::PixelSize m_size;
+};
+
+// So that a picture that never reached the screen cannot pass for a fast one.
+class CheckedDesktop : public zeb::DesktopService {
+  public:
+    explicit CheckedDesktop(zeb::DesktopService& real) : m_real(real) {}
+    bool setWallpaper(const std::string& path) override {
+        done = m_real.setWallpaper(path);
+        return done;
+    }
+    bool done = false;
+
+  private:
+    zeb::DesktopService& m_real;
+};
+
+class NoCursor : public zeb::BusyCursor {
+  public:
+    void setBusy(bool) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PICTURE tile|center|stretch\n", argv[0]);
+        return 2;
+    }
+    uint8_t position = 0, stretch = 0;
+    if (std::strcmp(argv[2], "tile") == 0) {
+        position = 1;
+    } else if (std::strcmp(argv[2], "stretch") == 0) {
+        stretch = 1;
+    } else if (std::strcmp(argv[2], "center") != 0) {
+        std::fprintf(stderr, "placement must be tile, center or stretch\n");
+        return 2;
+    }
+
+    // No QApplication: images and the X root window need none, and it would cost
+    // a second X connection plus the platform plugin at every start.
+    zeb::PixelSize size;
+    if (Display* d = XOpenDisplay(nullptr)) {
+        size = {DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+        XCloseDisplay(d);
+    } else {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return 1;
+    }
+
+    zeb::model().app.TempDelete = 1;
+    zeb::RegistryFile registry;
+    DisplayScreen screen(size);
+    NoCursor cursor;
+    zeb::Host h;
+    h.registry = &registry;
+    h.screen = &screen;
+    h.cursor = &cursor;
+    zeb::ScopedHost installed(h);
+    // The surfaces read the system colours, which live in the registry.
+    zeb::ImageSurface offScr(zeb::WindowColor(), true);
+    zeb::ImageSurface wallOffScr(zeb::DesktopColor(), false);
+    auto backend = std::make_unique<zeb::X11RootBackend>();
+    zeb::X11RootBackend* x11 = backend.get();
+    zeb::LinuxDesktopService desktop(std::move(backend));
+    zeb::host().picOffScr = &offScr;
+    zeb::host().picWallOffScr = &wallOffScr;
+    CheckedDesktop checked(desktop);
+    zeb::host().desktop = &checked;
+
+    zeb::ApplyWallpaper(argv[1], position, stretch, 0);
+    if (!checked.done) {
+        std::fprintf(stderr, "the wallpaper was not set%s%s\n",
+                     x11->lastError().empty() ? "" : ": ", x11->lastError().c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/Model.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zeb {
+
+// The wallpaper hand-over, replaceable so tests can record what would be applied.
+using ApplyFunction = std::function<void(const std::string& path, uint8_t position, uint8_t stretch,
+                                         uint8_t tempCopy)>;
+
+// The next scheduler tick applies the slot due now, even the one applied last.
+void RearmScheduler(RunState& run);
+void RearmScheduler();
+
+// The change-mode schedule: one tick per timWall event. It reads the time only from
+// ClockNow, so whoever samples the clock decides what "now" is.
+class ChangeScheduler {
+  public:
+    explicit ChangeScheduler(Model& m = model(), ApplyFunction apply = {});
+
+    // Returns the slot applied by this tick, or -1. The caller stops the rotation
+    // timer first: the two schedules never run together.
+    int tick();
+
+  private:
+    Model& m_model;
+    ApplyFunction m_apply;
+    // Hour and minute as the previous tick saw them, to notice a new minute.
+    uint8_t m_prevHour = 0;
+    uint8_t m_prevMinute = 0;
+};
+
+} // namespace zeb

@@ -1,0 +1,282 @@
+#include "files/SettingsFile.h"
+
+#include "core/Model.h"
+#include "platform/CodePage.h"
+#include "platform/Services.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace zeb {
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string WritingTime() {
+    LocalTime t;
+    if (host().clock) {
+        t = host().clock->now();
+    } else {
+        std::time_t now = std::time(nullptr);
+        std::tm lt{};
+        localtime_r(&now, &lt);
+        t.year = lt.tm_year + 1900;
+        t.month = lt.tm_mon + 1;
+        t.day = lt.tm_mday;
+        t.hour = lt.tm_hour;
+        t.minute = lt.tm_min;
+        t.second = lt.tm_sec;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return buf;
+}
+
+std::string ComposeRecords(const WallSettings& w) {
+    std::string out;
+    auto line = [&out](const std::string& record) { out += record + "\r\n"; };
+    auto num = [](int v) { return std::to_string(v); };
+
+    line(Quoted(kSettingsMagic) + "," + Quoted(WritingTime()));
+    line(Quoted(w.SaveTitle));
+    line(num(w.WMode));
+    for (const ChangeSlot& s : w.WC)
+        line(Quoted(s.WCFileName) + "," + num(s.WCDay) + "," + num(s.WCHour) + "," + num(s.WCMin) +
+             "," + num(s.WCPos) + "," + num(s.WCStretch));
+    line(num(w.WR.WRMode) + "," + num(w.WR.WRInterval));
+    line(Quoted(w.WR.WRFolderName) + "," + num(w.WR.WRStretch) + "," + num(w.WR.WRPos[0]));
+    const RandomList& list = w.WR.list;
+    // A negative count cannot be read back, so it is never written.
+    int count = list.WRRgFileNum < 0 ? 0 : list.WRRgFileNum;
+    line(num(count) + "," + num(list.WRRgStretch) + "," + num(w.WR.WRPos[1]));
+    for (int n = 0; n < count; ++n)
+        line(Quoted(n < static_cast<int>(list.WRRgFileName.size()) ? list.WRRgFileName[n] : ""));
+    for (const ManualSlot& s : w.WM)
+        line(Quoted(s.WMFileName) + "," + num(s.WMPos) + "," + num(s.WMStretch));
+    return out;
+}
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Splits the file's text into fields the way every writer of the format expects:
+// commas and line ends separate, a quoted field ends at its closing quote and the
+// rest up to the next separator is dropped, a number also ends at a space.
+class FieldReader {
+  public:
+    explicit FieldReader(std::string_view text) : m_text(text) {}
+
+    // Nothing when the text ends before the field (or inside its quotes).
+    std::optional<std::string> next(bool number) {
+        while (m_pos < m_text.size() && m_text[m_pos] == ' ')
+            ++m_pos;
+        if (m_pos >= m_text.size())
+            return std::nullopt;
+        if (m_text[m_pos] == '"') {
+            size_t close = m_text.find('"', m_pos + 1);
+            if (close == std::string_view::npos)
+                return std::nullopt;
+            std::string value(m_text.substr(m_pos + 1, close - m_pos - 1));
+            m_pos = close + 1;
+            while (m_pos < m_text.size() && m_text[m_pos] != ',' && !IsLineEnd(m_text[m_pos]))
+                ++m_pos;
+            skipSeparator();
+            return value;
+        }
+        size_t end = m_pos;
+        while (end < m_text.size() && m_text[end] != ',' && !IsLineEnd(m_text[end]) &&
+               !(number && m_text[end] == ' '))
+            ++end;
+        std::string value(m_text.substr(m_pos, end - m_pos));
+        m_pos = end;
+        // Spaces after a number belong to the separator that follows them.
+        while (m_pos < m_text.size() && m_text[m_pos] == ' ')
+            ++m_pos;
+        skipSeparator();
+        return value;
+    }
+
+  private:
+    void skipSeparator() {
+        if (m_pos >= m_text.size())
+            return;
+        if (m_text[m_pos] == ',') {
+            ++m_pos;
+        } else if (m_text[m_pos] == '\r') {
+            ++m_pos;
+            if (m_pos < m_text.size() && m_text[m_pos] == '\n')
+                ++m_pos;
+        } else if (m_text[m_pos] == '\n') {
+            ++m_pos;
+        }
+    }
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+// Decimal with an optional minus; an empty field reads as 0. Nothing when the text
+// is not a number or the value does not fit [low, high].
+std::optional<long> ParseNumber(const std::string& text, long low, long high) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+        if (i == text.size())
+            return std::nullopt;
+    }
+    long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > high + 1L - low) // far out of range already; stop before overflow
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+class RecordReader {
+  public:
+    explicit RecordReader(std::string_view text) : m_fields(text) {}
+
+    bool text(std::string& out) {
+        auto f = m_fields.next(false);
+        if (!f)
+            return false;
+        out = std::move(*f);
+        return true;
+    }
+    bool byte(uint8_t& out) {
+        auto v = number(0, 255);
+        if (!v)
+            return false;
+        out = static_cast<uint8_t>(*v);
+        return true;
+    }
+    bool int16(int16_t& out, long low = std::numeric_limits<int16_t>::min()) {
+        auto v = number(low, std::numeric_limits<int16_t>::max());
+        if (!v)
+            return false;
+        out = static_cast<int16_t>(*v);
+        return true;
+    }
+
+  private:
+    std::optional<long> number(long low, long high) {
+        auto f = m_fields.next(true);
+        if (!f)
+            return std::nullopt;
+        return ParseNumber(*f, low, high);
+    }
+
+    FieldReader m_fields;
+};
+
+bool HasMagic(std::string_view text) {
+    auto first = FieldReader(text).next(false);
+    return first && first->compare(0, 8, kSettingsMagic) == 0;
+}
+
+// Fills the model field by field, so a fault part-way leaves the earlier fields
+// with the file's values and the later ones as they were.
+bool ReadRecords(std::string_view text, WallSettings& w) {
+    RecordReader r(text);
+    std::string dropped;
+    if (!r.text(dropped) || !r.text(dropped))
+        return false;
+    if (!r.text(w.SaveTitle) || !r.byte(w.WMode))
+        return false;
+    for (ChangeSlot& s : w.WC) {
+        if (!r.text(s.WCFileName) || !r.byte(s.WCDay) || !r.byte(s.WCHour) || !r.byte(s.WCMin) ||
+            !r.byte(s.WCPos) || !r.byte(s.WCStretch))
+            return false;
+    }
+    RandomSettings& wr = w.WR;
+    if (!r.byte(wr.WRMode) || !r.int16(wr.WRInterval))
+        return false;
+    if (!r.text(wr.WRFolderName) || !r.byte(wr.WRStretch) || !r.byte(wr.WRPos[0]))
+        return false;
+    // A negative count is a broken file and never reaches the model. The list is
+    // sized together with its count, so no later fault leaves a count without entries.
+    if (!r.int16(wr.list.WRRgFileNum, 0))
+        return false;
+    if (wr.list.WRRgFileNum != 0)
+        wr.list.WRRgFileName.resize(static_cast<size_t>(wr.list.WRRgFileNum));
+    if (!r.byte(wr.list.WRRgStretch) || !r.byte(wr.WRPos[1]))
+        return false;
+    for (int n = 0; n < wr.list.WRRgFileNum; ++n) {
+        if (!r.text(wr.list.WRRgFileName[n]))
+            return false;
+    }
+    for (ManualSlot& s : w.WM) {
+        if (!r.text(s.WMFileName) || !r.byte(s.WMPos) || !r.byte(s.WMStretch))
+            return false;
+    }
+    return true;
+}
+
+int LoadFailed(const std::string& path) {
+    ShowMessage(JoinLines(path + kLoadFailedText, kLoadFailedReason), kLoadFailedTitle,
+                kLoadFailedStyle);
+    return 0;
+}
+
+} // namespace
+
+std::string BackupPathFor(const std::string& path) {
+    // Three characters, not bytes: a UTF-8 character is one lead byte and its
+    // continuation bytes.
+    size_t cut = path.size();
+    for (int n = 0; n < 3 && cut > 0; ++n) {
+        --cut;
+        while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
+    return path.substr(0, cut) + "bak";
+}
+
+int WriteSettingsFile(const std::string& path) {
+    Model& m = model();
+    std::error_code ec;
+    if (m.app.AutoBackUp == 1 && std::filesystem::exists(path, ec)) {
+        std::filesystem::copy_file(path, BackupPathFor(path),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            return 0;
+    }
+    if (m.wall.SaveTitle.empty())
+        m.wall.SaveTitle = kUntitled;
+    // The whole file goes to a temporary name first and replaces the target in one
+    // step, so a failed write leaves the previous version whole.
+    return WriteFileAtomically(path, EncodeFileText(ComposeRecords(m.wall))) ? 1 : 0;
+}
+
+int ReadSettingsFile(const std::string& path) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes)
+        return LoadFailed(path);
+    // CP932, or UTF-8 after a byte-order mark: both come back as UTF-8 text.
+    const std::string text = DecodeFileText(*bytes);
+    if (!HasMagic(text))
+        return LoadFailed(path);
+    if (!ReadRecords(text, model().wall))
+        return LoadFailed(path);
+    return 1;
+}
+
+} // namespace zeb

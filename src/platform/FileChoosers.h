@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// The program's Open and Save As file dialogs. A filter text is a list of pairs of
+// display text and pattern, each element followed by one NUL.
+namespace zeb {
+
+using namespace std::string_literals;
+
+inline const std::string kZebOpenFilter = "ZEB設定ﾌｧｲﾙ(*.ZEB)\0*.zeb\0"s;
+inline const std::string kZebSaveFilter = kZebOpenFilter;
+inline const std::string kSoundFileFilter = "WAVEﾌｧｲﾙ(*.WAV)\0*.wav\0全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
+inline const std::string kSlotPictureFilter =
+    "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)\0*.bmp\0ｱｲｺﾝﾌｧｲﾙ(*.ICO)\0*.ico\0JPEGﾌｧｲﾙ(*.JPG)\0*.jpg\0"
+    "全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
+inline const std::string kRandomListFilter = kSlotPictureFilter;
+inline const std::string kPaintProgramFilter = "ｱﾌﾟﾘｹｰｼｮﾝ(*.EXE)\0*.exe\0"s;
+
+// Shows the dialog starting in initialDir and returns the full path chosen, or ""
+// when cancelled or failed. A chosen file's folder becomes the current directory,
+// so the next dialog of any caller starts there.
+std::string ChooseOpenFile(const std::string& filter, const std::string& initialDir);
+std::string ChooseSaveFile(const std::string& filter, const std::string& initialDir);
+
+// The process's current directory with a trailing '/': what every caller passes as
+// the initial folder.
+std::string CurrentFolder();
+
+} // namespace zeb

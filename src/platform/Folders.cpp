@@ -1,0 +1,82 @@
+#include "platform/Folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zeb {
+
+namespace {
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return home;
+    // A session started without HOME (a service, a cron job) still has a passwd entry.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+// An XDG variable counts only when it holds an absolute path; relative ones are
+// ignored, as the base-directory rules ask.
+std::string XdgFolder(const char* variable, const char* homeRelativeDefault) {
+    if (const char* value = std::getenv(variable); value && *value == '/')
+        return WithTrailingSlash(value);
+    return WithTrailingSlash(HomeFolder()) + homeRelativeDefault + "/";
+}
+
+// Creates the folder and any missing parents. The program's own folders hold
+// private state, so the new ones are readable by the user alone.
+std::string Ensure(std::string folder) {
+    folder = WithTrailingSlash(std::move(folder));
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            break; // the caller's open or write reports the failure
+    }
+    return folder;
+}
+
+} // namespace
+
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
+std::string WindowsFolder() {
+    return Ensure(XdgFolder("XDG_CONFIG_HOME", ".config") + "zebrine");
+}
+
+std::string CacheFolder() {
+    return Ensure(XdgFolder("XDG_CACHE_HOME", ".cache") + "zebrine");
+}
+
+std::string DataFolder() {
+    return Ensure(XdgFolder("XDG_DATA_HOME", ".local/share") + "zebrine");
+}
+
+std::string RuntimeFolder() {
+    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && *value == '/')
+        return WithTrailingSlash(value);
+    return WindowsFolder();
+}
+
+std::string AppFolder() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty())
+        return WithTrailingSlash(std::filesystem::current_path(ec).string());
+    return WithTrailingSlash(exe.parent_path().string());
+}
+
+std::string TempBitmapPath() {
+    return CacheFolder() + "ZEB_Temp.bmp";
+}
+
+} // namespace zeb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/desktop/DesktopBackend.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zeb {
+
+enum class DesktopKind { X11Root, Gnome, Cinnamon, Mate, Xfce, Plasma, Lxde, Lxqt, Sway };
+
+// The one place that decides which desktop we run on.
+class BackendFactory {
+  public:
+    // Reads a variable; empty when unset.
+    using Environment = std::function<std::string(const char*)>;
+
+    // XDG_CURRENT_DESKTOP (each ':'-separated name, ignoring case), then
+    // DESKTOP_SESSION, then a sway Wayland session; plain X11 otherwise.
+    static DesktopKind detect(const Environment& env);
+    static DesktopKind detect(); // the process environment
+    static std::unique_ptr<DesktopBackend> make(DesktopKind kind);
+    static std::unique_ptr<DesktopBackend> make() { return make(detect()); }
+};
+
+} // namespace zeb

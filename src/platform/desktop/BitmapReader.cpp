@@ -1,0 +1,246 @@
+#include "platform/desktop/BitmapReader.h"
+
+#include <QImage>
+#include <QString>
+#include <bit>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zeb {
+
+namespace {
+
+// The file mapped read-only: the rows are converted straight from the page cache.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p =
+                ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                m_data = static_cast<const uint8_t*>(p);
+                m_size = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (m_data)
+            ::munmap(const_cast<uint8_t*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+  private:
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t U32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A channel mask of a bitfield bitmap, turned into shift and width so any
+// 1..8+ bit channel widens to 8 bits.
+struct Channel {
+    int shift = 0;
+    int bits = 0;
+    explicit Channel(uint32_t mask) {
+        if (mask) {
+            shift = std::countr_zero(mask);
+            bits = std::popcount(mask);
+        }
+    }
+    uint32_t expand(uint32_t pixel) const {
+        if (bits == 0)
+            return 0;
+        uint32_t v = (pixel >> shift) & ((bits >= 32 ? 0 : (1u << bits)) - 1);
+        if (bits >= 8)
+            return v >> (bits - 8);
+        // Repeat the high bits into the low ones so full intensity stays 255.
+        uint32_t out = 0;
+        for (int filled = 0; filled < 8; filled += bits)
+            out |= (v << (8 - bits)) >> filled;
+        return out & 0xff;
+    }
+};
+
+constexpr int64_t kMaxPixels = int64_t(1) << 28; // 16384 x 16384
+
+} // namespace
+
+uint32_t* DecodedPicture::allocate(int w, int h) {
+    pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(w) * h);
+    width = w;
+    height = h;
+    return pixels.get();
+}
+
+BitmapReader::Result BitmapReader::readBitmap(const std::string& path, PixelSink& out) {
+    MappedFile file(path);
+    const uint8_t* d = file.data();
+    const size_t size = file.size();
+    if (!d || size < 2 || d[0] != 'B' || d[1] != 'M')
+        return Result::NotMine;
+    if (size < 26)
+        return Result::Broken;
+    const uint32_t offBits = U32(d + 10);
+    const uint32_t headerSize = U32(d + 14);
+    if (headerSize < 12 || size < 14 + static_cast<uint64_t>(headerSize))
+        return Result::Broken;
+
+    int64_t width = 0, height = 0;
+    int bpp = 0;
+    uint32_t compression = 0, colorsUsed = 0;
+    int paletteEntry = 4;
+    if (headerSize == 12) {
+        width = U16(d + 18);
+        height = static_cast<int16_t>(U16(d + 20));
+        bpp = U16(d + 24);
+        paletteEntry = 3;
+    } else {
+        if (headerSize < 40)
+            return Result::Broken;
+        width = static_cast<int32_t>(U32(d + 18));
+        height = static_cast<int32_t>(U32(d + 22));
+        bpp = U16(d + 28);
+        compression = U32(d + 30);
+        colorsUsed = U32(d + 46);
+    }
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || height <= 0 || width * height > kMaxPixels)
+        return Result::Broken;
+
+    uint32_t masks[3] = {0, 0, 0};
+    if (compression == 3 || compression == 6) { // BI_BITFIELDS, BI_ALPHABITFIELDS
+        if (bpp != 16 && bpp != 32)
+            return Result::Broken;
+        // Masks follow a 40-byte header, or sit inside the longer ones.
+        const size_t at = 14 + 40;
+        if (size < at + 12)
+            return Result::Broken;
+        for (int i = 0; i < 3; ++i)
+            masks[i] = U32(d + at + 4 * i);
+    } else if (compression != 0) {
+        return Result::NotMine; // RLE and embedded JPEG/PNG: the toolkit's loader
+    } else if (bpp == 16) {
+        masks[0] = 0x7c00, masks[1] = 0x03e0, masks[2] = 0x001f;
+    } else if (bpp == 32) {
+        masks[0] = 0xff0000, masks[1] = 0xff00, masks[2] = 0xff;
+    }
+
+    uint32_t palette[256] = {};
+    if (bpp == 1 || bpp == 4 || bpp == 8) {
+        uint32_t count = colorsUsed ? colorsUsed : (1u << bpp);
+        if (count > (1u << bpp))
+            count = 1u << bpp;
+        size_t at = 14 + static_cast<size_t>(headerSize);
+        if (at + static_cast<size_t>(count) * paletteEntry > size)
+            return Result::Broken;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* e = d + at + i * paletteEntry;
+            palette[i] = static_cast<uint32_t>(e[2]) << 16 | e[1] << 8 | e[0];
+        }
+    } else if (bpp != 16 && bpp != 24 && bpp != 32) {
+        return Result::Broken;
+    }
+
+    const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
+    if (offBits > size || stride * height > size - offBits)
+        return Result::Broken; // a cut-off file is refused whole rather than shown half
+
+    uint32_t* const pixels = out.allocate(static_cast<int>(width), static_cast<int>(height));
+    if (!pixels)
+        return Result::Broken;
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    const bool plain32 =
+        bpp == 32 && masks[0] == 0xff0000 && masks[1] == 0xff00 && masks[2] == 0xff;
+    for (int64_t y = 0; y < height; ++y) {
+        const uint8_t* row = d + offBits + stride * (topDown ? y : height - 1 - y);
+        uint32_t* dst = pixels + y * width;
+        switch (bpp) {
+        case 24: {
+            int64_t x = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // B, G, R and the next pixel's blue, read as one word, already are
+                // 0x??RRGGBB; the row's last pixel is left to the byte loop, so no
+                // read passes the end of the row's data.
+                for (; x + 1 < width; ++x, row += 3) {
+                    uint32_t v;
+                    std::memcpy(&v, row, 4);
+                    dst[x] = v & 0xffffff;
+                }
+            }
+            for (; x < width; ++x, row += 3)
+                dst[x] = static_cast<uint32_t>(row[2]) << 16 | row[1] << 8 | row[0];
+            break;
+        }
+        case 32:
+            if (plain32) {
+                for (int64_t x = 0; x < width; ++x)
+                    dst[x] = U32(row + 4 * x) & 0xffffff;
+                break;
+            }
+            [[fallthrough]];
+        case 16:
+            for (int64_t x = 0; x < width; ++x) {
+                uint32_t p = bpp == 16 ? U16(row + 2 * x) : U32(row + 4 * x);
+                dst[x] = red.expand(p) << 16 | green.expand(p) << 8 | blue.expand(p);
+            }
+            break;
+        default: { // 1, 4, 8 bits per pixel through the palette
+            const int perByte = 8 / bpp;
+            const uint32_t mask = (1u << bpp) - 1;
+            for (int64_t x = 0; x < width; ++x) {
+                int shift = 8 - bpp * (1 + static_cast<int>(x % perByte));
+                dst[x] = palette[(row[x / perByte] >> shift) & mask];
+            }
+        }
+        }
+    }
+    return Result::Decoded;
+}
+
+bool BitmapReader::read(const std::string& path, PixelSink& out) {
+    switch (readBitmap(path, out)) {
+    case Result::Decoded:
+        return true;
+    case Result::Broken:
+        return false;
+    case Result::NotMine:
+        break;
+    }
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return false;
+    if (static_cast<int64_t>(image.width()) * image.height() > kMaxPixels)
+        return false;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width();
+    uint32_t* const pixels = out.allocate(width, image.height());
+    if (!pixels)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint32_t* dst = pixels + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            dst[x] = src[x] & 0xffffff;
+    }
+    return true;
+}
+
+} // namespace zeb

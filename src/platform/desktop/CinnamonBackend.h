@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/desktop/DesktopBackend.h"
+
+namespace zeb {
+
+class CinnamonBackend : public DesktopBackend {
+  public:
+    std::string name() const override;
+    bool apply(const WallpaperRequest& request) override;
+};
+
+} // namespace zeb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/SystemColors.h"
+
+#include <string>
+
+namespace zeb {
+
+// ColorOnly: no picture, the desktop colour alone (not "None", which X11 defines).
+enum class WallpaperPlacement { Tile, Center, ColorOnly };
+
+// One wallpaper change. Everything a backend needs travels with the call, so a
+// backend that lives for days never carries an old placement into a new change.
+struct WallpaperRequest {
+    std::string file; // a Windows bitmap; ignored for ColorOnly
+    WallpaperPlacement placement = WallpaperPlacement::Center;
+    Rgb color; // what shows around a centred picture, or alone for ColorOnly
+};
+
+// One desktop's way of being told about a new wallpaper.
+class DesktopBackend {
+  public:
+    virtual ~DesktopBackend() = default;
+    virtual std::string name() const = 0;
+    // Whether the desktop reads the file again later (after this call returns);
+    // then it must be handed a copy that nobody deletes.
+    virtual bool readsFileLater() const { return true; }
+    // Returns false when the desktop could not be told.
+    virtual bool apply(const WallpaperRequest& request) = 0;
+};
+
+} // namespace zeb

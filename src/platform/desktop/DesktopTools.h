@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/SystemColors.h"
+
+#include <string>
+#include <vector>
+
+// Small pieces every desktop backend that talks through a tool needs.
+namespace zeb {
+
+// "file:///..." with every byte outside the unreserved set and '/' percent-encoded,
+// so quotes, spaces and non-ASCII names survive any consumer of the URI.
+std::string FileUri(const std::string& path);
+// "#rrggbb"
+std::string HexColor(Rgb color);
+// A double-quoted JavaScript string literal holding exactly `text` (UTF-8).
+std::string JsStringLiteral(const std::string& text);
+// A GVariant text-format string ('...'), as gsettings parses its value argument.
+std::string GVariantString(const std::string& text);
+// Runs each command in turn; false at the first that fails.
+bool RunAll(const std::vector<std::vector<std::string>>& commands);
+
+} // namespace zeb

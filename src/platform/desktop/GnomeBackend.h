@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/desktop/DesktopBackend.h"
+
+namespace zeb {
+
+// GNOME and the desktops built on its settings (Ubuntu, Budgie).
+class GnomeBackend : public DesktopBackend {
+  public:
+    std::string name() const override;
+    bool apply(const WallpaperRequest& request) override;
+};
+
+} // namespace zeb

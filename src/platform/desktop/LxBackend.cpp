@@ -1,0 +1,31 @@
+#include "platform/desktop/LxBackend.h"
+
+#include "platform/desktop/DesktopTools.h"
+
+namespace zeb {
+
+namespace {
+// --wallpaper-mode: color (no picture), stretch, fit, crop/zoom, center, tile.
+const char* Mode(WallpaperPlacement placement) {
+    switch (placement) {
+    case WallpaperPlacement::Tile:
+        return "tile";
+    case WallpaperPlacement::Center:
+        return "center";
+    case WallpaperPlacement::ColorOnly:
+        break;
+    }
+    return "color";
+}
+} // namespace
+
+bool LxBackend::apply(const WallpaperRequest& request) {
+    // pcmanfm has no option for the background colour; "color" mode shows the one
+    // its own settings hold.
+    if (request.placement == WallpaperPlacement::ColorOnly)
+        return RunAll({{m_tool, "--wallpaper-mode", Mode(request.placement)}});
+    return RunAll(
+        {{m_tool, "--set-wallpaper", request.file, "--wallpaper-mode", Mode(request.placement)}});
+}
+
+} // namespace zeb

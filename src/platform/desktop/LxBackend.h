@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/desktop/DesktopBackend.h"
+
+namespace zeb {
+
+// LXDE's pcmanfm and LXQt's pcmanfm-qt, which draw the desktop and take the
+// same options.
+class LxBackend : public DesktopBackend {
+  public:
+    explicit LxBackend(std::string tool = "pcmanfm") : m_tool(std::move(tool)) {}
+    std::string name() const override { return m_tool; }
+    bool apply(const WallpaperRequest& request) override;
+
+  private:
+    std::string m_tool;
+};
+
+} // namespace zeb

@@ -1,0 +1,66 @@
+#include "platform/desktop/SwayBackend.h"
+
+#include "platform/desktop/DesktopTools.h"
+
+namespace zeb {
+
+namespace {
+// sway's bg modes: stretch, fill, fit, center, tile, solid_color.
+const char* Mode(WallpaperPlacement placement) {
+    return placement == WallpaperPlacement::Tile ? "tile" : "center";
+}
+
+// sway joins swaymsg's arguments into one command line and parses it again, then
+// expands the file name like a shell word. Quoting covers spaces; characters
+// that its parser or the expansion would act on are refused rather than escaped
+// by guesswork.
+bool SafeForSway(const std::string& path) {
+    for (unsigned char c : path) {
+        if (c < 0x20 || c == 0x7f)
+            return false;
+        switch (c) {
+        case '"':
+        case '\'':
+        case '\\':
+        case '$':
+        case '`':
+        case ';':
+        case ',':
+        case '|':
+        case '&':
+        case '<':
+        case '>':
+        case '(':
+        case ')':
+        case '{':
+        case '}':
+        case '*':
+        case '?':
+        case '[':
+        case ']':
+        case '~':
+        case '#':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+} // namespace
+
+std::string SwayBackend::name() const {
+    return "sway";
+}
+
+bool SwayBackend::apply(const WallpaperRequest& request) {
+    std::string color = HexColor(request.color);
+    if (request.placement == WallpaperPlacement::ColorOnly)
+        return RunAll({{"swaymsg", "output", "*", "bg", color, "solid_color"}});
+    if (!SafeForSway(request.file))
+        return false;
+    return RunAll({{"swaymsg", "output", "*", "bg", "\"" + request.file + "\"",
+                    Mode(request.placement), color}});
+}
+
+} // namespace zeb

@@ -1,0 +1,353 @@
+#include "platform/qt/ImageSurface.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zeb {
+namespace {
+
+bool AcceptableSize(QSize size) {
+    if (size.width() <= 0 || size.height() <= 0)
+        return false;
+    if (size.width() > ImageSurface::MaxSide || size.height() > ImageSurface::MaxSide)
+        return false;
+    return qint64(size.width()) * size.height() * 4 <= ImageSurface::MaxBytes;
+}
+
+// libjpeg decodes at M/8 of the full size for M = 1..8; the smallest M whose
+// output still covers the fit size saves most of the decoding work.
+QSize JpegScaledSize(QSize full, int fitWidth, int fitHeight) {
+    for (int m = 1; m < 8; ++m) {
+        const int w = int((qint64(full.width()) * m + 7) / 8);
+        const int h = int((qint64(full.height()) * m + 7) / 8);
+        if (w >= fitWidth && h >= fitHeight)
+            return {w, h};
+    }
+    return full;
+}
+
+// SRCCOPY of a w x h block, clipped to both images. memmove, and the row order
+// chosen by direction, keep it right when source and destination are one image.
+void CopyBlock(QImage& dst, int dstX, int dstY, const QImage& src, int srcX, int srcY, int width,
+               int height) {
+    // 64-bit so that no coordinate a caller passes can overflow while clipping.
+    qint64 dx = dstX, dy = dstY, sx = srcX, sy = srcY, w = width, h = height;
+    const qint64 left = std::max(-sx, -dx);
+    if (left > 0) {
+        sx += left;
+        dx += left;
+        w -= left;
+    }
+    const qint64 top = std::max(-sy, -dy);
+    if (top > 0) {
+        sy += top;
+        dy += top;
+        h -= top;
+    }
+    w = std::min({w, src.width() - sx, dst.width() - dx});
+    h = std::min({h, src.height() - sy, dst.height() - dy});
+    if (w <= 0 || h <= 0)
+        return;
+    const std::size_t bytes = std::size_t(w) * 4;
+    const bool upward = &dst == &src && dy > sy;
+    for (qint64 i = 0; i < h; ++i) {
+        const int row = int(upward ? h - 1 - i : i);
+        std::memmove(dst.scanLine(dy + row) + std::size_t(dx) * 4,
+                     src.constScanLine(sy + row) + std::size_t(sx) * 4, bytes);
+    }
+}
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+void PutU16(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void PutU32(uint8_t* p, uint32_t v) {
+    PutU16(p, v);
+    PutU16(p + 2, v >> 16);
+}
+
+// A temporary file beside the target that is removed unless it was renamed over it.
+class TempFile {
+  public:
+    explicit TempFile(const std::string& target) : m_name(target + ".XXXXXX") {
+        m_fd = ::mkstemp(m_name.data());
+        m_created = m_fd >= 0;
+    }
+    ~TempFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_created && !m_committed)
+            ::unlink(m_name.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int fd() const { return m_fd; }
+    bool commit(const std::string& target) {
+        // Readable like any file the user saves; mkstemp makes it private.
+        ::fchmod(m_fd, 0644);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 || ::rename(m_name.c_str(), target.c_str()) != 0)
+            return false;
+        m_committed = true;
+        return true;
+    }
+
+  private:
+    std::string m_name;
+    int m_fd = -1;
+    bool m_created = false;
+    bool m_committed = false;
+};
+
+} // namespace
+
+ImageSurface::ImageSurface(Rgb background, bool autoSize)
+    : m_background(qRgb(background.r, background.g, background.b)), m_autoSize(autoSize) {
+    // Qt's own ceiling would refuse ordinary large photographs; ours is checked
+    // against every header before decoding.
+    QImageReader::setAllocationLimit(int(MaxBytes >> 20));
+}
+
+void ImageSurface::move(int x, int y) {
+    m_x = x;
+    m_y = y;
+}
+
+void ImageSurface::resize(int width, int height) {
+    width = std::clamp(width, 0, MaxSide);
+    height = std::clamp(height, 0, MaxSide);
+    if (width == m_width && height == m_height)
+        return;
+    if (!m_image.isNull()) {
+        // The persistent drawing keeps what fits; new area shows the background.
+        QImage resized = filled(width, height);
+        CopyBlock(resized, 0, 0, m_image, 0, 0, width, height);
+        m_image = std::move(resized);
+    }
+    m_width = width;
+    m_height = height;
+}
+
+void ImageSurface::clear() {
+    m_image = QImage();
+}
+
+QImage ImageSurface::filled(int width, int height) const {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(m_background);
+    return image;
+}
+
+QImage ImageSurface::image() const {
+    return m_image.isNull() ? filled(m_width, m_height) : m_image;
+}
+
+QImage& ImageSurface::pixels() {
+    if (m_image.isNull())
+        m_image = filled(m_width, m_height);
+    return m_image;
+}
+
+bool ImageSurface::loadPicture(const std::string& path, int fitWidth, int fitHeight) {
+    const QString name = QString::fromStdString(path);
+    // A named pipe would block the reader; only a regular file can be a picture.
+    if (!QFileInfo(name).isFile())
+        return false;
+    QImageReader reader(name);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        return false;
+
+    QSize decoded = reader.size();
+    if (decoded.isValid() && format == "jpeg" && fitWidth > 0 && fitHeight > 0) {
+        const QSize scaled = JpegScaledSize(decoded, fitWidth, fitHeight);
+        if (scaled != decoded) {
+            reader.setScaledSize(scaled);
+            decoded = scaled;
+        }
+    }
+    // Headers are outside input: a few bytes can claim a picture of gigabytes.
+    if (decoded.isValid() && !AcceptableSize(decoded))
+        return false;
+
+    QImage picture;
+    if (!reader.read(&picture) || !AcceptableSize(picture.size()))
+        return false;
+
+    if (picture.hasAlphaChannel()) {
+        // Transparent parts of an icon show this surface's background.
+        QImage composed = filled(picture.width(), picture.height());
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        picture = std::move(composed);
+    } else if (picture.format() != QImage::Format_RGB32) {
+        picture.convertTo(QImage::Format_RGB32);
+    }
+
+    if (m_autoSize) {
+        m_width = picture.width();
+        m_height = picture.height();
+        m_image = std::move(picture);
+    } else {
+        CopyBlock(pixels(), 0, 0, picture, 0, 0, picture.width(), picture.height());
+    }
+    return true;
+}
+
+void ImageSurface::bitBlt(int dx, int dy, int w, int h, const PictureSurface& src, int sx, int sy) {
+    if (&src == this) {
+        QImage& own = pixels();
+        CopyBlock(own, dx, dy, own, sx, sy, w, h);
+        return;
+    }
+    const auto* source = dynamic_cast<const ImageSurface*>(&src);
+    if (!source)
+        return;
+    // A whole surface onto a whole surface of the same size: share the pixels.
+    if (dx == 0 && dy == 0 && sx == 0 && sy == 0 && source->m_width == m_width &&
+        source->m_height == m_height && w >= m_width && h >= m_height) {
+        m_image = source->image();
+        return;
+    }
+    const QImage from = source->image();
+    CopyBlock(pixels(), dx, dy, from, sx, sy, w, h);
+}
+
+void ImageSurface::stretchBlt(int dx, int dy, int dw, int dh, const PictureSurface& src, int sx,
+                              int sy, int sw, int sh) {
+    const auto* source = dynamic_cast<const ImageSurface*>(&src);
+    if (!source || dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return;
+    for (int v : {dx, dy, dw, dh, sx, sy, sw, sh}) {
+        if (v < -2 * MaxSide || v > 2 * MaxSide)
+            return;
+    }
+    // Negative extents mirror, as they do for the system's stretch.
+    bool flipX = false;
+    bool flipY = false;
+    if (dw < 0) {
+        dx += dw;
+        dw = -dw;
+        flipX = !flipX;
+    }
+    if (dh < 0) {
+        dy += dh;
+        dh = -dh;
+        flipY = !flipY;
+    }
+    if (sw < 0) {
+        sx += sw;
+        sw = -sw;
+        flipX = !flipX;
+    }
+    if (sh < 0) {
+        sy += sh;
+        sh = -sh;
+        flipY = !flipY;
+    }
+    if (dw > MaxSide || dh > MaxSide || qint64(dw) * dh * 4 > MaxBytes ||
+        qint64(sw) * sh * 4 > MaxBytes)
+        return;
+
+    QImage result;
+    {
+        const QImage from = source->image();
+        const QRect rect(sx, sy, sw, sh);
+        const QImage part = rect == from.rect() ? from : from.copy(rect);
+        result = part.size() == QSize(dw, dh)
+                     ? part
+                     : part.scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (flipX || flipY)
+            result = result.mirrored(flipX, flipY);
+        if (result.format() != QImage::Format_RGB32)
+            result.convertTo(QImage::Format_RGB32);
+    }
+    if (dx == 0 && dy == 0 && dw == m_width && dh == m_height) {
+        m_image = std::move(result);
+        return;
+    }
+    CopyBlock(pixels(), dx, dy, result, 0, 0, dw, dh);
+}
+
+bool ImageSurface::saveBitmap(const std::string& path) {
+    if (m_width <= 0 || m_height <= 0)
+        return false;
+    const QImage picture = image();
+    const std::size_t rowBytes = (std::size_t(m_width) * 3 + 3) & ~std::size_t(3);
+    const uint64_t dataBytes = uint64_t(rowBytes) * uint64_t(m_height);
+    constexpr uint32_t HeaderBytes = 14 + 40;
+    if (dataBytes + HeaderBytes > UINT32_MAX)
+        return false;
+
+    uint8_t header[HeaderBytes] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    PutU32(header + 2, uint32_t(dataBytes + HeaderBytes));
+    PutU32(header + 10, HeaderBytes);
+    PutU32(header + 14, 40);
+    PutU32(header + 18, uint32_t(m_width));
+    PutU32(header + 22, uint32_t(m_height)); // positive: rows stored bottom-up
+    PutU16(header + 26, 1);
+    PutU16(header + 28, 24);
+    PutU32(header + 34, uint32_t(dataBytes));
+    PutU32(header + 38, 3780); // 96 dots per inch
+    PutU32(header + 42, 3780);
+
+    // The desktop may read the file at any moment: it must never see half a bitmap.
+    TempFile file(path);
+    if (file.fd() < 0 || !WriteAll(file.fd(), header, HeaderBytes))
+        return false;
+
+    const int rowsPerChunk = int(std::max<std::size_t>(1, (std::size_t(1) << 18) / rowBytes));
+    std::vector<uint8_t> chunk(rowBytes * std::size_t(rowsPerChunk), 0);
+    int row = m_height - 1;
+    while (row >= 0) {
+        const int rows = std::min(rowsPerChunk, row + 1);
+        for (int i = 0; i < rows; ++i, --row) {
+            const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+            uint8_t* out = chunk.data() + std::size_t(i) * rowBytes;
+            for (int x = 0; x < m_width; ++x) {
+                const QRgb p = in[x];
+                out[0] = uint8_t(qBlue(p));
+                out[1] = uint8_t(qGreen(p));
+                out[2] = uint8_t(qRed(p));
+                out += 3;
+            }
+        }
+        if (!WriteAll(file.fd(), chunk.data(), rowBytes * std::size_t(rows)))
+            return false;
+    }
+    return file.commit(path);
+}
+
+} // namespace zeb

@@ -1,0 +1,76 @@
+#include "platform/qt/QtFileDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace zeb {
+
+namespace {
+
+// "*.zeb" becomes "*.[zZ][eE][bB]", so the match never hangs on the model's own
+// case rule (QDir::CaseSensitive); "*.*" meant every file, also one without a dot.
+QString CaseFolded(const QString& pattern) {
+    if (pattern == QLatin1String("*.*"))
+        return QStringLiteral("*");
+    QString out;
+    for (QChar c : pattern) {
+        if (c.isLetter() && c.unicode() < 0x80 && c.toLower() != c.toUpper())
+            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Run(bool save, const std::string& filter, const std::string& initialDir) {
+    QFileDialog dialog(QApplication::activeWindow(),
+                       save ? QStringLiteral("ﾌｧｲﾙを保存") : QStringLiteral("ﾌｧｲﾙを開く"),
+                       QString::fromStdString(initialDir));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Shows "ZEB設定ﾌｧｲﾙ(*.ZEB)" rather than the case-folded patterns behind it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = QtFileDialogs::NameFilters(filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.first().toStdString();
+}
+
+} // namespace
+
+QStringList QtFileDialogs::NameFilters(const std::string& filter) {
+    QStringList elements;
+    size_t at = 0;
+    while (at < filter.size()) {
+        size_t end = filter.find('\0', at);
+        if (end == std::string::npos)
+            end = filter.size();
+        elements << QString::fromStdString(filter.substr(at, end - at));
+        at = end + 1;
+    }
+    QStringList out;
+    for (qsizetype n = 0; n + 1 < elements.size(); n += 2) {
+        QStringList patterns;
+        for (const QString& p : elements[n + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << CaseFolded(p.trimmed());
+        out << elements[n] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')');
+    }
+    return out;
+}
+
+std::string QtFileDialogs::chooseOpenFile(const std::string& filter,
+                                          const std::string& initialDir) {
+    return Run(false, filter, initialDir);
+}
+
+std::string QtFileDialogs::chooseSaveFile(const std::string& filter,
+                                          const std::string& initialDir) {
+    return Run(true, filter, initialDir);
+}
+
+} // namespace zeb

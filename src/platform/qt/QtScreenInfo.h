@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Services.h"
+
+namespace zeb {
+
+class QtScreenInfo : public ScreenInfo {
+  public:
+    // The primary screen in device pixels; 0 x 0 when there is no screen.
+    PixelSize screenSize() override;
+};
+
+} // namespace zeb

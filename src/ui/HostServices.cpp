@@ -1,0 +1,54 @@
+#include "ui/HostServices.h"
+
+#include "platform/LinuxOsInfo.h"
+#include "platform/RegistryFile.h"
+#include "platform/Services.h"
+#include "platform/SystemClock.h"
+#include "platform/desktop/LinuxDesktopService.h"
+#include "platform/qt/HelpViewer.h"
+#include "platform/qt/ImageSurface.h"
+#include "platform/qt/QtBusyCursor.h"
+#include "platform/qt/QtFileDialogs.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtScreenInfo.h"
+#include "platform/sound/CanberraSound.h"
+
+#include <QFont>
+#include <QString>
+
+namespace zeb {
+
+HostServices::HostServices() = default;
+
+HostServices::~HostServices() {
+    // Nothing may reach a service after it is gone.
+    host() = Host{};
+}
+
+std::unique_ptr<HostServices> InstallHostServices() {
+    auto s = std::make_unique<HostServices>();
+    Host& h = host();
+    h.clock = (s->clock = std::make_unique<SystemClock>()).get();
+    h.os = (s->os = std::make_unique<LinuxOsInfo>()).get();
+    h.messageBox = (s->messageBox = std::make_unique<QtMessageBox>()).get();
+    h.cursor = (s->cursor = std::make_unique<QtBusyCursor>()).get();
+    h.screen = (s->screen = std::make_unique<QtScreenInfo>()).get();
+    h.shell = (s->shell = std::make_unique<HelpViewer>()).get();
+    h.desktop = (s->desktop = std::make_unique<LinuxDesktopService>()).get();
+    h.sound = (s->sound = std::make_unique<CanberraSound>()).get();
+    h.dialogs = (s->dialogs = std::make_unique<QtFileDialogs>()).get();
+    // The wallpaper applier writes TileWallpaper here and the desktop reads it back.
+    h.registry = (s->registry = std::make_unique<RegistryFile>()).get();
+    // After the registry: their background colours are read from it.
+    h.picOffScr = (s->picOffScr = std::make_unique<ImageSurface>(WindowColor(), true)).get();
+    h.picWallOffScr =
+        (s->picWallOffScr = std::make_unique<ImageSurface>(DesktopColor(), false)).get();
+    return s;
+}
+
+void InstallFontSubstitutes() {
+    // IPAPGothic has the same metrics, so the designed layout keeps its sizes.
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+}
+
+} // namespace zeb

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+namespace zeb {
+
+class Clock;
+class DesktopService;
+class FileDialogs;
+class OsInfo;
+class PictureSurface;
+class Registry;
+class MessageBoxService;
+class BusyCursor;
+class ScreenInfo;
+class Shell;
+class SoundService;
+
+// The real host services of one run. They are installed into host() for as long
+// as this object lives and taken out again when it goes.
+struct HostServices {
+    HostServices();
+    ~HostServices();
+    HostServices(const HostServices&) = delete;
+    HostServices& operator=(const HostServices&) = delete;
+
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<OsInfo> os;
+    std::unique_ptr<MessageBoxService> messageBox;
+    std::unique_ptr<BusyCursor> cursor;
+    std::unique_ptr<ScreenInfo> screen;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<DesktopService> desktop;
+    std::unique_ptr<SoundService> sound;
+    std::unique_ptr<FileDialogs> dialogs;
+    std::unique_ptr<Registry> registry;
+    // The main window's two work surfaces.
+    std::unique_ptr<PictureSurface> picOffScr;
+    std::unique_ptr<PictureSurface> picWallOffScr;
+};
+
+// Creates every real service and installs it into host(). Needs the QApplication;
+// keep the result until the event loop has ended.
+std::unique_ptr<HostServices> InstallHostServices();
+
+// Maps the font the windows were designed with to the one this host has.
+void InstallFontSubstitutes();
+
+} // namespace zeb

@@ -1,0 +1,97 @@
+#include "platform/Folders.h"
+
+#include "fakes/Fakes.h"
+#include "platform/InstanceLock.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+
+namespace zeb {
+namespace {
+
+using test::TempHome;
+
+bool IsFolder(const std::string& path) {
+    return std::filesystem::is_directory(path);
+}
+
+TEST(Folders, FollowTheXdgVariablesAndEndInSlash) {
+    TempHome home;
+    const std::string config = home.root() + "XDG_CONFIG_HOME/zebrine/";
+    ASSERT_FALSE(IsFolder(config));
+    EXPECT_EQ(WindowsFolder(), config);
+    EXPECT_TRUE(IsFolder(config)); // created when first asked for
+    EXPECT_EQ(CacheFolder(), home.root() + "XDG_CACHE_HOME/zebrine/");
+    EXPECT_EQ(DataFolder(), home.root() + "XDG_DATA_HOME/zebrine/");
+    EXPECT_EQ(RuntimeFolder(), home.root() + "XDG_RUNTIME_DIR/");
+    EXPECT_EQ(TempBitmapPath(), home.root() + "XDG_CACHE_HOME/zebrine/ZEB_Temp.bmp");
+    EXPECT_TRUE(IsFolder(home.root() + "XDG_DATA_HOME/zebrine"));
+
+    // A value with its own trailing slash gives no doubled one.
+    setenv("XDG_CONFIG_HOME", (home.root() + "cfg/").c_str(), 1);
+    EXPECT_EQ(WindowsFolder(), home.root() + "cfg/zebrine/");
+}
+
+TEST(Folders, UnsetOrRelativeVariablesFallBackToHome) {
+    TempHome home;
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedHome =
+        oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    setenv("HOME", (home.root() + "h").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("XDG_CACHE_HOME", "relative/cache", 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
+
+    EXPECT_EQ(WindowsFolder(), home.root() + "h/.config/zebrine/");
+    EXPECT_EQ(CacheFolder(), home.root() + "h/.cache/zebrine/");
+    EXPECT_EQ(DataFolder(), home.root() + "h/.local/share/zebrine/");
+    EXPECT_EQ(RuntimeFolder(), WindowsFolder());
+    struct stat st {};
+    ASSERT_EQ(stat((home.root() + "h/.config/zebrine").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    if (savedHome)
+        setenv("HOME", savedHome->c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+TEST(Folders, AppFolderIsTheExecutablesFolder) {
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(AppFolder(), exe.substr(0, exe.rfind('/') + 1));
+    EXPECT_EQ(WithTrailingSlash("/"), "/");
+    EXPECT_EQ(WithTrailingSlash("/a"), "/a/");
+    EXPECT_EQ(WithTrailingSlash("/a/"), "/a/");
+}
+
+TEST(InstanceLock, SecondLockIsRefusedWhileTheFirstIsHeld) {
+    TempHome home;
+    {
+        InstanceLock first;
+        ASSERT_TRUE(first.acquired());
+        InstanceLock second;
+        EXPECT_FALSE(second.acquired());
+        struct stat st {};
+        ASSERT_EQ(stat((RuntimeFolder() + "zebrine.lock").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    InstanceLock afterRelease;
+    EXPECT_TRUE(afterRelease.acquired());
+}
+
+TEST(InstanceLock, RuntimeFolderThatIsGoneFallsBackToTheConfigFolder) {
+    TempHome home;
+    setenv("XDG_RUNTIME_DIR", (home.root() + "gone").c_str(), 1);
+    InstanceLock first;
+    EXPECT_TRUE(first.acquired());
+    EXPECT_TRUE(std::filesystem::exists(WindowsFolder() + "zebrine.lock"));
+    InstanceLock second;
+    EXPECT_FALSE(second.acquired());
+}
+
+} // namespace
+} // namespace zeb

@@ -1,0 +1,181 @@
+#include "core/ProgramSettings.h"
+
+#include "core/Model.h"
+#include "fakes/Fakes.h"
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zeb {
+namespace {
+
+using test::DataFile;
+using test::ReadBytes;
+using test::TempHome;
+using test::WriteBytes;
+
+// Each test starts like a fresh process: a zeroed model and its own config folder.
+class ProgramSettings : public ::testing::Test {
+  protected:
+    void SetUp() override { model() = Model{}; }
+    void TearDown() override { model() = Model{}; }
+    void writeIni(const std::string& bytes) { WriteBytes(ProgramSettingsPath(), bytes); }
+    std::string iniBytes() { return ReadBytes(ProgramSettingsPath()); }
+    TempHome home;
+};
+
+TEST_F(ProgramSettings, FirstRunWritesEveryKeyWithItsDefault) {
+    LoadProgramSettings();
+    const Model& m = model();
+    EXPECT_EQ(m.wall.WC[5].WCHour, 20);
+    EXPECT_EQ(m.wall.WR.WRInterval, 600);
+    EXPECT_EQ(m.app.StartWndStyle, 1);
+    model().app.CarryNum += 1;
+    SaveProgramSettings();
+    EXPECT_EQ(iniBytes(), ReadBytes(DataFile("zeb-defaults.ini")));
+
+    // The model's own defaults agree with the file's.
+    model() = Model{};
+    ApplyDefaults(model());
+    model().app.CarryNum = 1;
+    std::filesystem::remove(ProgramSettingsPath());
+    SaveProgramSettings();
+    EXPECT_EQ(iniBytes(), ReadBytes(DataFile("zeb-defaults.ini")));
+}
+
+TEST_F(ProgramSettings, HandEditedShiftJisFileLoadsAndSurvivesARunUnchanged) {
+    const std::string original = ReadBytes(DataFile("zeb-sjis.ini"));
+    writeIni(original);
+    LoadProgramSettings();
+    const Model& m = model();
+    EXPECT_EQ(m.app.CarryNum, 41);
+    EXPECT_EQ(m.app.PEditerPath, "/usr/bin/お絵かき");
+    EXPECT_EQ(m.app.PEditerConect, 0);
+    EXPECT_EQ(m.wnd.WndPlace, 1);
+    EXPECT_EQ(m.wnd.Left, 1440);
+    EXPECT_EQ(m.wnd.top, -2880);
+    EXPECT_EQ(m.se.SeFileName[ExitNoon], "/home/花子/音/おやすみ.wav");
+    EXPECT_EQ(m.se.SeFileName[SoundError], "/home/花子/音/エラー.wav");
+    EXPECT_EQ(m.wall.WMode, WallModeRandom);
+    EXPECT_EQ(m.wall.WC[0].WCFileName, "/home/花子/壁紙/桜.jpg");
+    EXPECT_EQ(m.wall.WC[0].WCMin, 30);
+    EXPECT_EQ(m.wall.WC[1].WCFileName, "/home/花子/壁紙/ﾊﾟﾉﾗﾏ.bmp"); // key written in lower case
+    EXPECT_EQ(m.wall.WC[5].WCDay, 6);
+    EXPECT_EQ(m.wall.WR.WRInterval, 1800);
+    EXPECT_EQ(m.wall.WR.WRFolderName, "/home/花子/壁紙/");
+    EXPECT_EQ(m.wall.WR.WRFileNum, 12);
+    EXPECT_EQ(m.wall.WR.list.WRRgFileNum, 2);
+    EXPECT_EQ(m.wall.WR.list.WRRgFileName,
+              (std::vector<std::string>{"/home/花子/壁紙/海.bmp", "/home/花子/壁紙/山.ico"}));
+    // The list's flags are its own, not the folder's.
+    EXPECT_EQ(m.wall.WR.WRStretch, 1);
+    EXPECT_EQ(m.wall.WR.list.WRRgStretch, 0);
+    EXPECT_EQ(m.wall.WR.WRSave, 0);
+    EXPECT_EQ(m.wall.WR.list.WRRgSave, 1);
+    EXPECT_EQ(m.wall.WR.WRTempCopy, 1);
+    EXPECT_EQ(m.wall.WR.list.WRRgTempCopy, 0);
+    EXPECT_EQ(m.wall.WM[0].WMFileName, "/home/花子/壁紙/猫.jpg");
+
+    SaveProgramSettings();
+    EXPECT_EQ(iniBytes(), original);
+}
+
+TEST_F(ProgramSettings, WindowPositionIsReadOnlyWhenPlacedButAlwaysWritten) {
+    writeIni("[Window]\r\nWndPlace=0\r\nLeft=300\r\ntop=450\r\n");
+    LoadProgramSettings();
+    EXPECT_EQ(model().wnd.Left, 0);
+    EXPECT_EQ(model().wnd.top, 0);
+
+    model().wnd.Left = 1200;
+    model().wnd.top = -48000; // a minimised window
+    SaveProgramSettings();
+    EXPECT_TRUE(iniBytes().starts_with("[Window]\r\nWndPlace=0\r\nLeft=1200\r\ntop=-48000\r\n"));
+
+    model() = Model{};
+    writeIni("[Window]\r\nWndPlace=1\r\nLeft=300\r\ntop=-450\r\n");
+    LoadProgramSettings();
+    EXPECT_EQ(model().wnd.Left, 300);
+    EXPECT_EQ(model().wnd.top, -450);
+}
+
+TEST_F(ProgramSettings, ListReadsOnlyBelowItsCountAndLeavesStaleNamesInPlace) {
+    writeIni("[Wall_Rg]\r\nWRRgFileNum=3\r\nWRRgFileName0=/a.bmp\r\nWRRgFileName1=/b.bmp\r\n"
+             "WRRgFileName2=/c.bmp\r\nWRRgFileName3=/d.bmp\r\nWRRgFileName4=/e.bmp\r\n"
+             "WRRgFileName5=/f.bmp\r\nWRRgStretch=1\r\n");
+    LoadProgramSettings();
+    RandomList& list = model().wall.WR.list;
+    EXPECT_EQ(list.WRRgFileNum, 3);
+    EXPECT_EQ(list.WRRgFileName, (std::vector<std::string>{"/a.bmp", "/b.bmp", "/c.bmp"}));
+
+    list.WRRgFileName = {"/x.bmp", "/y.bmp", "/z.bmp"};
+    SaveProgramSettings();
+    EXPECT_NE(iniBytes().find("[Wall_Rg]\r\nWRRgFileNum=3\r\nWRRgFileName0=/x.bmp\r\n"
+                              "WRRgFileName1=/y.bmp\r\nWRRgFileName2=/z.bmp\r\n"
+                              "WRRgFileName3=/d.bmp\r\nWRRgFileName4=/e.bmp\r\n"
+                              "WRRgFileName5=/f.bmp\r\nWRRgStretch=1\r\n"),
+              std::string::npos);
+
+    // A count of 0 keeps whatever the storage held; the count alone says "empty".
+    writeIni("[Wall_Rg]\r\nWRRgFileNum=0\r\nWRRgFileName0=/a.bmp\r\n");
+    list.WRRgFileName = {"kept"};
+    LoadProgramSettings();
+    EXPECT_EQ(list.WRRgFileNum, 0);
+    EXPECT_EQ(list.WRRgFileName, std::vector<std::string>{"kept"});
+}
+
+TEST_F(ProgramSettings, OutOfRangeValuesAreClampedAndNonNumbersTakeTheDefault) {
+    struct Case {
+        const char* section;
+        const char* line;
+        std::function<long long(const Model&)> field;
+        long long expected;
+    };
+    const Case cases[] = {
+        {"Wall", "WMode=3", [](const Model& m) { return m.wall.WMode; }, 2},
+        {"Wall_C", "WCHour0=300", [](const Model& m) { return m.wall.WC[0].WCHour; }, 23},
+        {"Wall_C", "WCMin0=-5", [](const Model& m) { return m.wall.WC[0].WCMin; }, 0},
+        {"Wall_C", "WCDay0=9", [](const Model& m) { return m.wall.WC[0].WCDay; }, 7},
+        {"Wall_C", "WCHour2=abc", [](const Model& m) { return m.wall.WC[2].WCHour; }, 8},
+        {"Wall_C", "WCPos0=256", [](const Model& m) { return m.wall.WC[0].WCPos; }, 255},
+        {"App", "StartWndStyle=999", [](const Model& m) { return m.app.StartWndStyle; }, 255},
+        {"App", "TitleShow=2", [](const Model& m) { return m.app.TitleShow; }, 1},
+        {"App", "TitleShow=-1", [](const Model& m) { return m.app.TitleShow; }, 0},
+        {"App", "CarryNum=2147483647", [](const Model& m) { return m.app.CarryNum; }, 2147483646},
+        {"App", "CarryNum=-5", [](const Model& m) { return m.app.CarryNum; }, 0},
+        {"Wall_R", "WRMode=2", [](const Model& m) { return m.wall.WR.WRMode; }, 1},
+        {"Wall_R", "WRInterval=30", [](const Model& m) { return m.wall.WR.WRInterval; }, 60},
+        {"Wall_R", "WRInterval=99999", [](const Model& m) { return m.wall.WR.WRInterval; }, 7200},
+        {"Wall_R", "WRInterval=ten", [](const Model& m) { return m.wall.WR.WRInterval; }, 600},
+        {"Wall_R", "WRFileNum=-3", [](const Model& m) { return m.wall.WR.WRFileNum; }, 0},
+        {"Wall_Rg", "WRRgFileNum=abc", [](const Model& m) { return m.wall.WR.list.WRRgFileNum; },
+         0},
+        {"Wall_Rg", "WRRgFileNum=-2", [](const Model& m) { return m.wall.WR.list.WRRgFileNum; }, 0},
+        {"Wall_Rg", "WRRgFileNum=2x", [](const Model& m) { return m.wall.WR.list.WRRgFileNum; }, 2},
+        {"Wall_Rg", "WRRgFileNum=40000",
+         [](const Model& m) { return m.wall.WR.list.WRRgFileName.size(); }, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        model() = Model{};
+        writeIni(std::string("[") + c.section + "]\r\n" + c.line + "\r\n");
+        LoadProgramSettings();
+        EXPECT_EQ(c.field(model()), c.expected);
+    }
+
+    model() = Model{};
+    writeIni("[Window]\r\nWndPlace=1\r\nLeft=99999999999\r\ntop=-99999999999\r\n");
+    LoadProgramSettings();
+    EXPECT_EQ(model().wnd.Left, INT32_MAX);
+    EXPECT_EQ(model().wnd.top, INT32_MIN);
+}
+
+TEST_F(ProgramSettings, LongPathIsReadBackCutTo254Bytes) {
+    writeIni("[Wall_M]\r\nWMFileName1=/" + std::string(299, 'p') + "\r\n");
+    LoadProgramSettings();
+    EXPECT_EQ(model().wall.WM[1].WMFileName, "/" + std::string(253, 'p'));
+}
+
+} // namespace
+} // namespace zeb

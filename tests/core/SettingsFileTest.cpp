@@ -1,0 +1,359 @@
+#include "files/SettingsFile.h"
+
+#include "core/Model.h"
+#include "fakes/Fakes.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zeb {
+namespace {
+
+using test::DataFile;
+using test::ReadBytes;
+using test::WriteBytes;
+
+// The configuration tests/data/zeb-sample.zeb holds.
+WallSettings SampleWall() {
+    WallSettings w;
+    ClearWallSettings(w);
+    w.SaveTitle = "春の壁紙, 二〇二六";
+    w.WMode = 1;
+    w.WC[0] = {"/home/user/壁紙/sakura.bmp", 0, 7, 30, 1, 0};
+    w.WC[1] = {"/home/user/pic/a.jpg", 2, 12, 0, 0, 1};
+    w.WC[3] = {"", 7, 23, 59, 0, 0};
+    w.WC[4] = {"/home/user/pic/ソース.ico", 0, 16, 0, 1, 1};
+    w.WR.WRMode = 1;
+    w.WR.WRInterval = 7200;
+    w.WR.WRFolderName = "/home/user/壁紙/";
+    w.WR.WRStretch = 1;
+    w.WR.WRPos = {0, 1};
+    w.WR.list.WRRgFileNum = 3;
+    w.WR.list.WRRgFileName = {"/home/user/pic/a.jpg", "/home/user/pic/表.bmp",
+                              "/home/user/pic/c.gif"};
+    w.WM[0] = {"/home/user/pic/b.jpg", 1, 0};
+    w.WM[1] = {"", 0, 1};
+    return w;
+}
+
+// Only what the file stores; the flags it does not hold are checked on their own.
+void ExpectStoredFieldsEqual(const WallSettings& a, const WallSettings& b) {
+    EXPECT_EQ(a.SaveTitle, b.SaveTitle);
+    EXPECT_EQ(a.WMode, b.WMode);
+    for (int n = 0; n < ChangeSlotCount; ++n) {
+        SCOPED_TRACE("change slot " + std::to_string(n));
+        EXPECT_EQ(a.WC[n].WCFileName, b.WC[n].WCFileName);
+        EXPECT_EQ(a.WC[n].WCDay, b.WC[n].WCDay);
+        EXPECT_EQ(a.WC[n].WCHour, b.WC[n].WCHour);
+        EXPECT_EQ(a.WC[n].WCMin, b.WC[n].WCMin);
+        EXPECT_EQ(a.WC[n].WCPos, b.WC[n].WCPos);
+        EXPECT_EQ(a.WC[n].WCStretch, b.WC[n].WCStretch);
+    }
+    EXPECT_EQ(a.WR.WRMode, b.WR.WRMode);
+    EXPECT_EQ(a.WR.WRInterval, b.WR.WRInterval);
+    EXPECT_EQ(a.WR.WRFolderName, b.WR.WRFolderName);
+    EXPECT_EQ(a.WR.WRStretch, b.WR.WRStretch);
+    EXPECT_EQ(a.WR.WRPos, b.WR.WRPos);
+    EXPECT_EQ(a.WR.list.WRRgFileNum, b.WR.list.WRRgFileNum);
+    EXPECT_EQ(a.WR.list.WRRgStretch, b.WR.list.WRRgStretch);
+    for (int n = 0; n < a.WR.list.WRRgFileNum; ++n)
+        EXPECT_EQ(a.WR.list.WRRgFileName.at(n), b.WR.list.WRRgFileName.at(n));
+    for (int n = 0; n < ManualSlotCount; ++n) {
+        EXPECT_EQ(a.WM[n].WMFileName, b.WM[n].WMFileName);
+        EXPECT_EQ(a.WM[n].WMPos, b.WM[n].WMPos);
+        EXPECT_EQ(a.WM[n].WMStretch, b.WM[n].WMStretch);
+    }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model() = Model{};
+        ApplyDefaults(model());
+        ClearWallSettings(model().wall);
+        clock.set(1998, 11, 16, 14, 47, 50);
+        Host h;
+        h.messageBox = &messages;
+        h.clock = &clock;
+        scoped.emplace(h);
+    }
+
+    std::string path(const std::string& name) const { return home.root() + name; }
+
+    // Reads a file that must fail and checks the one message it gives.
+    void expectLoadFails(const std::string& file) {
+        messages.shown.clear();
+        EXPECT_EQ(ReadSettingsFile(file), 0);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text,
+                  file + "のロードに失敗しました！\n\r"
+                         "指定されたファイルはZEBのファイルでないかファイルが壊れています！");
+        EXPECT_EQ(messages.shown[0].title, "ロード失敗！");
+        EXPECT_EQ(messages.shown[0].style, 16);
+    }
+
+    test::TempHome home;
+    test::ScriptedMessageBox messages;
+    test::ManualClock clock;
+    std::optional<ScopedHost> scoped;
+};
+
+TEST_F(SettingsFileTest, WritesTheFormatByteForByte) {
+    model().wall = SampleWall();
+    ASSERT_EQ(WriteSettingsFile(path("sample.zeb")), 1);
+    EXPECT_EQ(ReadBytes(path("sample.zeb")), ReadBytes(DataFile("zeb-sample.zeb")));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsFileTest, EmptyTitleIsWrittenAndKeptAsUntitled) {
+    clock.set(2026, 1, 5, 9, 3, 7);
+    model().wall.SaveTitle.clear();
+    ASSERT_EQ(WriteSettingsFile(path("untitled.zeb")), 1);
+    const std::string bytes = ReadBytes(path("untitled.zeb"));
+    EXPECT_EQ(bytes, ReadBytes(DataFile("zeb-untitled.zeb")));
+    EXPECT_NE(bytes.find("\r\n\"\",0,8,0,0,0\r\n"), std::string::npos);
+    EXPECT_EQ(model().wall.SaveTitle, "（無題）");
+}
+
+TEST_F(SettingsFileTest, TextCp932CannotHoldIsWrittenAsUtf8WithBom) {
+    clock.set(2026, 1, 5, 9, 3, 7);
+    WallSettings& w = model().wall;
+    w.SaveTitle = "Été à Paris";
+    w.WMode = 2;
+    w.WC[0].WCFileName = "/home/user/café/été.bmp";
+    w.WC[0].WCPos = 1;
+    w.WR.list.WRRgFileNum = 1;
+    w.WR.list.WRRgFileName = {"/home/user/café/日本.jpg"};
+    w.WM[0] = {"/home/user/café/été.bmp", 0, 1};
+    const WallSettings written = w;
+    ASSERT_EQ(WriteSettingsFile(path("utf8.zeb")), 1);
+    EXPECT_EQ(ReadBytes(path("utf8.zeb")), ReadBytes(DataFile("zeb-utf8-bom.zeb")));
+
+    ClearWallSettings(model().wall);
+    ASSERT_EQ(ReadSettingsFile(DataFile("zeb-utf8-bom.zeb")), 1);
+    ExpectStoredFieldsEqual(model().wall, written);
+}
+
+TEST_F(SettingsFileTest, ReadsFilesOfOtherWriters) {
+    for (const char* name : {"zeb-sample.zeb", "zeb-cr-only.zeb", "zeb-lf-spaces.zeb"}) {
+        SCOPED_TRACE(name);
+        ClearWallSettings(model().wall);
+        ASSERT_EQ(ReadSettingsFile(DataFile(name)), 1);
+        ExpectStoredFieldsEqual(model().wall, SampleWall());
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsFileTest, RoundTripsThroughJapaneseAndAccentedFileNames) {
+    for (const char* name : {"設定 ファイル.zeb", "réglages, été.zeb"}) {
+        SCOPED_TRACE(name);
+        model().wall = SampleWall();
+        ASSERT_EQ(WriteSettingsFile(path(name)), 1);
+        ClearWallSettings(model().wall);
+        ASSERT_EQ(ReadSettingsFile(path(name)), 1);
+        ExpectStoredFieldsEqual(model().wall, SampleWall());
+    }
+}
+
+TEST_F(SettingsFileTest, ReadLeavesTheFieldsTheFileDoesNotHold) {
+    Model& m = model();
+    for (ChangeSlot& s : m.wall.WC)
+        s.WCSave = s.WCTempCopy = 1;
+    for (ManualSlot& s : m.wall.WM)
+        s.WMSave = s.WMTempCopy = 1;
+    m.wall.WR.WRSave = m.wall.WR.WRTempCopy = 1;
+    m.wall.WR.list.WRRgSave = m.wall.WR.list.WRRgTempCopy = 1;
+    m.wall.WR.WRSubChk = 1;
+    m.wall.WR.WRFileNum = 2;
+    m.wall.WR.WRFileList = {"/a.bmp", "/b.bmp"};
+    m.app.AutoBackUp = 0;
+    m.se.SeFileName[SoundOk] = "/ok.wav";
+    const Model before = m;
+
+    ASSERT_EQ(ReadSettingsFile(DataFile("zeb-sample.zeb")), 1);
+    for (int n = 0; n < ChangeSlotCount; ++n)
+        EXPECT_EQ(m.wall.WC[n].WCSave + m.wall.WC[n].WCTempCopy, 2) << n;
+    for (int n = 0; n < ManualSlotCount; ++n)
+        EXPECT_EQ(m.wall.WM[n].WMSave + m.wall.WM[n].WMTempCopy, 2) << n;
+    EXPECT_EQ(m.wall.WR.WRSave + m.wall.WR.WRTempCopy + m.wall.WR.WRSubChk, 3);
+    EXPECT_EQ(m.wall.WR.list.WRRgSave + m.wall.WR.list.WRRgTempCopy, 2);
+    EXPECT_EQ(m.wall.WR.WRFileNum, 2);
+    EXPECT_EQ(m.wall.WR.WRFileList, before.wall.WR.WRFileList);
+    EXPECT_EQ(m.app.AutoBackUp, 0);
+    EXPECT_EQ(m.se.SeFileName, before.se.SeFileName);
+}
+
+TEST_F(SettingsFileTest, ListCountZeroLeavesTheListInMemory) {
+    model().wall.WR.list.WRRgFileNum = 2;
+    model().wall.WR.list.WRRgFileName = {"/x.bmp", "/y.bmp"};
+    ASSERT_EQ(ReadSettingsFile(DataFile("zeb-untitled.zeb")), 1);
+    EXPECT_EQ(model().wall.WR.list.WRRgFileNum, 0);
+    EXPECT_EQ(model().wall.WR.list.WRRgFileName, (std::vector<std::string>{"/x.bmp", "/y.bmp"}));
+}
+
+TEST_F(SettingsFileTest, HeaderLooksAtTheFirstEightCharactersOnly) {
+    const std::string sample = ReadBytes(DataFile("zeb-sample.zeb"));
+    const struct {
+        const char* magic;
+        bool passes;
+    } cases[] = {
+        {"\"ZEB v1.50\"", true}, {"\"ZEB v1.5 beta\"", true},
+        {"ZEB v1.5", true},      {"\"zeb v1.5\"", false},
+        {"\"ZEB V1.5\"", false}, {"\"ZEB v1.\"", false},
+        {"\"ZEB v1.4\"", false}, {"\"\"", false},
+    };
+    const WallSettings before = [] {
+        WallSettings w;
+        ClearWallSettings(w);
+        w.SaveTitle = "before";
+        return w;
+    }();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.magic);
+        model().wall = before;
+        const std::string file = path("magic.zeb");
+        WriteBytes(file, Replaced(sample, "\"ZEB v1.5\"", c.magic));
+        if (c.passes) {
+            EXPECT_EQ(ReadSettingsFile(file), 1);
+            EXPECT_EQ(model().wall.SaveTitle, SampleWall().SaveTitle);
+        } else {
+            expectLoadFails(file);
+            // A failed header check changes nothing at all.
+            ExpectStoredFieldsEqual(model().wall, before);
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, BrokenFilesGiveTheMessage) {
+    WriteBytes(path("empty.zeb"), "");
+    WriteBytes(path("only-magic.zeb"), "\"ZEB v1.5\"");
+    WriteBytes(path("open-quote.zeb"), "\"ZEB v1.5");
+    std::filesystem::create_directories(path("folder.zeb"));
+    const std::string sample = ReadBytes(DataFile("zeb-sample.zeb"));
+    WriteBytes(path("letters.zeb"), Replaced(sample, "\r\n1,7200\r\n", "\r\n1,72x0\r\n"));
+    for (const std::string& file :
+         {path("empty.zeb"), path("missing.zeb"), path("only-magic.zeb"), path("open-quote.zeb"),
+          path("folder.zeb"), path("letters.zeb"), DataFile("zeb-cut.zeb"),
+          DataFile("zeb-byte300.zeb"), DataFile("zeb-negative-count.zeb")}) {
+        SCOPED_TRACE(file);
+        expectLoadFails(file);
+    }
+}
+
+TEST_F(SettingsFileTest, NumbersMustFitTheirFieldWidth) {
+    const std::string sample = ReadBytes(DataFile("zeb-sample.zeb"));
+    const struct {
+        const char* line;
+        bool fits;
+    } cases[] = {
+        {"1,32767", true},  {"1,-32768", true},
+        {"1,32768", false}, {"1,-32769", false},
+        {"255,0", true},    {"256,0", false},
+        {"-1,0", false},    {"1,99999999999999999999", false},
+        {"1,", true},       {"007,0", true},
+        {"1,-", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string file = path("width.zeb");
+        WriteBytes(file, Replaced(sample, "\r\n1,7200\r\n", std::string("\r\n") + c.line + "\r\n"));
+        if (c.fits)
+            EXPECT_EQ(ReadSettingsFile(file), 1);
+        else
+            expectLoadFails(file);
+    }
+}
+
+TEST_F(SettingsFileTest, FailedReadKeepsWhatWasReadBeforeTheFault) {
+    WallSettings& w = model().wall;
+    w.WR.list.WRRgFileNum = 1;
+    w.WR.list.WRRgFileName = {"/old/list.bmp"};
+    w.WM[0].WMFileName = "/old/manual.bmp";
+
+    expectLoadFails(DataFile("zeb-cut.zeb"));
+    EXPECT_EQ(w.SaveTitle, SampleWall().SaveTitle);
+    EXPECT_EQ(w.WR.WRFolderName, "/home/user/壁紙/");
+    EXPECT_EQ(w.WR.list.WRRgFileNum, 3);
+    EXPECT_EQ(w.WR.list.WRRgFileName.at(0), "/home/user/pic/a.jpg");
+    EXPECT_EQ(w.WM[0].WMFileName, "/old/manual.bmp");
+
+    ClearWallSettings(w);
+    expectLoadFails(DataFile("zeb-byte300.zeb"));
+    EXPECT_EQ(w.WC[1].WCFileName, "/home/user/pic/a.jpg");
+    EXPECT_EQ(w.WC[3].WCDay, 7);
+    EXPECT_EQ(w.WC[3].WCHour, 12); // the field of 300 keeps its old value
+    EXPECT_EQ(w.WC[4].WCFileName, "");
+
+    ClearWallSettings(w);
+    w.WR.list.WRRgFileNum = 1;
+    w.WR.list.WRRgFileName = {"/old/list.bmp"};
+    expectLoadFails(DataFile("zeb-negative-count.zeb"));
+    EXPECT_EQ(w.WR.WRFolderName, "/home/user/壁紙/");
+    EXPECT_EQ(w.WR.list.WRRgFileNum, 1);
+    EXPECT_EQ(w.WR.list.WRRgFileName, std::vector<std::string>{"/old/list.bmp"});
+
+    // A fault right after the count still leaves as many entries as it counts.
+    WriteBytes(path("count.zeb"),
+               Replaced(ReadBytes(DataFile("zeb-sample.zeb")), "\r\n3,0,1\r\n", "\r\n3,300,1\r\n"));
+    expectLoadFails(path("count.zeb"));
+    EXPECT_EQ(w.WR.list.WRRgFileNum, 3);
+    EXPECT_EQ(w.WR.list.WRRgFileName.size(), 3u);
+}
+
+TEST_F(SettingsFileTest, BackUpFollowsAutoBackUp) {
+    for (uint8_t autoBackUp : {1, 0}) {
+        SCOPED_TRACE(int(autoBackUp));
+        std::filesystem::remove(path("sky.bak"));
+        WriteBytes(path("sky.zeb"), "old version");
+        model().app.AutoBackUp = autoBackUp;
+        model().wall = SampleWall();
+        ASSERT_EQ(WriteSettingsFile(path("sky.zeb")), 1);
+        EXPECT_EQ(ReadBytes(path("sky.zeb")), ReadBytes(DataFile("zeb-sample.zeb")));
+        EXPECT_EQ(std::filesystem::exists(path("sky.bak")), autoBackUp == 1);
+        if (autoBackUp) {
+            EXPECT_EQ(ReadBytes(path("sky.bak")), "old version");
+        }
+    }
+    // No existing file, nothing to back up.
+    model().app.AutoBackUp = 1;
+    ASSERT_EQ(WriteSettingsFile(path("new.zeb")), 1);
+    EXPECT_FALSE(std::filesystem::exists(path("new.bak")));
+}
+
+TEST_F(SettingsFileTest, FailedWriteLeavesTheTargetAlone) {
+    // The backup cannot be made (its name is a folder): nothing is touched.
+    WriteBytes(path("sky.zeb"), "old version");
+    std::filesystem::create_directories(path("sky.bak"));
+    model().app.AutoBackUp = 1;
+    model().wall.SaveTitle.clear();
+    EXPECT_EQ(WriteSettingsFile(path("sky.zeb")), 0);
+    EXPECT_EQ(ReadBytes(path("sky.zeb")), "old version");
+    EXPECT_EQ(model().wall.SaveTitle, "");
+
+    // The target's folder does not exist.
+    EXPECT_EQ(WriteSettingsFile(path("no-such-folder/sky.zeb")), 0);
+    EXPECT_TRUE(messages.shown.empty());
+    // No temporary file is left beside the target.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.root()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(SettingsFileBackupName, ReplacesTheLastThreeCharacters) {
+    EXPECT_EQ(BackupPathFor("/home/u/sky.zeb"), "/home/u/sky.bak");
+    EXPECT_EQ(BackupPathFor("/home/u/SKY.ZEB"), "/home/u/SKY.bak");
+    EXPECT_EQ(BackupPathFor("/home/u/空.設定ね"), "/home/u/空.bak");
+    EXPECT_EQ(BackupPathFor("/home/u/a.txt.zeb"), "/home/u/a.txt.bak");
+}
+
+} // namespace
+} // namespace zeb

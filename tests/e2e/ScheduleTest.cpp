@@ -1,0 +1,171 @@
+#include "fakes/ChildProcess.h"
+#include "fakes/Fakes.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zeb::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Ms = std::chrono::milliseconds;
+
+// A 24-bit bitmap of one colour as large as the test screen, so the sampled corner shows
+// it whether the desktop tiles or centres it.
+void WriteSolidBmp(const std::string& path, uint32_t rgb) {
+    const uint32_t width = 1920, height = 1080;
+    const uint32_t rowBytes = width * 3; // already a multiple of 4
+    const uint32_t pixels = rowBytes * height;
+    std::string b;
+    auto u16 = [&](uint32_t v) { b.append({char(v & 0xFF), char((v >> 8) & 0xFF)}); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    b += "BM";
+    u32(54 + pixels), u32(0), u32(54);
+    u32(40), u32(width), u32(height), u16(1), u16(24), u32(0), u32(pixels), u32(2835), u32(2835),
+        u32(0), u32(0);
+    const char bgr[3] = {char(rgb & 0xFF), char((rgb >> 8) & 0xFF), char((rgb >> 16) & 0xFF)};
+    b.reserve(b.size() + pixels);
+    for (uint32_t i = 0; i < width * height; ++i)
+        b.append(bgr, 3);
+    WriteBytes(path, b);
+}
+
+// A colour the screen does not show already, so its arrival is unmistakable.
+uint32_t Unlike(uint32_t colour, uint32_t onScreen) {
+    return colour == onScreen ? colour ^ 0x20 : colour;
+}
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+// Reads the screen where no window lies: the bottom-left corner, away from the centred
+// main window and the tray at the top right.
+class RootProbe {
+  public:
+    RootProbe() : m_display(XOpenDisplay(nullptr)) {}
+    bool ok() const { return m_display != nullptr; }
+    uint32_t pixel() {
+        Display* d = m_display.get();
+        XImage* image = XGetImage(d, DefaultRootWindow(d), 40, DisplayHeight(d, 0) - 40, 1, 1,
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        const uint32_t value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return value;
+    }
+    // Polls until the pixel is one of `wanted`; the time it took, or nothing.
+    std::optional<Ms> waitFor(std::initializer_list<uint32_t> wanted, Ms limit) {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < limit) {
+            const uint32_t now = pixel();
+            for (uint32_t w : wanted)
+                if (now == w)
+                    return std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - start);
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    std::unique_ptr<Display, DisplayCloser> m_display;
+};
+
+bool WaitForMainWindow(Ms limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        if (!RunForOutput({"xdotool", "search", "--name", "Zebrine Version1.5"}).empty())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+class ScheduleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X server that the test command starts";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The plain X11 root window is the desktop here, whatever the outer session is.
+        unsetenv("XDG_CURRENT_DESKTOP");
+        unsetenv("DESKTOP_SESSION");
+        unsetenv("WAYLAND_DISPLAY");
+        ASSERT_TRUE(probe.ok());
+        pictures = home.root() + "pictures/";
+        std::filesystem::create_directories(pictures);
+    }
+
+    void WriteIni(const std::string& wall) {
+        std::filesystem::create_directories(home.root() + "XDG_CONFIG_HOME/zebrine");
+        WriteBytes(home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini",
+                   "[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nClockView=1\r\nWndFrontView=0\r\n"
+                   "[Window]\r\nWndPlace=0\r\n" +
+                       wall);
+    }
+
+    static void End(ChildProcess& p) {
+        p.signal(SIGTERM);
+        EXPECT_EQ(p.waitFor(20s), std::optional<int>(0));
+    }
+
+    TempHome home;
+    std::string pictures;
+    RootProbe probe;
+};
+
+TEST_F(ScheduleTest, ChangeModeShowsTheDueSlotRightAfterStart) {
+    const uint32_t red = Unlike(0xD01020, probe.pixel());
+    WriteSolidBmp(pictures + "red.bmp", red);
+    // Every slot names the picture, so whichever is due at this hour shows it.
+    std::string wall = "[Wall]\r\nWMode=0\r\n[Wall_C]\r\n";
+    for (int i = 0; i < 6; ++i)
+        wall += "WCFileName" + std::to_string(i) + "=" + pictures + "red.bmp\r\nWCHour" +
+                std::to_string(i) + "=" + std::to_string(i * 4) + "\r\nWCPos" + std::to_string(i) +
+                "=1\r\n";
+    WriteIni(wall);
+
+    ChildProcess program({ZEB_PROGRAM});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(WaitForMainWindow(20s)) << "the main window never appeared";
+    const std::optional<Ms> shown = probe.waitFor({red}, 10s);
+    ASSERT_TRUE(shown) << "the scheduled picture never reached the root window";
+    std::printf("window shown to wallpaper: %lld ms\n", static_cast<long long>(shown->count()));
+    EXPECT_LT(shown->count(), 1000);
+    End(program);
+}
+
+TEST_F(ScheduleTest, RandomModeChangesTheWallpaperAtTheInterval) {
+    const uint32_t before = probe.pixel();
+    const uint32_t green = Unlike(0x10C020, before), blue = Unlike(0x1020D0, before);
+    WriteSolidBmp(pictures + "green.bmp", green);
+    WriteSolidBmp(pictures + "blue.BMP", blue);
+    WriteIni("[Wall]\r\nWMode=1\r\n[Wall_R]\r\nWRMode=0\r\nWRInterval=60\r\nWRFolderName=" +
+             pictures + "\r\nWRPos0=1\r\nWRFileNum=2\r\n");
+
+    ChildProcess program({ZEB_PROGRAM});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(WaitForMainWindow(20s)) << "the main window never appeared";
+    const std::optional<Ms> changed = probe.waitFor({green, blue}, 75s);
+    ASSERT_TRUE(changed) << "no change within 75 s";
+    std::printf("window shown to first change: %lld ms\n",
+                static_cast<long long>(changed->count()));
+    // The count runs 0..60 at one tick a second: the change is due at the 61st tick.
+    EXPECT_GE(changed->count(), 58'000);
+    EXPECT_LE(changed->count(), 64'000);
+    EXPECT_TRUE(program.running());
+    End(program);
+}
+
+} // namespace
+} // namespace zeb::test

@@ -1,0 +1,204 @@
+#include "fakes/ChildProcess.h"
+#include "fakes/Fakes.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace zeb::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kMainCaption = "Zebrine Version1.5";
+
+// The first shown window whose name matches, waiting up to `limit`; empty if none came.
+std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit = 15s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        std::string ids = RunForOutput({"xdotool", "search", "--onlyvisible", "--name", name});
+        if (!ids.empty())
+            return ids.substr(0, ids.find('\n'));
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+// Input sent the moment a window is mapped can be lost before the program takes
+// focus, so the input is repeated until its effect shows. Repeats are harmless:
+// a closed box ignores keys and a modal box blocks clicks on the window under it.
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        act();
+        const auto deadline = std::chrono::steady_clock::now() + 1s;
+        do {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(50ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+    }
+    return false;
+}
+
+// Section and key names of an INI file in the order they appear.
+std::vector<std::string> Names(const std::string& ini) {
+    std::vector<std::string> names;
+    std::istringstream in(ini);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        names.push_back(line[0] == '[' ? line : line.substr(0, line.find('=')));
+    }
+    return names;
+}
+
+std::vector<std::string> ExpectedNames() {
+    std::vector<std::string> n = {
+        "[App]",    "CarryNum",   "PEditerPath", "PEditerConect", "TitleShow", "StartWndStyle",
+        "AutoSave", "AutoBackUp", "TempDelete",  "WMPrevView",    "ClockView", "WndFrontView",
+        "[Window]", "WndPlace",   "Left",        "top",           "[AppSe]"};
+    for (int i = 0; i < 9; ++i)
+        n.push_back("SeFileName" + std::to_string(i));
+    n.insert(n.end(), {"[Wall]", "WMode", "[Wall_C]"});
+    for (int s = 0; s < 6; ++s)
+        for (const char* k : {"WCFileName", "WCDay", "WCHour", "WCMin", "WCPos", "WCStretch",
+                              "WCSave", "WCTempCopy"})
+            n.push_back(k + std::to_string(s));
+    n.insert(n.end(), {"[Wall_R]", "WRMode", "WRInterval", "WRFolderName", "WRPos0", "WRPos1",
+                       "WRSubChk", "WRFileNum", "WRStretch", "WRSave", "WRTempCopy", "[Wall_Rg]",
+                       "WRRgFileNum", "WRRgStretch", "WRRgSave", "WRRgTempCopy", "[Wall_M]"});
+    for (int s = 0; s < 2; ++s)
+        for (const char* k : {"WMFileName", "WMPos", "WMStretch", "WMSave", "WMTempCopy"})
+            n.push_back(k + std::to_string(s));
+    return n;
+}
+
+std::string ValueOf(const std::string& ini, const std::string& key) {
+    const std::string tag = "\n" + key + "=";
+    const size_t at = ("\n" + ini).find(tag);
+    if (at == std::string::npos)
+        return "<missing>";
+    const size_t from = at + tag.size() - 1;
+    return ini.substr(from, ini.find_first_of("\r\n", from) - from);
+}
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X server that the test command starts";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+
+    std::string IniPath() const { return home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini"; }
+
+    // Starts the program and waits for its main window.
+    std::unique_ptr<ChildProcess> StartProgram() {
+        auto p = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
+        EXPECT_TRUE(p->started());
+        EXPECT_FALSE(WaitForWindow(kMainCaption).empty()) << "the main window never appeared";
+        return p;
+    }
+
+    // Ends a run the way a logout does and waits for the program to finish.
+    static void EndBySignal(ChildProcess& p) {
+        p.signal(SIGTERM);
+        EXPECT_EQ(p.waitFor(20s), std::optional<int>(0));
+    }
+
+    TempHome home;
+};
+
+TEST_F(StartupTest, FirstRunWritesEverySettingAndEachStartCountsOnce) {
+    {
+        auto first = StartProgram();
+        EndBySignal(*first);
+    }
+    std::string ini = ReadBytes(IniPath());
+    ASSERT_FALSE(ini.empty()) << "no zeb.ini after the first run";
+    EXPECT_EQ(Names(ini), ExpectedNames());
+    EXPECT_EQ(ValueOf(ini, "CarryNum"), "1");
+    // An all-ASCII file is plain CP932: no byte-order mark.
+    EXPECT_NE(ini.rfind("\xEF\xBB\xBF", 0), 0u);
+
+    // A Japanese path as the Japanese system stored it must come back byte for byte.
+    const std::string sjisPath = "C:\\\x8E\xCA\x90\x5E\\\x83\x5B\x83\x75\x83\x89.bmp";
+    const size_t at = ini.find("PEditerPath=") + std::string("PEditerPath=").size();
+    ini.insert(at, sjisPath);
+    WriteBytes(IniPath(), ini);
+    {
+        auto second = StartProgram();
+        EndBySignal(*second);
+    }
+    ini = ReadBytes(IniPath());
+    EXPECT_EQ(ValueOf(ini, "CarryNum"), "2");
+    EXPECT_EQ(ValueOf(ini, "PEditerPath"), sjisPath);
+    EXPECT_EQ(Names(ini), ExpectedNames());
+}
+
+TEST_F(StartupTest, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
+    auto first = StartProgram();
+    ASSERT_TRUE(first->running());
+    const std::string before = ReadBytes(IniPath());
+
+    ChildProcess second({ZEB_PROGRAM});
+    ASSERT_TRUE(second.started());
+    const std::string box = WaitForWindow("二重起動禁止！");
+    ASSERT_FALSE(box.empty()) << "no refusal box";
+    EXPECT_TRUE(second.running()) << "the refusal must wait for its OK";
+    // The box closes on the key press, so xdotool's release can find the window gone
+    // and leave Return held down on the server, where it would answer later boxes.
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            RunForOutput({"xdotool", "key", "--window", box, "Return"});
+            RunForOutput({"xdotool", "keyup", "Return"});
+        },
+        [&] { return !second.running(); }));
+    EXPECT_EQ(second.waitFor(5s), std::optional<int>(0));
+
+    EXPECT_TRUE(first->running());
+    EXPECT_EQ(ReadBytes(IniPath()), before);
+    EXPECT_EQ(RunForOutput({"xdotool", "search", "--name", "二重起動禁止！"}), "");
+
+    EndBySignal(*first);
+    // The refused start was not counted.
+    EXPECT_EQ(ValueOf(ReadBytes(IniPath()), "CarryNum"), "1");
+}
+
+TEST_F(StartupTest, HangupAndInterruptEndTheRunLikeALogout) {
+    int run = 0;
+    for (int signo : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signo);
+        auto p = StartProgram();
+        p->signal(signo);
+        EXPECT_EQ(p->waitFor(20s), std::optional<int>(0));
+        EXPECT_EQ(ValueOf(ReadBytes(IniPath()), "CarryNum"), std::to_string(++run));
+    }
+}
+
+TEST_F(StartupTest, LogoutWhileTheExitQuestionIsOpenStillSaves) {
+    auto p = StartProgram();
+    const std::string main = WaitForWindow(kMainCaption);
+    ASSERT_FALSE(main.empty());
+    // The 終了 button sits 288..313 pixels down the client area, below a menu bar of
+    // roughly 20 pixels.
+    ASSERT_TRUE(RepeatUntil(
+        [&] {
+            RunForOutput({"xdotool", "mousemove", "--window", main, "540", "322", "click", "1"});
+        },
+        [] { return !WaitForWindow("^終了$", 0ms).empty(); }))
+        << "the exit question did not open";
+
+    p->signal(SIGTERM);
+    EXPECT_EQ(p->waitFor(20s), std::optional<int>(0));
+    EXPECT_EQ(ValueOf(ReadBytes(IniPath()), "CarryNum"), "1");
+}
+
+} // namespace
+} // namespace zeb::test

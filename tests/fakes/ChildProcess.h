@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeb::test {
+
+// A program started with an argument vector (never a shell), killed and reaped
+// on every way out of the test that owns it.
+class ChildProcess {
+  public:
+    // Starts argv[0] from the PATH with the test's environment; stdout is kept
+    // for output() when captureOutput is set, stdin reads /dev/null, and stderr
+    // goes to /dev/null when quiet is set.
+    explicit ChildProcess(const std::vector<std::string>& argv, bool captureOutput = false,
+                          bool quiet = false);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // True while the process has not ended.
+    bool running();
+    void signal(int signo);
+    // The exit code once the process ended by itself within `limit` (128 + n for a
+    // death by signal n); nothing if it still runs.
+    std::optional<int> waitFor(std::chrono::milliseconds limit);
+    // Everything written to stdout so far (read until end of file once it ended).
+    std::string output();
+
+  private:
+    void drain(bool untilEof);
+
+    int m_pid = -1;
+    int m_outFd = -1;
+    std::optional<int> m_status;
+    std::string m_output;
+};
+
+// Runs a tool to its end and returns its stdout; empty when it failed or timed out.
+// The tool's complaints are dropped: callers judge by the output.
+std::string RunForOutput(const std::vector<std::string>& argv,
+                         std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+} // namespace zeb::test

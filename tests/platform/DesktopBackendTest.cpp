@@ -1,0 +1,493 @@
+#include "core/Model.h"
+#include "engine/WallpaperApplier.h"
+#include "fakes/Fakes.h"
+#include "platform/Folders.h"
+#include "platform/RegistryFile.h"
+#include "platform/desktop/BackendFactory.h"
+#include "platform/desktop/LinuxDesktopService.h"
+#include "platform/desktop/ProcessRunner.h"
+#include "platform/qt/ImageSurface.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace zeb {
+namespace {
+
+namespace fs = std::filesystem;
+using Call = std::vector<std::string>;
+
+// Stand-ins for the desktops' tools, first on PATH: each appends its name and its
+// argument vector (each argument NUL-terminated, so scripts may span lines) to a log, and prints
+// NAME.out if present.
+class ToolStandIns {
+  public:
+    ToolStandIns() : m_folder(m_home.root() + "bin/") {
+        fs::create_directories(m_folder);
+        const char* path = std::getenv("PATH");
+        m_savedPath = path ? path : "";
+        setenv("PATH", (m_folder + ":" + m_savedPath).c_str(), 1);
+        for (const char* tool :
+             {"gsettings", "xfconf-query", "dbus-send", "pcmanfm", "pcmanfm-qt", "swaymsg"})
+            add(tool);
+    }
+    ~ToolStandIns() { setenv("PATH", m_savedPath.c_str(), 1); }
+
+    void add(const std::string& tool, int exitCode = 0) {
+        const std::string script = m_folder + tool;
+        std::ofstream(script) << "#!/bin/sh\n"
+                              << "{ printf '\\036%s\\0' '" << tool << "'; "
+                              << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } >> '" << log()
+                              << "'\n"
+                              << "[ -f '" << script << ".out' ] && cat '" << script << ".out'\n"
+                              << "exit " << exitCode << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    void setOutput(const std::string& tool, const std::string& text) {
+        std::ofstream(m_folder + tool + ".out") << text;
+    }
+    std::vector<Call> calls() const {
+        std::vector<Call> out;
+        std::ifstream in(log());
+        for (std::string arg; std::getline(in, arg, '\0');) {
+            if (!arg.empty() && arg[0] == '\036') {
+                out.emplace_back();
+                arg.erase(0, 1);
+            }
+            if (!out.empty())
+                out.back().push_back(arg);
+        }
+        return out;
+    }
+    void clearLog() { fs::remove(log()); }
+    const std::string& root() const { return m_home.root(); }
+
+  private:
+    std::string log() const { return m_home.root() + "calls.log"; }
+    test::TempHome m_home;
+    std::string m_folder;
+    std::string m_savedPath;
+};
+
+bool Has(const std::vector<Call>& calls, const Call& wanted) {
+    return std::find(calls.begin(), calls.end(), wanted) != calls.end();
+}
+
+std::string Joined(const std::vector<Call>& calls) {
+    std::ostringstream out;
+    for (const Call& c : calls) {
+        for (const std::string& a : c)
+            out << '[' << a << ']';
+        out << '\n';
+    }
+    return out.str();
+}
+
+const Rgb kColor{0x10, 0x20, 0x30};
+const char* const kGnome = "org.gnome.desktop.background";
+const char* const kCinnamon = "org.cinnamon.desktop.background";
+const char* const kMate = "org.mate.background";
+
+TEST(DesktopBackendTest, EachDesktopGetsItsOwnKeysAndPlacementValues) {
+    ToolStandIns tools;
+    tools.setOutput("xfconf-query", "/backdrop/screen0/monitorHDMI-1/workspace0/color-style\n"
+                                    "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+                                    "/backdrop/screen0/monitorDP-2/workspace1/last-image\n"
+                                    "/desktop-icons/style\n");
+    const std::string file = "/pics/a b.bmp";
+    const std::string uri = "'file:///pics/a%20b.bmp'";
+    const std::string xfce0 = "/backdrop/screen0/monitorHDMI-1/workspace0";
+    const std::string xfce1 = "/backdrop/screen0/monitorDP-2/workspace1";
+    auto xfconf = [](const std::string& p, const char* type, const std::string& v) {
+        return Call{"xfconf-query", "-c", "xfce4-desktop", "-p", p, "-n", "-t", type, "-s", v};
+    };
+    using P = WallpaperPlacement;
+    struct Row {
+        DesktopKind kind;
+        P placement;
+        std::vector<Call> expected;
+        std::vector<Call> absent;
+    };
+    const std::vector<Row> rows = {
+        {DesktopKind::Gnome,
+         P::Tile,
+         {{"gsettings", "set", kGnome, "picture-options", "'wallpaper'"},
+          {"gsettings", "set", kGnome, "picture-uri", uri},
+          {"gsettings", "set", kGnome, "picture-uri-dark", uri},
+          {"gsettings", "set", kGnome, "primary-color", "'#102030'"}},
+         {}},
+        {DesktopKind::Gnome,
+         P::Center,
+         {{"gsettings", "set", kGnome, "picture-options", "'centered'"},
+          {"gsettings", "set", kGnome, "picture-uri-dark", uri}},
+         {}},
+        {DesktopKind::Gnome,
+         P::ColorOnly,
+         {{"gsettings", "set", kGnome, "picture-options", "'none'"},
+          {"gsettings", "set", kGnome, "color-shading-type", "'solid'"},
+          {"gsettings", "set", kGnome, "primary-color", "'#102030'"}},
+         {{"gsettings", "set", kGnome, "picture-uri", uri}}},
+        {DesktopKind::Cinnamon,
+         P::Tile,
+         {{"gsettings", "set", "org.cinnamon.desktop.background.slideshow", "slideshow-enabled",
+           "false"},
+          {"gsettings", "set", kCinnamon, "picture-options", "'wallpaper'"},
+          {"gsettings", "set", kCinnamon, "picture-uri", uri}},
+         {}},
+        {DesktopKind::Cinnamon,
+         P::ColorOnly,
+         {{"gsettings", "set", kCinnamon, "picture-options", "'none'"},
+          {"gsettings", "set", kCinnamon, "primary-color", "'#102030'"}},
+         {{"gsettings", "set", kCinnamon, "picture-uri", uri}}},
+        {DesktopKind::Mate,
+         P::Tile,
+         {{"gsettings", "set", kMate, "picture-options", "'wallpaper'"},
+          {"gsettings", "set", kMate, "picture-filename", "'/pics/a b.bmp'"}},
+         {}},
+        {DesktopKind::Mate,
+         P::Center,
+         {{"gsettings", "set", kMate, "picture-options", "'centered'"}},
+         {}},
+        // MATE has no "none": an empty file name shows the colour alone.
+        {DesktopKind::Mate,
+         P::ColorOnly,
+         {{"gsettings", "set", kMate, "picture-filename", "''"},
+          {"gsettings", "set", kMate, "primary-color", "'#102030'"}},
+         {}},
+        {DesktopKind::Xfce,
+         P::Tile,
+         {xfconf(xfce0 + "/last-image", "string", file), xfconf(xfce0 + "/image-style", "int", "2"),
+          xfconf(xfce1 + "/last-image", "string", file), xfconf(xfce1 + "/image-style", "int", "2"),
+          xfconf(xfce0 + "/backdrop-cycle-enable", "bool", "false"),
+          xfconf(xfce1 + "/backdrop-cycle-enable", "bool", "false")},
+         {}},
+        {DesktopKind::Xfce,
+         P::Center,
+         {xfconf(xfce0 + "/image-style", "int", "1"), xfconf(xfce1 + "/image-style", "int", "1")},
+         {}},
+        {DesktopKind::Xfce,
+         P::ColorOnly,
+         {xfconf(xfce0 + "/image-style", "int", "0"),
+          xfconf(xfce0 + "/color-style", "int", "0"),
+          {"xfconf-query",
+           "-c",
+           "xfce4-desktop",
+           "-p",
+           xfce0 + "/rgba1",
+           "-n",
+           "-t",
+           "double",
+           "-t",
+           "double",
+           "-t",
+           "double",
+           "-t",
+           "double",
+           "-s",
+           "0.062745",
+           "-s",
+           "0.125490",
+           "-s",
+           "0.188235",
+           "-s",
+           "1.000000"}},
+         {xfconf(xfce0 + "/last-image", "string", file)}},
+        {DesktopKind::Lxde,
+         P::Tile,
+         {{"pcmanfm", "--set-wallpaper", file, "--wallpaper-mode", "tile"}},
+         {}},
+        {DesktopKind::Lxqt,
+         P::Center,
+         {{"pcmanfm-qt", "--set-wallpaper", file, "--wallpaper-mode", "center"}},
+         {}},
+        {DesktopKind::Lxde, P::ColorOnly, {{"pcmanfm", "--wallpaper-mode", "color"}}, {}},
+        {DesktopKind::Sway,
+         P::Tile,
+         {{"swaymsg", "output", "*", "bg", "\"/pics/a b.bmp\"", "tile", "#102030"}},
+         {}},
+        {DesktopKind::Sway,
+         P::Center,
+         {{"swaymsg", "output", "*", "bg", "\"/pics/a b.bmp\"", "center", "#102030"}},
+         {}},
+        {DesktopKind::Sway,
+         P::ColorOnly,
+         {{"swaymsg", "output", "*", "bg", "#102030", "solid_color"}},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "desktop " << static_cast<int>(row.kind) << " placement "
+                                        << static_cast<int>(row.placement));
+        tools.clearLog();
+        auto backend = BackendFactory::make(row.kind);
+        EXPECT_TRUE(backend->readsFileLater());
+        EXPECT_TRUE(backend->apply({file, row.placement, kColor}));
+        const auto calls = tools.calls();
+        for (const Call& c : row.expected)
+            EXPECT_TRUE(Has(calls, c)) << Joined({c}) << "not among\n" << Joined(calls);
+        for (const Call& c : row.absent)
+            EXPECT_FALSE(Has(calls, c)) << Joined({c});
+    }
+}
+
+// The Plasma script as sent: the last argument of the one dbus-send call.
+std::string PlasmaScript(ToolStandIns& tools, const WallpaperRequest& request) {
+    tools.clearLog();
+    EXPECT_TRUE(BackendFactory::make(DesktopKind::Plasma)->apply(request));
+    const auto calls = tools.calls();
+    EXPECT_EQ(calls.size(), 1u);
+    if (calls.size() != 1 || calls[0].size() != 8) {
+        ADD_FAILURE() << Joined(calls);
+        return {};
+    }
+    EXPECT_EQ(calls[0][0], "dbus-send");
+    EXPECT_EQ(calls[0][5], "/PlasmaShell");
+    EXPECT_EQ(calls[0][6], "org.kde.PlasmaShell.evaluateScript");
+    EXPECT_EQ(calls[0][7].rfind("string:", 0), 0u);
+    return calls[0][7].substr(7);
+}
+
+TEST(DesktopBackendTest, PlasmaScriptSetsImageAndFillMode) {
+    ToolStandIns tools;
+    using P = WallpaperPlacement;
+    const std::string tiled = PlasmaScript(tools, {"/pics/a.bmp", P::Tile, kColor});
+    EXPECT_NE(tiled.find("var image = \"file:///pics/a.bmp\";"), std::string::npos) << tiled;
+    EXPECT_NE(tiled.find("\"org.kde.image\""), std::string::npos);
+    EXPECT_NE(tiled.find("writeConfig(\"FillMode\", 3)"), std::string::npos);
+    EXPECT_NE(tiled.find("\"#102030\""), std::string::npos);
+    const std::string centred = PlasmaScript(tools, {"/pics/a.bmp", P::Center, kColor});
+    EXPECT_NE(centred.find("writeConfig(\"FillMode\", 6)"), std::string::npos);
+    const std::string plain = PlasmaScript(tools, {"", P::ColorOnly, kColor});
+    EXPECT_NE(plain.find("wallpaperPlugin = \"org.kde.color\""), std::string::npos);
+    EXPECT_EQ(plain.find("FillMode"), std::string::npos);
+}
+
+// A name built to break out of a quoted argument, a shell word or a script literal.
+TEST(DesktopBackendTest, HostileFileNameStaysOneArgumentAndOneLiteral) {
+    ToolStandIns tools;
+    const std::string file = "/pics/it's \"my\" wall'); evil(\"x\\.bmp";
+    using P = WallpaperPlacement;
+
+    tools.clearLog();
+    ASSERT_TRUE(BackendFactory::make(DesktopKind::Lxqt)->apply({file, P::Tile, kColor}));
+    EXPECT_EQ(tools.calls(), (std::vector<Call>{{"pcmanfm-qt", "--set-wallpaper", file,
+                                                 "--wallpaper-mode", "tile"}}));
+
+    tools.clearLog();
+    ASSERT_TRUE(BackendFactory::make(DesktopKind::Mate)->apply({file, P::Tile, kColor}));
+    EXPECT_TRUE(Has(tools.calls(), {"gsettings", "set", kMate, "picture-filename",
+                                    "'/pics/it\\'s \"my\" wall\\'); evil(\"x\\\\.bmp'"}))
+        << Joined(tools.calls());
+
+    // Plasma: the file reaches the script as one string literal, percent-encoded,
+    // so nothing of the name is left outside it.
+    const std::string script = PlasmaScript(tools, {file, P::Center, kColor});
+    EXPECT_NE(script.find("var image = \"file:///pics/it%27s%20%22my%22%20wall%27%29%3B%20evil%28"
+                          "%22x%5C.bmp\";"),
+              std::string::npos)
+        << script;
+    EXPECT_EQ(script.find("evil("), std::string::npos);
+
+    // sway re-parses its command line and expands the name; such a name is refused.
+    tools.clearLog();
+    EXPECT_FALSE(BackendFactory::make(DesktopKind::Sway)->apply({file, P::Tile, kColor}));
+    EXPECT_TRUE(tools.calls().empty());
+}
+
+TEST(DesktopBackendTest, FailingOrMissingToolIsReportedAsFailure) {
+    ToolStandIns tools;
+    tools.add("gsettings", 1);
+    EXPECT_FALSE(BackendFactory::make(DesktopKind::Gnome)
+                     ->apply({"/pics/a.bmp", WallpaperPlacement::Tile, kColor}));
+    // Only the first failure is run: the rest of the keys are not half-written on.
+    EXPECT_EQ(tools.calls().size(), 1u);
+
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", (tools.root() + "empty").c_str(), 1);
+    EXPECT_FALSE(BackendFactory::make(DesktopKind::Sway)
+                     ->apply({"/pics/a.bmp", WallpaperPlacement::Tile, kColor}));
+    setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(ProcessRunnerTest, ReportsOutputExitCodeMissingToolAndTimeout) {
+    ProcessResult echoed = ProcessRunner::run({"printf", "%s|", "a b", "c'd"});
+    EXPECT_TRUE(echoed.ok());
+    EXPECT_EQ(echoed.output, "a b|c'd|");
+
+    ProcessResult failed = ProcessRunner::run({"false"});
+    EXPECT_TRUE(failed.started);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.exitCode, 1);
+
+    ProcessResult missing = ProcessRunner::run({"zebrine-no-such-tool"});
+    EXPECT_FALSE(missing.started);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error.empty());
+
+    // A tool that leaves a daemon holding its output is done when it exits.
+    auto start = std::chrono::steady_clock::now();
+    ProcessResult forked = ProcessRunner::run({"sh", "-c", "sleep 3 & echo started"});
+    EXPECT_TRUE(forked.ok());
+    EXPECT_EQ(forked.output, "started\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    start = std::chrono::steady_clock::now();
+    ProcessResult hung = ProcessRunner::run({"sleep", "30"}, std::chrono::milliseconds(200));
+    EXPECT_TRUE(hung.timedOut);
+    EXPECT_FALSE(hung.ok());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(BackendFactoryTest, ChoosesTheDesktopFromTheEnvironment) {
+    struct Row {
+        std::map<std::string, std::string> env;
+        DesktopKind expected;
+    };
+    const std::vector<Row> rows = {
+        {{}, DesktopKind::X11Root},
+        {{{"XDG_CURRENT_DESKTOP", "GNOME"}}, DesktopKind::Gnome},
+        {{{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}}, DesktopKind::Gnome},
+        {{{"XDG_CURRENT_DESKTOP", "Budgie:GNOME"}}, DesktopKind::Gnome},
+        {{{"XDG_CURRENT_DESKTOP", "X-Cinnamon"}}, DesktopKind::Cinnamon},
+        {{{"XDG_CURRENT_DESKTOP", "MATE"}}, DesktopKind::Mate},
+        {{{"XDG_CURRENT_DESKTOP", "XFCE"}}, DesktopKind::Xfce},
+        {{{"XDG_CURRENT_DESKTOP", "KDE"}}, DesktopKind::Plasma},
+        {{{"XDG_CURRENT_DESKTOP", "LXDE"}}, DesktopKind::Lxde},
+        {{{"XDG_CURRENT_DESKTOP", "LXQt"}}, DesktopKind::Lxqt},
+        {{{"XDG_CURRENT_DESKTOP", "sway"}}, DesktopKind::Sway},
+        // An unknown first name does not hide a known second one.
+        {{{"XDG_CURRENT_DESKTOP", "Unknown:XFCE"}}, DesktopKind::Xfce},
+        {{{"XDG_CURRENT_DESKTOP", "XFCE"}, {"DESKTOP_SESSION", "plasma"}}, DesktopKind::Xfce},
+        {{{"XDG_CURRENT_DESKTOP", "weird"}, {"DESKTOP_SESSION", "mate"}}, DesktopKind::Mate},
+        {{{"DESKTOP_SESSION", "/usr/share/xsessions/plasma"}}, DesktopKind::Plasma},
+        {{{"DESKTOP_SESSION", "plasmawayland"}}, DesktopKind::Plasma},
+        {{{"WAYLAND_DISPLAY", "wayland-1"}, {"SWAYSOCK", "/run/sway.sock"}}, DesktopKind::Sway},
+        {{{"SWAYSOCK", "/run/sway.sock"}}, DesktopKind::X11Root},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, DesktopKind::X11Root},
+        {{{"XDG_CURRENT_DESKTOP", "i3"}, {"DISPLAY", ":0"}}, DesktopKind::X11Root},
+    };
+    for (const Row& row : rows) {
+        auto env = [&](const char* name) {
+            auto it = row.env.find(name);
+            return it == row.env.end() ? std::string() : it->second;
+        };
+        EXPECT_EQ(BackendFactory::detect(env), row.expected)
+            << (row.env.empty() ? "" : row.env.begin()->second);
+    }
+    EXPECT_EQ(BackendFactory::make(DesktopKind::X11Root)->name(), "x11");
+    EXPECT_EQ(BackendFactory::make(DesktopKind::Lxqt)->name(), "pcmanfm-qt");
+}
+
+std::string WriteBmp(const std::string& path, int w, int h, QColor color) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+    return path;
+}
+
+// The whole path a user meets: the applier, the real work surfaces and registry,
+// the service and a desktop that reads the file later.
+class DesktopServiceTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        model() = Model{};
+        m_registry = std::make_unique<RegistryFile>(m_tools.root() + "registry.ini");
+        Host h;
+        h.registry = m_registry.get();
+        h.screen = &m_screen;
+        h.cursor = &m_cursor;
+        h.picOffScr = &m_offScr;
+        h.picWallOffScr = &m_wallOffScr;
+        h.desktop = &m_service;
+        m_host = std::make_unique<ScopedHost>(h);
+    }
+    void TearDown() override { model() = Model{}; }
+
+    // The picture-uri GNOME was given last, as a local path.
+    std::string shownFile() {
+        std::string last;
+        for (const Call& c : m_tools.calls()) {
+            if (c.size() == 5 && c[3] == "picture-uri")
+                last = c[4];
+        }
+        const std::string prefix = "'file://";
+        return last.rfind(prefix, 0) == 0
+                   ? last.substr(prefix.size(), last.size() - prefix.size() - 1)
+                   : std::string();
+    }
+    std::string pictureOption() {
+        std::string last;
+        for (const Call& c : m_tools.calls()) {
+            if (c.size() == 5 && c[3] == "picture-options")
+                last = c[4];
+        }
+        return last;
+    }
+
+    ToolStandIns m_tools;
+    test::FixedScreen m_screen{64, 48};
+    test::RecordingCursor m_cursor;
+    ImageSurface m_offScr{Rgb{255, 255, 255}, true};
+    ImageSurface m_wallOffScr{Rgb{0, 128, 128}, false};
+    LinuxDesktopService m_service{BackendFactory::make(DesktopKind::Gnome)};
+    std::unique_ptr<RegistryFile> m_registry;
+    std::unique_ptr<ScopedHost> m_host;
+};
+
+TEST_F(DesktopServiceTest, TileWallpaperPicksPlacementAndCopiesAlternate) {
+    const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
+
+    ApplyWallpaper(pic, 1, 0, 0);
+    EXPECT_EQ(pictureOption(), "'wallpaper'");
+    const std::string first = shownFile();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, pic);
+    EXPECT_EQ(test::ReadBytes(first), test::ReadBytes(pic));
+
+    ApplyWallpaper(pic, 0, 0, 0);
+    EXPECT_EQ(pictureOption(), "'centered'");
+    const std::string second = shownFile();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(fs::path(second).parent_path(), fs::path(first).parent_path());
+    // The previous copy stays until the next change, then that name is reused.
+    EXPECT_TRUE(fs::exists(first));
+    ApplyWallpaper(pic, 0, 0, 0);
+    EXPECT_EQ(shownFile(), first);
+    EXPECT_TRUE(fs::exists(second));
+}
+
+TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedCentred) {
+    model().app.TempDelete = 1;
+    QImage jpeg(40, 30, QImage::Format_RGB32);
+    jpeg.fill(Qt::blue);
+    const std::string pic = m_tools.root() + "p.jpg";
+    ASSERT_TRUE(jpeg.save(QString::fromStdString(pic), "JPEG"));
+
+    ApplyWallpaper(pic, 1, 1, 0);
+    EXPECT_EQ(pictureOption(), "'centered'");
+    EXPECT_FALSE(fs::exists(TempBitmapPath()));
+    const QImage shown(QString::fromStdString(shownFile()));
+    EXPECT_EQ(shown.size(), QSize(64, 48));
+}
+
+TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
+    model().wall.WMode = 2;
+    m_registry->setValue("Control Panel\\Colors", "Background", "1 2 3");
+    ApplyWallpaper("", 1, 0, 0);
+    EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "picture-options", "'none'"}));
+    EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "primary-color", "'#010203'"}));
+    EXPECT_TRUE(shownFile().empty());
+    // A vanished file reaches no desktop tool at all.
+    m_tools.clearLog();
+    EXPECT_FALSE(m_service.setWallpaper(m_tools.root() + "gone.bmp"));
+    EXPECT_TRUE(m_tools.calls().empty());
+}
+
+} // namespace
+} // namespace zeb

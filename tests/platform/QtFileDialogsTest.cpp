@@ -1,0 +1,136 @@
+#include "platform/qt/QtFileDialogs.h"
+
+#include "fakes/Fakes.h"
+#include "platform/FileChoosers.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace zeb {
+namespace {
+
+// Runs `act` on the next modal widget of type T once it is showing; the dialog
+// under test blocks in its own loop meanwhile.
+template <typename T> void WhenShown(std::function<void(T*)> act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(w);
+        }
+    });
+    poll->start(10);
+}
+
+// The file names the dialog's view lists now, once its folder has been read.
+std::set<std::string> Listed(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    std::set<std::string> names;
+    if (!view)
+        return names;
+    (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000);
+    QTest::qWait(100);
+    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+        names.insert(view->model()->index(r, 0, view->rootIndex()).data().toString().toStdString());
+    return names;
+}
+
+class QtFileDialogsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"SKY.ZEB", "b.Jpg", "c.bmp", "notes.txt", "README"})
+            test::WriteBytes(folder() + name, "x");
+    }
+    std::string folder() const { return home.root() + "files/"; }
+
+    test::TempHome home;
+    QtFileDialogs dialogs;
+};
+
+TEST_F(QtFileDialogsTest, OpenAcceptsATypedNameOfAnExistingFile) {
+    QString title;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("SKY.ZEB"));
+        static_cast<QDialog*>(d)->accept(); // as the Open or Save button does
+    });
+    EXPECT_EQ(dialogs.chooseOpenFile(kZebOpenFilter, folder()), folder() + "SKY.ZEB");
+    EXPECT_EQ(title, QStringLiteral("ﾌｧｲﾙを開く"));
+}
+
+TEST_F(QtFileDialogsTest, FiltersMatchWithoutRegardToCase) {
+    std::set<std::string> zebFiles, jpegFiles, allFiles;
+    QStringList shownFilters;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int n = 0; combo && n < combo->count(); ++n)
+            shownFilters << combo->itemText(n);
+        zebFiles = Listed(d);
+        d->reject();
+    });
+    EXPECT_EQ(dialogs.chooseOpenFile(kZebOpenFilter, folder()), "");
+    EXPECT_EQ(zebFiles, (std::set<std::string>{"SKY.ZEB"}));
+    EXPECT_EQ(shownFilters, QStringList{QStringLiteral("ZEB設定ﾌｧｲﾙ(*.ZEB)")});
+
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        d->selectNameFilter(d->nameFilters().at(2));
+        jpegFiles = Listed(d);
+        d->selectNameFilter(d->nameFilters().at(3));
+        allFiles = Listed(d);
+        d->reject();
+    });
+    EXPECT_EQ(dialogs.chooseOpenFile(kSlotPictureFilter, folder()), "");
+    EXPECT_EQ(jpegFiles, (std::set<std::string>{"b.Jpg"}));
+    EXPECT_EQ(allFiles,
+              (std::set<std::string>{"SKY.ZEB", "b.Jpg", "c.bmp", "notes.txt", "README"}));
+}
+
+TEST_F(QtFileDialogsTest, SaveKeepsTheTypedNameAndAsksBeforeOverwriting) {
+    QString title;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("sky"));
+        static_cast<QDialog*>(d)->accept(); // as the Open or Save button does
+    });
+    EXPECT_EQ(dialogs.chooseSaveFile(kZebSaveFilter, folder()), folder() + "sky");
+    EXPECT_EQ(title, QStringLiteral("ﾌｧｲﾙを保存"));
+
+    bool asked = false;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            asked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("SKY.ZEB"));
+        static_cast<QDialog*>(d)->accept(); // as the Open or Save button does
+    });
+    EXPECT_EQ(dialogs.chooseSaveFile(kZebSaveFilter, folder()), folder() + "SKY.ZEB");
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(QtFileDialogsTest, CancelGivesAnEmptyPath) {
+    for (bool save : {false, true}) {
+        WhenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        EXPECT_EQ(save ? dialogs.chooseSaveFile(kZebSaveFilter, folder())
+                       : dialogs.chooseOpenFile(kZebOpenFilter, folder()),
+                  "")
+            << save;
+    }
+}
+
+} // namespace
+} // namespace zeb

@@ -1,0 +1,234 @@
+#include "engine/WallpaperApplier.h"
+
+#include "core/Model.h"
+#include "fakes/Fakes.h"
+#include "platform/Folders.h"
+#include "platform/RegistryFile.h"
+#include "platform/qt/ImageSurface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace zeb;
+using namespace zeb::test;
+
+namespace {
+
+const Rgb Window{10, 200, 30};
+const Rgb Desktop{0, 128, 128};
+const char* const DesktopKey = "Control Panel\\Desktop";
+
+// Also remembers the picture the desktop could read at the moment it was told.
+class PictureDesktop : public RecordingDesktop {
+  public:
+    using RecordingDesktop::RecordingDesktop;
+    bool setWallpaper(const std::string& path) override {
+        seen.push_back(path.empty() ? QImage() : QImage(QString::fromStdString(path)));
+        return RecordingDesktop::setWallpaper(path);
+    }
+    std::vector<QImage> seen;
+};
+
+class ThrowingRegistry : public Registry {
+  public:
+    bool setValue(const std::string&, const std::string&, const std::string&) override {
+        throw std::runtime_error("registry unavailable");
+    }
+    std::string value(const std::string&, const std::string&) override { return {}; }
+};
+
+QImage Halves(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter(&image).fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
+    return image;
+}
+
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 40;
+}
+
+class WallpaperApplierTest : public ::testing::Test {
+  protected:
+    WallpaperApplierTest() {
+        Host services;
+        services.registry = &registry;
+        services.desktop = &desktop;
+        services.cursor = &cursor;
+        services.screen = &screen;
+        services.picOffScr = &offScr;
+        services.picWallOffScr = &wallOffScr;
+        scoped = std::make_unique<ScopedHost>(services);
+        model().wall.WMode = 0;
+        model().app.TempDelete = 0;
+        registry.setValue(DesktopKey, "TileWallpaper", "untouched");
+    }
+    ~WallpaperApplierTest() override { model() = Model{}; }
+
+    std::string save(const QImage& image, const std::string& name, const char* format) {
+        const std::string path = home.root() + name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << name;
+        return path;
+    }
+    bool tempExists() const { return std::filesystem::exists(TempBitmapPath()); }
+    void expectCursorRestored() const {
+        ASSERT_FALSE(cursor.transitions.empty());
+        EXPECT_TRUE(cursor.transitions.front());
+        EXPECT_FALSE(cursor.busy);
+    }
+    std::string tile() { return registry.value(DesktopKey, "TileWallpaper"); }
+
+    TempHome home;
+    RegistryFile registry;
+    PictureDesktop desktop{&registry};
+    RecordingCursor cursor;
+    FixedScreen screen{64, 48};
+    ImageSurface offScr{Window, true};
+    ImageSurface wallOffScr{Desktop, false};
+    std::unique_ptr<ScopedHost> scoped;
+};
+
+TEST_F(WallpaperApplierTest, PlainBitmapGoesToTheDesktopDirectly) {
+    const std::string bmp = save(Halves(20, 10), "plain.bmp", "BMP");
+    WriteBytes(TempBitmapPath(), "an older temporary bitmap");
+    model().app.TempDelete = 1;
+    for (uint8_t position : {1, 0}) {
+        SCOPED_TRACE(int(position));
+        desktop.calls.clear();
+        ApplyWallpaper(bmp, position, 0, 0);
+        ASSERT_EQ(desktop.calls.size(), 1u);
+        EXPECT_EQ(desktop.calls[0].path, bmp);
+        EXPECT_EQ(desktop.calls[0].tileWallpaper, position ? "1" : "0");
+        expectCursorRestored();
+    }
+    EXPECT_EQ(ReadBytes(TempBitmapPath()), "an older temporary bitmap");
+}
+
+TEST_F(WallpaperApplierTest, OtherPicturesGoThroughTheTemporaryBitmapAtTheirOwnSize) {
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter(&icon).fillRect(0, 0, 8, 16, Qt::red);
+    struct Case {
+        const char* name;
+        std::string path;
+        QSize size;
+        QPoint probe;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {"jpeg", save(Halves(20, 10), "photo.jpg", "JPEG"), {20, 10}, {17, 5}, qRgb(0, 0, 255)},
+        {"png", save(Halves(20, 10), "photo.png", "PNG"), {20, 10}, {2, 5}, qRgb(255, 0, 0)},
+        {"icon transparency", save(icon, "icon.ico", "ICO"), {16, 16}, {12, 3}, qRgb(10, 200, 30)},
+        {"gif", DataFile("two-frames.gif"), {12, 8}, {1, 1}, qRgb(255, 0, 0)},
+        // Wider than the 64x48 screen: the part outside the buffer keeps its pixels.
+        {"larger than the screen",
+         save(Halves(100, 30), "wide.png", "PNG"),
+         {100, 30},
+         {90, 20},
+         qRgb(0, 0, 255)},
+        // A bitmap forced through the copy.
+        {"bitmap with tempCopy",
+         save(Halves(20, 10), "forced.bmp", "BMP"),
+         {20, 10},
+         {17, 5},
+         qRgb(0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.calls.clear();
+        desktop.seen.clear();
+        ApplyWallpaper(c.path, 1, 0, std::string(c.name) == "bitmap with tempCopy");
+        ASSERT_EQ(desktop.calls.size(), 1u);
+        EXPECT_EQ(desktop.calls[0].path, TempBitmapPath());
+        EXPECT_EQ(desktop.calls[0].tileWallpaper, "1");
+        const QImage written(QString::fromStdString(TempBitmapPath()));
+        EXPECT_EQ(written.size(), c.size);
+        EXPECT_TRUE(Near(written.pixel(c.probe), c.colour));
+        expectCursorRestored();
+    }
+}
+
+TEST_F(WallpaperApplierTest, StretchFillsTheScreenAndIsNeverTiled) {
+    // A big JPEG is decoded at a reduced scale; a small bitmap is enlarged.
+    for (const std::string& path :
+         {save(Halves(640, 480), "big.jpg", "JPEG"), save(Halves(8, 6), "small.bmp", "BMP")}) {
+        SCOPED_TRACE(path);
+        desktop.calls.clear();
+        desktop.seen.clear();
+        ApplyWallpaper(path, 1, 1, 0);
+        ASSERT_EQ(desktop.calls.size(), 1u);
+        EXPECT_EQ(desktop.calls[0].path, TempBitmapPath());
+        EXPECT_EQ(desktop.calls[0].tileWallpaper, "0");
+        const QImage& written = desktop.seen[0];
+        EXPECT_EQ(written.size(), QSize(64, 48));
+        EXPECT_TRUE(Near(written.pixel(5, 24), qRgb(255, 0, 0)));
+        EXPECT_TRUE(Near(written.pixel(58, 24), qRgb(0, 0, 255)));
+        expectCursorRestored();
+    }
+}
+
+TEST_F(WallpaperApplierTest, TempDeleteRemovesTheBitmapOnlyAfterTheDesktopHasIt) {
+    const std::string first = save(Halves(20, 10), "first.jpg", "JPEG");
+    const std::string second = save(Halves(30, 12), "second.png", "PNG");
+
+    model().app.TempDelete = 1;
+    ApplyWallpaper(first, 0, 0, 0);
+    ASSERT_EQ(desktop.seen.size(), 1u);
+    EXPECT_EQ(desktop.seen[0].size(), QSize(20, 10));
+    EXPECT_FALSE(tempExists());
+
+    model().app.TempDelete = 0;
+    ApplyWallpaper(first, 0, 0, 0);
+    EXPECT_TRUE(tempExists());
+    ApplyWallpaper(second, 0, 0, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(TempBitmapPath())).size(), QSize(30, 12));
+    EXPECT_EQ(desktop.calls.size(), 3u);
+}
+
+TEST_F(WallpaperApplierTest, WhatCannotBeShownChangesNothing) {
+    WriteBytes(home.root() + "notes.jpg", "this is a text file, not a photograph\n");
+    const std::string gone = save(Halves(20, 10), "gone.jpg", "JPEG");
+    std::filesystem::remove(gone);
+    std::filesystem::create_directories(home.root() + "folder.bmp");
+    for (const std::string& path : {home.root() + "notes.jpg", gone, home.root() + "folder.bmp"}) {
+        SCOPED_TRACE(path);
+        model().app.TempDelete = 1;
+        ApplyWallpaper(path, 1, 1, 1);
+        ApplyWallpaper(path, 0, 0, 0);
+        EXPECT_TRUE(desktop.calls.empty());
+        EXPECT_EQ(tile(), "untouched");
+        EXPECT_FALSE(tempExists());
+        expectCursorRestored();
+    }
+}
+
+TEST_F(WallpaperApplierTest, EmptyPathRemovesTheWallpaperOnlyInManualMode) {
+    for (uint8_t mode : {0, 1}) {
+        model().wall.WMode = mode;
+        ApplyWallpaper("", 1, 0, 0);
+    }
+    EXPECT_TRUE(desktop.calls.empty());
+    model().wall.WMode = 2;
+    ApplyWallpaper("", 1, 0, 0);
+    ASSERT_EQ(desktop.calls.size(), 1u);
+    EXPECT_EQ(desktop.calls[0].path, "");
+    EXPECT_EQ(tile(), "untouched");
+    expectCursorRestored();
+}
+
+TEST_F(WallpaperApplierTest, AFailureInsideIsTrappedAndTheCursorRestored) {
+    ThrowingRegistry broken;
+    Host services = host();
+    services.registry = &broken;
+    ScopedHost withBrokenRegistry(services);
+    const std::string bmp = save(Halves(4, 4), "plain.bmp", "BMP");
+    EXPECT_NO_THROW(ApplyWallpaper(bmp, 1, 0, 0));
+    EXPECT_TRUE(desktop.calls.empty());
+    expectCursorRestored();
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "core/Model.h"
+#include "engine/WallpaperApplier.h"
+#include "fakes/ChildProcess.h"
+#include "fakes/Fakes.h"
+#include "platform/RegistryFile.h"
+#include "platform/desktop/LinuxDesktopService.h"
+#include "platform/desktop/X11RootBackend.h"
+#include "platform/qt/ImageSurface.h"
+
+#include <QImage>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+// Xlib's macros (None, Bool, Status) break other headers: it comes last.
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+
+namespace zeb {
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+int g_xErrors = 0;
+int CountError(Display*, XErrorEvent*) {
+    ++g_xErrors;
+    return 0;
+}
+
+// Reads the screen back the way a user sees it, through a connection of its own.
+class Screen {
+  public:
+    Screen() : m_display(XOpenDisplay(nullptr)) {}
+    Display* get() const { return m_display.get(); }
+    Window root() const { return DefaultRootWindow(get()); }
+    int width() const { return DisplayWidth(get(), DefaultScreen(get())); }
+    int height() const { return DisplayHeight(get(), DefaultScreen(get())); }
+
+    uint32_t pixel(int x, int y) const {
+        XImage* image = XGetImage(get(), root(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xdeadbeef;
+        uint32_t value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xffffff;
+        XDestroyImage(image);
+        return value;
+    }
+    Pixmap rootPixmap(const char* atomName) const {
+        Atom atom = XInternAtom(get(), atomName, True);
+        if (atom == None)
+            return 0;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Pixmap result = 0;
+        if (XGetWindowProperty(get(), root(), atom, 0, 1, False, XA_PIXMAP, &type, &format, &count,
+                               &after, &data) == Success &&
+            count == 1)
+            result = *reinterpret_cast<Pixmap*>(data);
+        if (data)
+            XFree(data);
+        return result;
+    }
+    bool pixmapExists(Pixmap pixmap) const {
+        XSync(get(), False);
+        auto previous = XSetErrorHandler(&CountError);
+        g_xErrors = 0;
+        Window rootReturn;
+        int x, y;
+        unsigned w, h, border, depth;
+        XGetGeometry(get(), pixmap, &rootReturn, &x, &y, &w, &h, &border, &depth);
+        XSync(get(), False);
+        XSetErrorHandler(previous);
+        return g_xErrors == 0;
+    }
+
+  private:
+    std::unique_ptr<Display, DisplayCloser> m_display;
+};
+
+// Channels may move a little through JPEG and resampling.
+bool Near(uint32_t a, uint32_t b, int tolerance = 24) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) -
+                     static_cast<int>((b >> shift) & 0xff)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// A picture whose every pixel tells where it came from.
+uint32_t PatternAt(int x, int y) {
+    return static_cast<uint32_t>(0x20 + 30 * x) << 16 | (0x10 + 40 * y) << 8 | 0x99;
+}
+constexpr int PatternW = 7, PatternH = 5;
+constexpr uint32_t Desktop = 0x0a141e; // "10 20 30"
+
+class RootWallpaperTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_screen.get()) << "needs the test X server";
+        model() = Model{};
+        m_registry = std::make_unique<RegistryFile>(m_home.root() + "registry.ini");
+        m_registry->setValue("Control Panel\\Colors", "Background", "10 20 30");
+        m_fixedScreen.size = {m_screen.width(), m_screen.height()};
+        Host h;
+        h.registry = m_registry.get();
+        h.screen = &m_fixedScreen;
+        h.cursor = &m_cursor;
+        h.picOffScr = &m_offScr;
+        h.picWallOffScr = &m_wallOffScr;
+        h.desktop = &m_service;
+        m_host = std::make_unique<ScopedHost>(h);
+    }
+    void TearDown() override { model() = Model{}; }
+
+    std::string patternBmp() {
+        QImage image(PatternW, PatternH, QImage::Format_RGB32);
+        for (int y = 0; y < PatternH; ++y)
+            for (int x = 0; x < PatternW; ++x)
+                image.setPixel(x, y, PatternAt(x, y));
+        const std::string path = m_home.root() + "pattern.bmp";
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+        return path;
+    }
+
+    test::TempHome m_home;
+    Screen m_screen;
+    test::FixedScreen m_fixedScreen;
+    test::RecordingCursor m_cursor;
+    ImageSurface m_offScr{Rgb{255, 255, 255}, true};
+    ImageSurface m_wallOffScr{Rgb{10, 20, 30}, false};
+    LinuxDesktopService m_service{std::make_unique<X11RootBackend>()};
+    std::unique_ptr<RegistryFile> m_registry;
+    std::unique_ptr<ScopedHost> m_host;
+};
+
+// Points well away from the tray host in the top-right corner.
+TEST_F(RootWallpaperTest, TiledCentredAndStretchedAsTheScreenShowsThem) {
+    const int W = m_screen.width(), H = m_screen.height();
+    const std::string bmp = patternBmp();
+
+    ApplyWallpaper(bmp, 1, 0, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {6, 4}, {7, 5}, {13, 9}, {100, 500}, {W / 2, H - 1}})
+        EXPECT_EQ(m_screen.pixel(x, y), PatternAt(x % PatternW, y % PatternH)) << x << "," << y;
+    const Pixmap tiled = m_screen.rootPixmap("_XROOTPMAP_ID");
+    EXPECT_NE(tiled, 0u);
+    EXPECT_EQ(m_screen.rootPixmap("ESETROOT_PMAP_ID"), tiled);
+
+    ApplyWallpaper(bmp, 0, 0, 0);
+    const int left = (W - PatternW) / 2, top = (H - PatternH) / 2;
+    EXPECT_EQ(m_screen.pixel(left, top), PatternAt(0, 0));
+    EXPECT_EQ(m_screen.pixel(left + PatternW - 1, top + PatternH - 1),
+              PatternAt(PatternW - 1, PatternH - 1));
+    for (auto [x, y] : {std::pair{0, 0},
+                        {left - 1, top},
+                        {left + PatternW, top},
+                        {left, top - 1},
+                        {left, top + PatternH},
+                        {10, H - 1}})
+        EXPECT_EQ(m_screen.pixel(x, y), Desktop) << x << "," << y;
+    const Pixmap centred = m_screen.rootPixmap("_XROOTPMAP_ID");
+    EXPECT_NE(centred, tiled);
+    EXPECT_FALSE(m_screen.pixmapExists(tiled)) << "the previous wallpaper pixmap is kept";
+    EXPECT_TRUE(m_screen.pixmapExists(centred));
+
+    // Left half red, right half blue, stretched over the whole screen.
+    QImage halves(32, 18, QImage::Format_RGB32);
+    halves.fill(QColor(0xe0, 0x10, 0x10));
+    for (int y = 0; y < 18; ++y)
+        for (int x = 16; x < 32; ++x)
+            halves.setPixel(x, y, qRgb(0x10, 0x10, 0xe0));
+    const std::string jpeg = m_home.root() + "halves.jpg";
+    ASSERT_TRUE(halves.save(QString::fromStdString(jpeg), "JPEG", 95));
+    model().app.TempDelete = 1;
+    ApplyWallpaper(jpeg, 1, 1, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {0, H - 1}, {W / 4, H / 2}, {W / 2 - 80, 200}})
+        EXPECT_TRUE(Near(m_screen.pixel(x, y), 0xe01010))
+            << x << "," << y << std::hex << " " << m_screen.pixel(x, y);
+    for (auto [x, y] : {std::pair{W - 1, H - 1}, {3 * W / 4, H / 2}, {W / 2 + 80, H - 200}})
+        EXPECT_TRUE(Near(m_screen.pixel(x, y), 0x1010e0))
+            << x << "," << y << std::hex << " " << m_screen.pixel(x, y);
+    EXPECT_FALSE(m_screen.pixmapExists(centred));
+}
+
+TEST_F(RootWallpaperTest, NoPictureShowsTheDesktopColourAndFreesThePicture) {
+    ApplyWallpaper(patternBmp(), 1, 0, 0);
+    const Pixmap before = m_screen.rootPixmap("_XROOTPMAP_ID");
+    model().wall.WMode = 2;
+    ApplyWallpaper("", 1, 0, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {500, 500}, {10, m_screen.height() - 1}})
+        EXPECT_EQ(m_screen.pixel(x, y), Desktop);
+    EXPECT_FALSE(m_screen.pixmapExists(before));
+}
+
+// The same pictures through the connection alone, as to a remote server.
+TEST_F(RootWallpaperTest, WithoutSharedMemoryTheScreenIsTheSame) {
+    const int W = m_screen.width(), H = m_screen.height();
+    const std::string bmp = patternBmp();
+    X11RootBackend backend({}, false);
+    ASSERT_TRUE(backend.apply({bmp, WallpaperPlacement::Tile, Rgb{10, 20, 30}}))
+        << backend.lastError();
+    for (auto [x, y] : {std::pair{0, 0}, {13, 9}, {100, 500}, {W / 2, H - 1}})
+        EXPECT_EQ(m_screen.pixel(x, y), PatternAt(x % PatternW, y % PatternH)) << x << "," << y;
+    ASSERT_TRUE(backend.apply({bmp, WallpaperPlacement::Center, Rgb{10, 20, 30}}))
+        << backend.lastError();
+    const int left = (W - PatternW) / 2, top = (H - PatternH) / 2;
+    EXPECT_EQ(m_screen.pixel(left + 3, top + 2), PatternAt(3, 2));
+    EXPECT_EQ(m_screen.pixel(left - 1, top), Desktop);
+}
+
+// A wallpaper that cannot be read leaves the screen and the root pixmap alone.
+TEST_F(RootWallpaperTest, UnreadableFileChangesNothing) {
+    ApplyWallpaper(patternBmp(), 1, 0, 0);
+    const Pixmap before = m_screen.rootPixmap("_XROOTPMAP_ID");
+    const std::string bad = m_home.root() + "bad.bmp";
+    test::WriteBytes(bad, "BM not really a bitmap");
+    X11RootBackend backend;
+    EXPECT_FALSE(backend.apply({bad, WallpaperPlacement::Tile, Rgb{}}));
+    EXPECT_FALSE(backend.lastError().empty());
+    EXPECT_EQ(m_screen.rootPixmap("_XROOTPMAP_ID"), before);
+    EXPECT_EQ(m_screen.pixel(0, 0), PatternAt(0, 0));
+}
+
+// A 16-bit server is refused with a reason instead of getting garbled pixels.
+TEST(RootWallpaperDepthTest, ShallowVisualIsAClearFailure) {
+    test::ChildProcess xvfb(
+        {"Xvfb", "-screen", "0", "64x48x16", "-nolisten", "tcp", "-noreset", "-displayfd", "1"},
+        true);
+    ASSERT_TRUE(xvfb.started());
+    std::string number;
+    for (int i = 0; i < 200 && number.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        number = xvfb.output();
+    }
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb gave no display number";
+    X11RootBackend backend(":" + number.substr(0, number.find('\n')));
+    EXPECT_FALSE(backend.apply({"", WallpaperPlacement::ColorOnly, Rgb{1, 2, 3}}));
+    EXPECT_NE(backend.lastError().find("TrueColor"), std::string::npos) << backend.lastError();
+}
+
+} // namespace
+} // namespace zeb
