@@ -1,17 +1,58 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds Zebrine and runs every test:
 # unit and widget tests, the real X server and sound server tests, end to end
-# runs of the program, and a short run of each fuzz target.
-set -euo pipefail
+# runs of the program, the unit and widget tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+#   ZEB_SKIP_SANITIZE=1, ZEB_SKIP_FUZZ=1  leave those steps out
+#   ZEB_FUZZ_SECONDS=N                    seconds per fuzz target (default 20)
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-ZEB_BUILD_DIR=build bash scripts/build.sh
+bash scripts/deps.sh || exit 1
+ZEB_BUILD_DIR=build bash scripts/build.sh || exit 1
 source scripts/services.sh
 zeb_start_x
 zeb_start_sound
-status=0
-(cd build && ctest --output-on-failure -j "$(nproc)") || status=1
-if [ "${ZEB_SKIP_FUZZ:-0}" != 1 ]; then
-  bash scripts/fuzz.sh "${ZEB_FUZZ_SECONDS:-20}" || status=1
+
+passed=0
+failed=0
+# Runs ctest in a build folder and adds its groups to the totals.
+run_ctest() {
+  local dir=$1; shift
+  local log
+  log=$(mktemp)
+  (cd "$dir" && ctest --output-on-failure -j "$(nproc)" "$@") 2>&1 | tee "$log"
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  if [ -z "$line" ]; then total=1; bad=1; fi
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  rm -f "$log"
+}
+
+run_ctest build
+
+if [ "${ZEB_SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  if ZEB_BUILD_DIR=build-asan bash scripts/build.sh -DZEB_SANITIZE=ON -DZEB_BUILD_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=Debug; then
+    # Qt and fontconfig keep caches for the life of the process; only real errors count.
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      run_ctest build-asan -R '^(core|platform|ui)$'
+  else
+    failed=$((failed + 1))
+  fi
 fi
-exit $status
+
+if [ "${ZEB_SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== fuzz targets"
+  if bash scripts/fuzz.sh "${ZEB_FUZZ_SECONDS:-20}"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+fi
+
+echo "summary: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
