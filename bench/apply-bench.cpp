@@ -64,14 +64,14 @@ int main(int argc, char** argv) {
 
     // No QApplication: images and the X root window need none, and it would cost
     // a second X connection plus the platform plugin at every start.
-    zeb::PixelSize size;
-    if (Display* d = XOpenDisplay(nullptr)) {
-        size = {DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
-        XCloseDisplay(d);
-    } else {
+    // The connection that tells the screen size becomes the setter's own.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
         std::fprintf(stderr, "cannot open the X display\n");
         return 1;
     }
+    const zeb::PixelSize size{DisplayWidth(display, DefaultScreen(display)),
+                              DisplayHeight(display, DefaultScreen(display))};
 
     zeb::model().app.TempDelete = 1;
     zeb::RegistryFile registry;
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     zeb::ImageSurface wallOffScr(zeb::DesktopColor(), false);
     auto backend = std::make_unique<zeb::X11RootBackend>();
     zeb::X11RootBackend* x11 = backend.get();
+    x11->adoptConnection(display);
     zeb::LinuxDesktopService desktop(std::move(backend));
     zeb::host().picOffScr = &offScr;
     zeb::host().picWallOffScr = &wallOffScr;

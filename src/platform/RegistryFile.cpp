@@ -10,7 +10,14 @@ RegistryFile::RegistryFile(std::string path)
 
 bool RegistryFile::setValue(const std::string& subKey, const std::string& valueName,
                             const std::string& value) {
-    return WritePrivateProfileString(subKey, valueName, value, m_path);
+    ProfileFile file(m_path);
+    const std::string before = file.text();
+    file.setString(subKey, valueName, value);
+    // Every wallpaper change writes TileWallpaper, mostly with the value it already
+    // has; a durable rewrite (two fsyncs and a rename) would then buy nothing.
+    if (file.text() == before)
+        return true;
+    return file.save();
 }
 
 std::string RegistryFile::value(const std::string& subKey, const std::string& valueName) {

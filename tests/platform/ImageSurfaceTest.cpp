@@ -180,7 +180,7 @@ TEST_F(ImageSurfaceTest, ClearResizeAndStretch) {
     EXPECT_EQ(surface.image().pixel(0, 0), ToQRgb(Desktop));
 }
 
-TEST_F(ImageSurfaceTest, SavesA24BitBottomUpBitmapWithPaddedRows) {
+TEST_F(ImageSurfaceTest, SavesA32BitBottomUpBitmap) {
     ImageSurface surface(Window, true);
     QImage source(3, 2, QImage::Format_RGB32);
     source.setPixel(0, 0, qRgb(1, 2, 3));
@@ -205,10 +205,13 @@ TEST_F(ImageSurfaceTest, SavesA24BitBottomUpBitmapWithPaddedRows) {
     EXPECT_EQ(u32(10), 54u);
     EXPECT_EQ(u32(18), 3u);
     EXPECT_EQ(u32(22), 2u);
-    EXPECT_EQ(uint8_t(bytes[28]), 24);
-    // The bottom row comes first, blue-green-red, padded to 12 bytes.
-    EXPECT_EQ(bytes.substr(54, 12), std::string("\x0c\x0b\x0a\x0f\x0e\x0d\x12\x11\x10\0\0\0", 12));
-    EXPECT_EQ(bytes.substr(66, 9), std::string("\x03\x02\x01\x06\x05\x04\x09\x08\x07", 9));
+    EXPECT_EQ(uint8_t(bytes[28]), 32);
+    EXPECT_EQ(u32(30), 0u); // uncompressed
+    // The bottom row comes first, blue-green-red and an opaque fourth byte.
+    EXPECT_EQ(bytes.substr(54, 12),
+              std::string("\x0c\x0b\x0a\xff\x0f\x0e\x0d\xff\x12\x11\x10\xff", 12));
+    EXPECT_EQ(bytes.substr(66, 12),
+              std::string("\x03\x02\x01\xff\x06\x05\x04\xff\x09\x08\x07\xff", 12));
     EXPECT_EQ(QImage(QString::fromStdString(out)).pixel(2, 1), qRgb(16, 17, 18));
 
     // Nothing to save, or nowhere to save it: false, and no stray temporary files.

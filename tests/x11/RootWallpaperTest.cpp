@@ -15,17 +15,12 @@
 
 // Xlib's macros (None, Bool, Status) break other headers: it comes last.
 // clang-format off
+#include "fakes/RootWindow.h"
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 // clang-format on
 
 namespace zeb {
 namespace {
-
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
 
 int g_xErrors = 0;
 int CountError(Display*, XErrorEvent*) {
@@ -42,14 +37,7 @@ class Screen {
     int width() const { return DisplayWidth(get(), DefaultScreen(get())); }
     int height() const { return DisplayHeight(get(), DefaultScreen(get())); }
 
-    uint32_t pixel(int x, int y) const {
-        XImage* image = XGetImage(get(), root(), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0xdeadbeef;
-        uint32_t value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xffffff;
-        XDestroyImage(image);
-        return value;
-    }
+    uint32_t pixel(int x, int y) const { return test::RootPixel(get(), x, y); }
     Pixmap rootPixmap(const char* atomName) const {
         Atom atom = XInternAtom(get(), atomName, True);
         if (atom == None)
@@ -81,7 +69,7 @@ class Screen {
     }
 
   private:
-    std::unique_ptr<Display, DisplayCloser> m_display;
+    test::DisplayPtr m_display;
 };
 
 // Channels may move a little through JPEG and resampling.
@@ -109,14 +97,12 @@ class RootWallpaperTest : public testing::Test {
         m_registry = std::make_unique<RegistryFile>(m_home.root() + "registry.ini");
         m_registry->setValue("Control Panel\\Colors", "Background", "10 20 30");
         m_fixedScreen.size = {m_screen.width(), m_screen.height()};
-        Host h;
-        h.registry = m_registry.get();
-        h.screen = &m_fixedScreen;
-        h.cursor = &m_cursor;
-        h.picOffScr = &m_offScr;
-        h.picWallOffScr = &m_wallOffScr;
-        h.desktop = &m_service;
-        m_host = std::make_unique<ScopedHost>(h);
+        m_host = std::make_unique<ScopedHost>(Host{.screen = &m_fixedScreen,
+                                                   .desktop = &m_service,
+                                                   .registry = m_registry.get(),
+                                                   .cursor = &m_cursor,
+                                                   .picOffScr = &m_offScr,
+                                                   .picWallOffScr = &m_wallOffScr});
     }
     void TearDown() override { model() = Model{}; }
 
@@ -199,11 +185,11 @@ TEST_F(RootWallpaperTest, NoPictureShowsTheDesktopColourAndFreesThePicture) {
     EXPECT_FALSE(m_screen.pixmapExists(before));
 }
 
-// The same pictures through the connection alone, as to a remote server.
-TEST_F(RootWallpaperTest, WithoutSharedMemoryTheScreenIsTheSame) {
+// The same pictures through a shared-memory segment instead of the connection.
+TEST_F(RootWallpaperTest, WithSharedMemoryTheScreenIsTheSame) {
     const int W = m_screen.width(), H = m_screen.height();
     const std::string bmp = patternBmp();
-    X11RootBackend backend({}, false);
+    X11RootBackend backend({}, true);
     ASSERT_TRUE(backend.apply({bmp, WallpaperPlacement::Tile, Rgb{10, 20, 30}}))
         << backend.lastError();
     for (auto [x, y] : {std::pair{0, 0}, {13, 9}, {100, 500}, {W / 2, H - 1}})

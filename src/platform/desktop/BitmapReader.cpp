@@ -1,5 +1,8 @@
 #include "platform/desktop/BitmapReader.h"
 
+#include "platform/qt/PixelMemory.h"
+#include "platform/qt/SavedBitmap.h"
+
 #include <QImage>
 #include <QString>
 #include <bit>
@@ -81,10 +84,14 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28; // 16384 x 16384
 
 } // namespace
 
+void DecodedPicture::Release::operator()(uint32_t* p) const {
+    FreePixels(p);
+}
+
 uint32_t* DecodedPicture::allocate(int w, int h) {
-    pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(w) * h);
-    width = w;
-    height = h;
+    pixels.reset(static_cast<uint32_t*>(AllocatePixels(static_cast<size_t>(w) * h * 4)));
+    width = pixels ? w : 0;
+    height = pixels ? h : 0;
     return pixels.get();
 }
 
@@ -191,8 +198,15 @@ BitmapReader::Result BitmapReader::readBitmap(const std::string& path, PixelSink
         }
         case 32:
             if (plain32) {
-                for (int64_t x = 0; x < width; ++x)
-                    dst[x] = U32(row + 4 * x) & 0xffffff;
+                // Rows of the file are little-endian words already: copy, then mask.
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(dst, row, static_cast<size_t>(width) * 4);
+                    for (int64_t x = 0; x < width; ++x)
+                        dst[x] &= 0xffffff;
+                } else {
+                    for (int64_t x = 0; x < width; ++x)
+                        dst[x] = U32(row + 4 * x) & 0xffffff;
+                }
                 break;
             }
             [[fallthrough]];
@@ -216,6 +230,20 @@ BitmapReader::Result BitmapReader::readBitmap(const std::string& path, PixelSink
 }
 
 bool BitmapReader::read(const std::string& path, PixelSink& out) {
+    // The temporary bitmap was usually saved by this very process a moment ago.
+    if (const QImage saved = SavedBitmap::take(path); !saved.isNull()) {
+        const int width = saved.width();
+        uint32_t* const pixels = out.allocate(width, saved.height());
+        if (!pixels)
+            return false;
+        for (int y = 0; y < saved.height(); ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(saved.constScanLine(y));
+            uint32_t* dst = pixels + static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                dst[x] = src[x] & 0xffffff;
+        }
+        return true;
+    }
     switch (readBitmap(path, out)) {
     case Result::Decoded:
         return true;

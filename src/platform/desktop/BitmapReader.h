@@ -21,8 +21,11 @@ struct DecodedPicture : PixelSink {
     uint32_t* allocate(int w, int h) override;
     int width = 0;
     int height = 0;
+    struct Release {
+        void operator()(uint32_t* p) const;
+    };
     // Left uninitialised on purpose: every pixel is written by the decoder.
-    std::unique_ptr<uint32_t[]> pixels;
+    std::unique_ptr<uint32_t[], Release> pixels;
 };
 
 // Reads the Windows bitmaps the wallpaper applier hands over straight into

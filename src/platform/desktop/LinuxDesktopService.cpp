@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/SystemColors.h"
 #include "platform/desktop/BackendFactory.h"
+#include "platform/qt/SavedBitmap.h"
 
 #include <filesystem>
 #include <system_error>
@@ -64,9 +65,11 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
         host().registry ? host().registry->value("Control Panel\\Desktop", "TileWallpaper") : "";
     request.placement = tile == "1" ? WallpaperPlacement::Tile : WallpaperPlacement::Center;
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
-    if (request.file.empty())
-        return false;
-    return m_backend->apply(request);
+    const bool applied = !request.file.empty() && m_backend->apply(request);
+    // A backend that reads the file itself leaves the saved picture unused; it
+    // must not stay in memory until the next wallpaper.
+    SavedBitmap::forget();
+    return applied;
 }
 
 } // namespace zeb

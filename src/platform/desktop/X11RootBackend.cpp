@@ -1,7 +1,9 @@
 #include "platform/desktop/X11RootBackend.h"
 
 #include "platform/desktop/BitmapReader.h"
+#include "platform/qt/SavedBitmap.h"
 
+#include <QImage>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,7 +12,9 @@
 #include <bit>
 #include <memory>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <utility>
 
 namespace zeb {
 
@@ -71,10 +75,9 @@ struct PixelLayout {
     }
 };
 
-// The picture as an XImage the decoder writes into. On a local server with
-// MIT-SHM the pixels live in a segment the server reads directly, which spares
-// pushing 8 MB through the socket for a full-screen picture; anywhere else they
-// live in ordinary memory and go the usual way.
+// The picture as an XImage the decoder writes into. When asked for, and the
+// server is local with MIT-SHM, the pixels live in a segment the server reads
+// directly; otherwise they live in ordinary memory and go through the connection.
 class RootImage : public PixelSink {
   public:
     RootImage(Display* d, Visual* v, int depth, bool sharedMemory)
@@ -101,7 +104,8 @@ class RootImage : public PixelSink {
     uint32_t* allocate(int w, int h) override {
         if (m_useShm && allocateShared(w, h))
             return reinterpret_cast<uint32_t*>(m_shm.shmaddr);
-        m_heap.allocate(w, h);
+        if (!m_heap.allocate(w, h))
+            return nullptr;
         m_image = XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
                                reinterpret_cast<char*>(m_heap.pixels.get()),
                                static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
@@ -111,6 +115,23 @@ class RootImage : public PixelSink {
         m_image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
         return m_heap.pixels.get();
     }
+
+    // Sends the rows of a picture this process holds anyway, with no copy. Its
+    // fourth byte is 0xff: padding the server ignores at depth 24, and exactly the
+    // opaque alpha a 32-bit visual needs.
+    bool borrow(const QImage& picture) {
+        m_borrowed = picture;
+        m_image = XCreateImage(
+            m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
+            const_cast<char*>(reinterpret_cast<const char*>(m_borrowed.constBits())),
+            static_cast<unsigned>(picture.width()), static_cast<unsigned>(picture.height()), 32,
+            static_cast<int>(picture.bytesPerLine()));
+        if (!m_image)
+            return false;
+        m_image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        return true;
+    }
+    bool borrowed() const { return !m_borrowed.isNull(); }
 
     int width() const { return m_image ? m_image->width : 0; }
     int height() const { return m_image ? m_image->height : 0; }
@@ -166,6 +187,12 @@ class RootImage : public PixelSink {
             return false;
         }
         m_image->data = m_shm.shmaddr;
+#ifdef MADV_POPULATE_WRITE
+        // Every page is about to be written: map them all in one call rather than
+        // taking a fault per page. An older kernel refuses, and faults it is.
+        madvise(m_shm.shmaddr, static_cast<size_t>(m_image->bytes_per_line) * h,
+                MADV_POPULATE_WRITE);
+#endif
         return true;
     }
 
@@ -177,6 +204,7 @@ class RootImage : public PixelSink {
     XShmSegmentInfo m_shm{};
     XImage* m_image = nullptr;
     DecodedPicture m_heap;
+    QImage m_borrowed;
 };
 
 // The pixmap a root atom names, or 0.
@@ -197,6 +225,17 @@ Pixmap RootPixmap(Display* d, Window root, Atom atom) {
 
 } // namespace
 
+X11RootBackend::~X11RootBackend() {
+    if (m_adopted)
+        XCloseDisplay(m_adopted);
+}
+
+void X11RootBackend::adoptConnection(Display* display) {
+    if (m_adopted)
+        XCloseDisplay(m_adopted);
+    m_adopted = display;
+}
+
 bool X11RootBackend::fail(std::string why) {
     m_error = std::move(why);
     return false;
@@ -207,7 +246,9 @@ bool X11RootBackend::apply(const WallpaperRequest& request) {
     // A connection of our own: its pixmap must outlive it, which RetainPermanent
     // grants to everything the connection made. Until the end nothing on the
     // server changes, so any failure on the way leaves the screen as it was.
-    DisplayPtr display(XOpenDisplay(m_displayName.empty() ? nullptr : m_displayName.c_str()));
+    DisplayPtr display(m_adopted
+                           ? std::exchange(m_adopted, nullptr)
+                           : XOpenDisplay(m_displayName.empty() ? nullptr : m_displayName.c_str()));
     if (!display)
         return fail("cannot open the X display");
     Display* d = display.get();
@@ -232,15 +273,23 @@ bool X11RootBackend::apply(const WallpaperRequest& request) {
 
     ErrorTrap trap;
     RootImage image(d, wa.visual, wa.depth, m_sharedMemory);
-    if (request.placement != WallpaperPlacement::ColorOnly &&
-        !BitmapReader::read(request.file, image))
-        return fail("cannot read " + request.file);
+    const PixelLayout layout(wa.visual, wa.depth);
+    if (request.placement != WallpaperPlacement::ColorOnly) {
+        // The temporary bitmap was usually saved by this process a moment ago; its
+        // rows already are the root's pixels when the visual is plain 8-8-8.
+        bool read = false;
+        if (layout.plain) {
+            if (const QImage saved = SavedBitmap::take(request.file); !saved.isNull())
+                read = image.borrow(saved);
+        }
+        if (!read && !BitmapReader::read(request.file, image))
+            return fail("cannot read " + request.file);
+    }
     trap.reset(); // a refused shared-memory attachment was handled by falling back
 
     const int W = wa.width, H = wa.height;
     const int w = image.width(), h = image.height();
-    const PixelLayout layout(wa.visual, wa.depth);
-    if (!layout.plain || layout.extra) {
+    if (!image.borrowed() && (!layout.plain || layout.extra)) {
         uint32_t* p = image.pixels();
         for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
             p[i] = layout.pack(p[i]);

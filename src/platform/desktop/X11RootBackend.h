@@ -2,6 +2,8 @@
 
 #include "platform/desktop/DesktopBackend.h"
 
+struct _XDisplay; // Xlib's Display
+
 namespace zeb {
 
 // Draws the wallpaper into the X root window the way plain X setters do, so
@@ -9,9 +11,11 @@ namespace zeb {
 // programs that read the root pixmap for pseudo-transparency find it.
 class X11RootBackend : public DesktopBackend {
   public:
-    // An empty name means $DISPLAY. Without sharedMemory the pixels always travel
-    // through the connection, as they must to a server on another machine.
-    explicit X11RootBackend(std::string displayName = {}, bool sharedMemory = true)
+    // An empty name means $DISPLAY. Without sharedMemory the pixels travel through
+    // the connection. That is the default: the connection lives for one picture,
+    // and a segment used once costs both sides more (fresh pages to clear, map and
+    // fault in) than streaming the picture through the socket.
+    explicit X11RootBackend(std::string displayName = {}, bool sharedMemory = false)
         : m_displayName(std::move(displayName)), m_sharedMemory(sharedMemory) {}
     std::string name() const override { return "x11"; }
     // The picture is copied into a server pixmap; the file is not read again.
@@ -19,12 +23,17 @@ class X11RootBackend : public DesktopBackend {
     bool apply(const WallpaperRequest& request) override;
     // Why the last apply failed, for reports and tests.
     const std::string& lastError() const { return m_error; }
+    // Hands over a connection the caller opened and no longer needs, to be the
+    // next apply's own (it is closed there), which spares opening another.
+    void adoptConnection(_XDisplay* display);
+    ~X11RootBackend() override;
 
   private:
     bool fail(std::string why);
     std::string m_displayName;
     bool m_sharedMemory;
     std::string m_error;
+    _XDisplay* m_adopted = nullptr;
 };
 
 } // namespace zeb

@@ -1,16 +1,22 @@
 #include "platform/qt/ImageSurface.h"
 
+#include "platform/qt/JpegDecoder.h"
+#include "platform/qt/SavedBitmap.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,6 +88,29 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
     return true;
 }
 
+// Writes the whole of every buffer, resuming after a short or interrupted write.
+bool WriteRows(int fd, iovec* rows, int count) {
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, rows, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        std::size_t done = std::size_t(n);
+        while (count > 0 && done >= rows->iov_len) {
+            done -= rows->iov_len;
+            ++rows;
+            --count;
+        }
+        if (count > 0) {
+            rows->iov_base = static_cast<uint8_t*>(rows->iov_base) + done;
+            rows->iov_len -= done;
+        }
+    }
+    return true;
+}
+
 void PutU16(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -126,6 +155,28 @@ class TempFile {
     bool m_created = false;
     bool m_committed = false;
 };
+
+// Every other format, and the JPEG files the lean decoder leaves alone.
+bool ReadWithToolkit(const QString& name, int fitWidth, int fitHeight, QImage& picture) {
+    QImageReader reader(name);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        return false;
+
+    QSize decoded = reader.size();
+    if (decoded.isValid() && format == "jpeg" && fitWidth > 0 && fitHeight > 0) {
+        const QSize scaled = JpegScaledSize(decoded, fitWidth, fitHeight);
+        if (scaled != decoded) {
+            reader.setScaledSize(scaled);
+            decoded = scaled;
+        }
+    }
+    // Headers are outside input: a few bytes can claim a picture of gigabytes.
+    if (decoded.isValid() && !AcceptableSize(decoded))
+        return false;
+    return reader.read(&picture) && AcceptableSize(picture.size());
+}
 
 } // namespace
 
@@ -181,27 +232,19 @@ bool ImageSurface::loadPicture(const std::string& path, int fitWidth, int fitHei
     // A named pipe would block the reader; only a regular file can be a picture.
     if (!QFileInfo(name).isFile())
         return false;
-    QImageReader reader(name);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    if (format.isEmpty())
-        return false;
-
-    QSize decoded = reader.size();
-    if (decoded.isValid() && format == "jpeg" && fitWidth > 0 && fitHeight > 0) {
-        const QSize scaled = JpegScaledSize(decoded, fitWidth, fitHeight);
-        if (scaled != decoded) {
-            reader.setScaledSize(scaled);
-            decoded = scaled;
-        }
-    }
-    // Headers are outside input: a few bytes can claim a picture of gigabytes.
-    if (decoded.isValid() && !AcceptableSize(decoded))
-        return false;
 
     QImage picture;
-    if (!reader.read(&picture) || !AcceptableSize(picture.size()))
+    const auto accept = [](int w, int h) { return AcceptableSize(QSize(w, h)); };
+    switch (JpegDecoder::decode(path, fitWidth, fitHeight, accept, picture)) {
+    case JpegDecoder::Result::Decoded:
+        break;
+    case JpegDecoder::Result::Broken:
         return false;
+    case JpegDecoder::Result::NotMine:
+        if (!ReadWithToolkit(name, fitWidth, fitHeight, picture))
+            return false;
+        break;
+    }
 
     if (picture.hasAlphaChannel()) {
         // Transparent parts of an icon show this surface's background.
@@ -303,7 +346,9 @@ bool ImageSurface::saveBitmap(const std::string& path) {
     if (m_width <= 0 || m_height <= 0)
         return false;
     const QImage picture = image();
-    const std::size_t rowBytes = (std::size_t(m_width) * 3 + 3) & ~std::size_t(3);
+    // 32 bits a pixel, as the display holds them: the rows of the surface go to
+    // the file as they are, with no conversion and no padding.
+    const std::size_t rowBytes = std::size_t(m_width) * 4;
     const uint64_t dataBytes = uint64_t(rowBytes) * uint64_t(m_height);
     constexpr uint32_t HeaderBytes = 14 + 40;
     if (dataBytes + HeaderBytes > UINT32_MAX)
@@ -318,7 +363,7 @@ bool ImageSurface::saveBitmap(const std::string& path) {
     PutU32(header + 18, uint32_t(m_width));
     PutU32(header + 22, uint32_t(m_height)); // positive: rows stored bottom-up
     PutU16(header + 26, 1);
-    PutU16(header + 28, 24);
+    PutU16(header + 28, 32);
     PutU32(header + 34, uint32_t(dataBytes));
     PutU32(header + 38, 3780); // 96 dots per inch
     PutU32(header + 42, 3780);
@@ -327,27 +372,26 @@ bool ImageSurface::saveBitmap(const std::string& path) {
     TempFile file(path);
     if (file.fd() < 0 || !WriteAll(file.fd(), header, HeaderBytes))
         return false;
-
-    const int rowsPerChunk = int(std::max<std::size_t>(1, (std::size_t(1) << 18) / rowBytes));
-    std::vector<uint8_t> chunk(rowBytes * std::size_t(rowsPerChunk), 0);
+    // The fourth byte of each pixel is 0xff (opaque) already, which is also what a
+    // reader that takes it for alpha wants to see.
+    static_assert(std::endian::native == std::endian::little,
+                  "RGB32 pixels are stored blue, green, red, unused only on little-endian");
+    std::vector<iovec> rows(std::size_t(std::min(m_height, IOV_MAX)));
     int row = m_height - 1;
     while (row >= 0) {
-        const int rows = std::min(rowsPerChunk, row + 1);
-        for (int i = 0; i < rows; ++i, --row) {
-            const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
-            uint8_t* out = chunk.data() + std::size_t(i) * rowBytes;
-            for (int x = 0; x < m_width; ++x) {
-                const QRgb p = in[x];
-                out[0] = uint8_t(qBlue(p));
-                out[1] = uint8_t(qGreen(p));
-                out[2] = uint8_t(qRed(p));
-                out += 3;
-            }
+        const int count = std::min(int(rows.size()), row + 1);
+        for (int i = 0; i < count; ++i, --row) {
+            rows[std::size_t(i)].iov_base = const_cast<uchar*>(picture.constScanLine(row));
+            rows[std::size_t(i)].iov_len = rowBytes;
         }
-        if (!WriteAll(file.fd(), chunk.data(), rowBytes * std::size_t(rows)))
+        if (!WriteRows(file.fd(), rows.data(), count))
             return false;
     }
-    return file.commit(path);
+    if (!file.commit(path))
+        return false;
+    // The desktop service of this process may take the pixels from here.
+    SavedBitmap::remember(path, picture);
+    return true;
 }
 
 } // namespace zeb

@@ -1,0 +1,119 @@
+#include "platform/qt/JpegDecoder.h"
+
+#include "platform/qt/PixelMemory.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+#include <memory>
+
+namespace zeb {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf escape;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->escape, 1);
+}
+
+// Corrupt-data warnings leave a picture that is still shown, as the toolkit does;
+// nothing is printed for them.
+void OutputMessage(j_common_ptr) {}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Everything that changes after setjmp lives here, outside the frame longjmp
+// returns to, so none of it is left indeterminate by the jump.
+struct Job {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    QImage image;
+    JpegDecoder::Result result = JpegDecoder::Result::Broken;
+};
+
+QImage NewPicture(int width, int height) {
+    void* memory = AllocatePixels(size_t(width) * size_t(height) * 4);
+    if (!memory)
+        return QImage();
+    return QImage(static_cast<uchar*>(memory), width, height, width * 4, QImage::Format_RGB32,
+                  FreePixels, memory);
+}
+
+void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::SizeCheck accept) {
+    jpeg_decompress_struct& cinfo = job.cinfo;
+    if (setjmp(job.errors.escape)) {
+        job.image = QImage();
+        job.result = JpegDecoder::Result::Broken;
+        return;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_YCbCr &&
+        cinfo.jpeg_color_space != JCS_RGB) {
+        job.result = JpegDecoder::Result::NotMine;
+        return;
+    }
+    // libjpeg-turbo writes blue, green, red and 0xff: the bytes of an RGB32 pixel.
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    if (fitWidth > 0 && fitHeight > 0) {
+        for (unsigned m = 1; m <= 8; ++m) {
+            cinfo.scale_num = m;
+            cinfo.scale_denom = 8;
+            jpeg_calc_output_dimensions(&cinfo);
+            if (cinfo.output_width >= unsigned(fitWidth) &&
+                cinfo.output_height >= unsigned(fitHeight))
+                break;
+        }
+    }
+    jpeg_calc_output_dimensions(&cinfo);
+    if (cinfo.output_components != 4 ||
+        !accept(int(cinfo.output_width), int(cinfo.output_height))) {
+        job.result = JpegDecoder::Result::Broken;
+        return;
+    }
+    job.image = NewPicture(int(cinfo.output_width), int(cinfo.output_height));
+    if (job.image.isNull())
+        return;
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = job.image.scanLine(int(cinfo.output_scanline));
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+            break; // suspension cannot happen with a file source; stop rather than spin
+    }
+    jpeg_finish_decompress(&cinfo);
+    job.result = JpegDecoder::Result::Decoded;
+}
+
+} // namespace
+
+JpegDecoder::Result JpegDecoder::decode(const std::string& path, int fitWidth, int fitHeight,
+                                        SizeCheck accept, QImage& out) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
+    if (!file)
+        return Result::NotMine;
+    unsigned char magic[3] = {};
+    if (std::fread(magic, 1, 3, file.get()) != 3 || magic[0] != 0xFF || magic[1] != 0xD8 ||
+        magic[2] != 0xFF)
+        return Result::NotMine;
+    std::rewind(file.get());
+
+    auto job = std::make_unique<Job>();
+    job->cinfo.err = jpeg_std_error(&job->errors.base);
+    job->errors.base.error_exit = ErrorExit;
+    job->errors.base.output_message = OutputMessage;
+    Run(*job, file.get(), fitWidth, fitHeight, accept);
+    // Safe also when creation itself failed: a structure that was never set up
+    // has no memory manager and nothing is freed.
+    jpeg_destroy_decompress(&job->cinfo);
+    if (job->result == Result::Decoded)
+        out = std::move(job->image);
+    return job->result;
+}
+
+} // namespace zeb

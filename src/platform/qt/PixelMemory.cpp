@@ -1,0 +1,25 @@
+#include "platform/qt/PixelMemory.h"
+
+#include <cstdlib>
+#include <sys/mman.h>
+
+namespace zeb {
+
+void* AllocatePixels(std::size_t bytes) {
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    if (bytes < 2 * HugePage)
+        return std::malloc(bytes ? bytes : 1);
+    const std::size_t rounded = (bytes + HugePage - 1) & ~(HugePage - 1);
+    void* memory = std::aligned_alloc(HugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (memory)
+        madvise(memory, rounded, MADV_HUGEPAGE); // only advice: refused is fine
+#endif
+    return memory;
+}
+
+void FreePixels(void* memory) {
+    std::free(memory);
+}
+
+} // namespace zeb

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+namespace zeb {
+
+// Memory for the pixels of a picture, released with FreePixels (it is std::free).
+// A full-screen picture is thousands of pages, each faulted in on its first
+// write; big buffers are therefore aligned for, and asked in, huge pages where
+// the kernel offers them, which turns those faults into a handful.
+void* AllocatePixels(std::size_t bytes);
+void FreePixels(void* memory);
+
+} // namespace zeb
