@@ -29,11 +29,7 @@ int main(int argc, char** argv) {
     FullHdScreen screen;
     zeb::ImageSurface offScr(zeb::Rgb{255, 255, 255}, true);
     zeb::ImageSurface wallOffScr(zeb::Rgb{0, 128, 128}, false);
-    zeb::Host services;
-    services.screen = &screen;
-    services.picOffScr = &offScr;
-    services.picWallOffScr = &wallOffScr;
-    zeb::ScopedHost scoped(services);
+    zeb::ScopedHost scoped({.screen = &screen, .picOffScr = &offScr, .picWallOffScr = &wallOffScr});
 
     const uint8_t stretch = std::strcmp(argv[2], "stretch") == 0 ? 1 : 0;
     if (zeb::BuildTempBitmap(argv[1], stretch) != 1) {

@@ -21,7 +21,6 @@ zeb_start_x() {
     --SetDockType false --transparent false >/dev/null 2>&1 &
   ZEB_PIDS+=($!)
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || true
     xdotool search --class trayer >/dev/null 2>&1 && break
     sleep 0.05
   done

@@ -5,7 +5,6 @@
 #include "platform/ProfileFile.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>

@@ -24,7 +24,7 @@ uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// Reads up to size bytes; whatever the file does not have stays zero.
+// Fills the block from the file; whatever the file does not have stays zero.
 template <std::size_t N> void ReadPadded(std::ifstream& in, std::array<uint8_t, N>& block) {
     if (in)
         in.read(reinterpret_cast<char*>(block.data()), std::streamsize(N));

@@ -14,12 +14,7 @@ void RearmScheduler() {
 }
 
 ChangeScheduler::ChangeScheduler(Model& m, ApplyFunction apply)
-    : m_model(m), m_apply(std::move(apply)) {
-    if (!m_apply)
-        m_apply = [](const std::string& path, uint8_t pos, uint8_t stretch, uint8_t tempCopy) {
-            ApplyWallpaper(path, pos, stretch, tempCopy);
-        };
-}
+    : m_model(m), m_apply(apply ? std::move(apply) : ApplyFunction(ApplyWallpaper)) {}
 
 int ChangeScheduler::tick() {
     RunState& run = m_model.run;

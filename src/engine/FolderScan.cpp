@@ -1,7 +1,6 @@
 #include "engine/FolderScan.h"
 
 #include <array>
-#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <string_view>

@@ -32,14 +32,8 @@ std::string CountdownText(int secondsLeft) {
 }
 
 RandomRotation::RandomRotation(Model& m, ApplyFunction apply, PickFunction pick)
-    : m_model(m), m_apply(std::move(apply)), m_pick(std::move(pick)) {
-    if (!m_apply)
-        m_apply = [](const std::string& path, uint8_t pos, uint8_t stretch, uint8_t tempCopy) {
-            ApplyWallpaper(path, pos, stretch, tempCopy);
-        };
-    if (!m_pick)
-        m_pick = PickIndexFromTimeOfDay;
-}
+    : m_model(m), m_apply(apply ? std::move(apply) : ApplyFunction(ApplyWallpaper)),
+      m_pick(pick ? std::move(pick) : PickFunction(PickIndexFromTimeOfDay)) {}
 
 RotationFrame RandomRotation::frame() const {
     RotationFrame f;

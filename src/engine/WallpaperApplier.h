@@ -11,7 +11,7 @@ constexpr uint32_t HKEY_CURRENT_USER_ROOT = 0x80000001u;
 void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy);
 // Renders the picture through the two work surfaces into TempBitmapPath(); 1 or 0.
 int16_t BuildTempBitmap(const std::string& path, uint8_t stretch);
-void WriteRegistryValue(uint32_t rootKey, const std::string& subKey,
-                        const std::string& valueName, const std::string& value);
+void WriteRegistryValue(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
+                        const std::string& value);
 
 } // namespace zeb

@@ -3,9 +3,9 @@
 #include "core/Model.h"
 #include "platform/CodePage.h"
 #include "platform/Services.h"
+#include "platform/SystemClock.h"
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -20,20 +20,7 @@ std::string Quoted(const std::string& text) {
 }
 
 std::string WritingTime() {
-    LocalTime t;
-    if (host().clock) {
-        t = host().clock->now();
-    } else {
-        std::time_t now = std::time(nullptr);
-        std::tm lt{};
-        localtime_r(&now, &lt);
-        t.year = lt.tm_year + 1900;
-        t.month = lt.tm_mon + 1;
-        t.day = lt.tm_mday;
-        t.hour = lt.tm_hour;
-        t.minute = lt.tm_min;
-        t.second = lt.tm_sec;
-    }
+    const LocalTime t = host().clock ? host().clock->now() : SystemClock().now();
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);

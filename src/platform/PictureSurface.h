@@ -8,7 +8,7 @@ namespace zeb {
 // A hidden picture box with persistent drawing: the work surfaces of the main
 // window (picOffScr, picWallOffScr) that pictures are loaded into and composed on.
 class PictureSurface {
-public:
+  public:
     virtual ~PictureSurface() = default;
 
     virtual void move(int x, int y) = 0;

@@ -20,14 +20,14 @@ enum MessageBoxStyle : int {
 enum MessageBoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
 class MessageBoxService {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     // Blocks until answered; text may hold LF CR between two lines.
     virtual int show(const std::string& text, const std::string& title, int style) = 0;
 };
 
 class SoundService {
-public:
+  public:
     virtual ~SoundService() = default;
     // Starts the WAVE file and returns at once; a new sound cuts off the one playing.
     // An empty path plays nothing.
@@ -48,7 +48,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalTime now() = 0;
 };
@@ -59,7 +59,7 @@ struct PixelSize {
 };
 
 class ScreenInfo {
-public:
+  public:
     virtual ~ScreenInfo() = default;
     // The primary screen's size in pixels.
     virtual PixelSize screenSize() = 0;
@@ -68,7 +68,7 @@ public:
 // Sets the wallpaper on the running desktop. Reads TileWallpaper from the
 // registry to tile or centre, like the system service it stands in for.
 class DesktopService {
-public:
+  public:
     virtual ~DesktopService() = default;
     // An empty path removes the wallpaper (desktop colour only). Returns false when
     // the desktop could not be told; callers of the wallpaper applier ignore it.
@@ -77,7 +77,7 @@ public:
 
 // HKEY_CURRENT_USER values, kept in registry.ini.
 class Registry {
-public:
+  public:
     virtual ~Registry() = default;
     virtual bool setValue(const std::string& subKey, const std::string& valueName,
                           const std::string& value) = 0;
@@ -85,29 +85,31 @@ public:
 };
 
 class BusyCursor {
-public:
+  public:
     virtual ~BusyCursor() = default;
     virtual void setBusy(bool busy) = 0;
 };
 
 // Shell services: the help viewer, documents, programs.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     virtual void helpQuit() = 0;
 };
 
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     // filter: pairs of display text and pattern, each element followed by NUL.
     // Returns the chosen full path, or empty when cancelled or failed.
-    virtual std::string chooseOpenFile(const std::string& filter, const std::string& initialDir) = 0;
-    virtual std::string chooseSaveFile(const std::string& filter, const std::string& initialDir) = 0;
+    virtual std::string chooseOpenFile(const std::string& filter,
+                                       const std::string& initialDir) = 0;
+    virtual std::string chooseSaveFile(const std::string& filter,
+                                       const std::string& initialDir) = 0;
 };
 
 class OsInfo {
-public:
+  public:
     virtual ~OsInfo() = default;
     virtual bool isWindowsNT() = 0;
 };
@@ -135,19 +137,19 @@ Host& host();
 
 // Swaps in a set of services for a scope and puts the old ones back after.
 class ScopedHost {
-public:
+  public:
     explicit ScopedHost(const Host& services) : m_saved(host()) { host() = services; }
     ~ScopedHost() { host() = m_saved; }
     ScopedHost(const ScopedHost&) = delete;
     ScopedHost& operator=(const ScopedHost&) = delete;
 
-private:
+  private:
     Host m_saved;
 };
 
 // Busy cursor from construction to every way out of the scope.
 class BusyCursorGuard {
-public:
+  public:
     BusyCursorGuard();
     ~BusyCursorGuard();
     BusyCursorGuard(const BusyCursorGuard&) = delete;

@@ -2,6 +2,8 @@
 
 #include "platform/Services.h"
 
+#include <ctime>
+
 namespace zeb {
 
 // The host's local time, as the program's clock and scheduler read it.
@@ -9,5 +11,8 @@ class SystemClock : public Clock {
   public:
     LocalTime now() override;
 };
+
+// The calendar fields of a broken-down time, milliseconds left at 0.
+LocalTime LocalTimeOf(const std::tm& parts);
 
 } // namespace zeb

@@ -16,8 +16,12 @@ static Rgb ColorFromRegistry(const char* name, Rgb fallback) {
     return Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
 }
 
-Rgb DesktopColor() { return ColorFromRegistry("Background", Rgb{0, 128, 128}); }
+Rgb DesktopColor() {
+    return ColorFromRegistry("Background", Rgb{0, 128, 128});
+}
 
-Rgb WindowColor() { return ColorFromRegistry("Window", Rgb{255, 255, 255}); }
+Rgb WindowColor() {
+    return ColorFromRegistry("Window", Rgb{255, 255, 255});
+}
 
 } // namespace zeb

@@ -1,5 +1,7 @@
 #include "ui/ClockBox.h"
 
+#include "ui/frmMain.h"
+
 #include <QPainter>
 
 namespace zeb {
@@ -8,10 +10,7 @@ ClockBox::ClockBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("picClock"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAutoFillBackground(true);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    setFont(f);
+    setFont(frmMain::CaptionFont());
 }
 
 void ClockBox::ShowText(const QString& text) {

@@ -165,11 +165,7 @@ TEST(SchedulerApplies, EmptyOrVanishedSlotFileStillCountsAsApplied) {
         test::RecordingDesktop desktop;
         test::RecordingCursor cursor;
         ManualClock clock;
-        Host services;
-        services.desktop = &desktop;
-        services.cursor = &cursor;
-        services.clock = &clock;
-        ScopedHost scoped(services);
+        ScopedHost scoped({.clock = &clock, .desktop = &desktop, .cursor = &cursor});
 
         Model& m = model();
         ClearWallSettings(m.wall);

@@ -19,9 +19,7 @@ TEST(ClockText, FormatsDateWeekdayAndTimeWithLeadingZeros) {
         {2026, 12, 13, 12, 30, 45, "2026/12/13 (Sun) 12:30:45"},
     };
     test::ManualClock clock;
-    Host services;
-    services.clock = &clock;
-    ScopedHost scoped(services);
+    ScopedHost scoped({.clock = &clock});
     for (const Case& c : cases) {
         clock.set(c.y, c.mo, c.d, c.h, c.mi, c.s);
         SampleClockNow();

@@ -13,9 +13,7 @@ namespace fs = std::filesystem;
 class FileChoosersTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Host h;
-        h.dialogs = &dialogs;
-        scoped.emplace(h);
+        scoped.emplace(Host{.dialogs = &dialogs});
         saved = fs::current_path();
         fs::create_directories(home.root() + "pics/夏");
         fs::create_directories(home.root() + "zeb");

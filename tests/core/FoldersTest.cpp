@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <sys/stat.h>
 
 namespace zeb {
@@ -37,10 +36,7 @@ TEST(Folders, FollowTheXdgVariablesAndEndInSlash) {
 
 TEST(Folders, UnsetOrRelativeVariablesFallBackToHome) {
     TempHome home;
-    const char* oldHome = std::getenv("HOME");
-    const std::optional<std::string> savedHome =
-        oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
-    setenv("HOME", (home.root() + "h").c_str(), 1);
+    const test::ScopedEnv homeVar("HOME", (home.root() + "h").c_str());
     unsetenv("XDG_CONFIG_HOME");
     setenv("XDG_CACHE_HOME", "relative/cache", 1);
     unsetenv("XDG_DATA_HOME");
@@ -53,11 +49,6 @@ TEST(Folders, UnsetOrRelativeVariablesFallBackToHome) {
     struct stat st {};
     ASSERT_EQ(stat((home.root() + "h/.config/zebrine").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-
-    if (savedHome)
-        setenv("HOME", savedHome->c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 TEST(Folders, AppFolderIsTheExecutablesFolder) {

@@ -2,7 +2,7 @@
 
 #include "core/Model.h"
 #include "core/ProgramSettings.h"
-#include "fakes/Fakes.h"
+#include "fakes/AppHost.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,37 +10,8 @@
 namespace zeb {
 namespace {
 
-using test::FakeOs;
-using test::ManualClock;
-using test::RecordingShell;
-using test::RecordingSound;
-using test::ScriptedMessageBox;
-
-class LifecycleTest : public ::testing::Test {
-  protected:
-    LifecycleTest() : m_scope(Services()) { ApplyDefaults(model()); }
-    ~LifecycleTest() override { ApplyDefaults(model()); }
-
-    Host Services() {
-        Host h;
-        h.clock = &clock;
-        h.sound = &sound;
-        h.shell = &shell;
-        h.messageBox = &boxes;
-        h.os = &os;
-        return h;
-    }
-
-    test::TempHome home;
-    ManualClock clock;
-    RecordingSound sound;
-    RecordingShell shell;
-    ScriptedMessageBox boxes;
-    FakeOs os;
-
-  private:
-    ScopedHost m_scope;
-};
+// Shutdown and the host check reach the clock, sound, help, message boxes and OS.
+class LifecycleTest : public ::testing::Test, protected test::AppHost {};
 
 TEST_F(LifecycleTest, ExitSoundFollowsTheTimeBandAtTheMomentOfShutdown) {
     for (int e = 0; e < SoundEventCount; ++e)

@@ -3,7 +3,7 @@
 #include "core/Model.h"
 #include "fakes/Fakes.h"
 
-#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>

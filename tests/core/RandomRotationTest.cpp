@@ -22,24 +22,10 @@ struct Call {
     uint8_t tempCopy = 0;
 };
 
-// A private folder of (empty) files, removed afterwards.
-class TempFolder {
+// A private folder of one-byte files; only the names matter to the scan.
+class ScanFolder : public test::TempFolder {
   public:
-    TempFolder() {
-        std::string templ = (fs::temp_directory_path() / "zebscan-XXXXXX").string();
-        if (!mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = templ + "/";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-    void touch(const std::string& name) const { std::ofstream(m_path + name).put('x'); }
-
-  private:
-    std::string m_path;
+    void touch(const std::string& name) const { std::ofstream(path() + name).put('x'); }
 };
 
 class Rotation : public ::testing::Test {
@@ -122,7 +108,7 @@ TEST_F(Rotation, ShorteningTheIntervalBelowTheCountChangesAtTheNextTick) {
 }
 
 TEST_F(Rotation, FolderChangeRescansSoANewPictureCanBePicked) {
-    TempFolder folder;
+    ScanFolder folder;
     folder.touch("first.bmp");
     m.wall.WR.WRFolderName = folder.path();
     m.wall.WR.WRInterval = 1;
@@ -145,7 +131,7 @@ TEST_F(Rotation, FolderChangeRescansSoANewPictureCanBePicked) {
 }
 
 TEST_F(Rotation, NothingToPickAppliesNothingAndRestartsTheCountdown) {
-    TempFolder empty;
+    ScanFolder empty;
     struct Case {
         const char* name;
         uint8_t mode;
@@ -179,7 +165,7 @@ TEST_F(Rotation, NothingToPickAppliesNothingAndRestartsTheCountdown) {
 }
 
 TEST(FolderScan, ListsBitmapsThenIconsThenJpegsInDirectoryOrder) {
-    TempFolder folder;
+    ScanFolder folder;
     for (const char* name : {"b.JPG", "a.bmp", "C.Bmp", "d.ico", "e.jpg", "notes.txt", "f.jpeg",
                              "g.gif", ".hidden.bmp", "h.ICO", "bmp", "x.bmp.txt"})
         folder.touch(name);
@@ -218,7 +204,7 @@ TEST(FolderScan, ListsBitmapsThenIconsThenJpegsInDirectoryOrder) {
 }
 
 TEST(FolderScan, StopsAtTheLargestSixteenBitCount) {
-    TempFolder folder;
+    ScanFolder folder;
     const int files = MaxFolderPictures + 40;
     for (int i = 0; i < files; ++i)
         std::ofstream(folder.path() + std::to_string(i) + (i < 20 ? ".jpg" : ".bmp"));
@@ -234,9 +220,7 @@ TEST(FolderScan, StopsAtTheLargestSixteenBitCount) {
 
 TEST(RandomPick, EveryIndexIsEquallyLikelyAcrossTheDay) {
     test::ManualClock clock;
-    Host services;
-    services.clock = &clock;
-    ScopedHost scoped(services);
+    ScopedHost scoped({.clock = &clock});
 
     clock.set(1998, 11, 16, 0, 0, 3);
     for (int count : {2, 7, 30000}) {

@@ -80,10 +80,7 @@ class SettingsFileTest : public ::testing::Test {
         ApplyDefaults(model());
         ClearWallSettings(model().wall);
         clock.set(1998, 11, 16, 14, 47, 50);
-        Host h;
-        h.messageBox = &messages;
-        h.clock = &clock;
-        scoped.emplace(h);
+        scoped.emplace(Host{.messageBox = &messages, .clock = &clock});
     }
 
     std::string path(const std::string& name) const { return home.root() + name; }

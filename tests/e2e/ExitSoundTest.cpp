@@ -5,22 +5,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace zeb::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool MainWindowShown(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        if (!RunForOutput({"xdotool", "search", "--name", "Zebrine Version1.5"}).empty())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 TEST(ExitSoundTest, TheProgramStaysUntilItsExitSoundWasHeardWhole) {
     if (!std::getenv("DISPLAY"))
@@ -37,7 +26,8 @@ TEST(ExitSoundTest, TheProgramStaysUntilItsExitSoundWasHeardWhole) {
 
     ChildProcess program({ZEB_PROGRAM});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(MainWindowShown(15s)) << "the main window never appeared";
+    ASSERT_FALSE(WaitForWindow("Zebrine Version1.5", 15s).empty())
+        << "the main window never appeared";
     SinkRecorder rec;
     program.signal(SIGTERM);
     EXPECT_EQ(program.waitFor(20s), std::optional<int>(0));

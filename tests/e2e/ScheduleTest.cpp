@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <memory>
 #include <thread>
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "fakes/RootWindow.h"
 
 namespace zeb::test {
 namespace {
@@ -44,10 +42,6 @@ uint32_t Unlike(uint32_t colour, uint32_t onScreen) {
     return colour == onScreen ? colour ^ 0x20 : colour;
 }
 
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-
 // Reads the screen where no window lies: the bottom-left corner, away from the centred
 // main window and the tray at the top right.
 class RootProbe {
@@ -56,13 +50,7 @@ class RootProbe {
     bool ok() const { return m_display != nullptr; }
     uint32_t pixel() {
         Display* d = m_display.get();
-        XImage* image = XGetImage(d, DefaultRootWindow(d), 40, DisplayHeight(d, 0) - 40, 1, 1,
-                                  AllPlanes, ZPixmap);
-        if (!image)
-            return 0xFFFFFFFF;
-        const uint32_t value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-        XDestroyImage(image);
-        return value;
+        return RootPixel(d, 40, DisplayHeight(d, 0) - 40);
     }
     // Polls until the pixel is one of `wanted`; the time it took, or nothing.
     std::optional<Ms> waitFor(std::initializer_list<uint32_t> wanted, Ms limit) {
@@ -78,18 +66,8 @@ class RootProbe {
     }
 
   private:
-    std::unique_ptr<Display, DisplayCloser> m_display;
+    DisplayPtr m_display;
 };
-
-bool WaitForMainWindow(Ms limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        if (!RunForOutput({"xdotool", "search", "--name", "Zebrine Version1.5"}).empty())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 class ScheduleTest : public ::testing::Test {
   protected:
@@ -137,7 +115,8 @@ TEST_F(ScheduleTest, ChangeModeShowsTheDueSlotRightAfterStart) {
 
     ChildProcess program({ZEB_PROGRAM});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(WaitForMainWindow(20s)) << "the main window never appeared";
+    ASSERT_FALSE(WaitForWindow("Zebrine Version1.5", 20s).empty())
+        << "the main window never appeared";
     const std::optional<Ms> shown = probe.waitFor({red}, 10s);
     ASSERT_TRUE(shown) << "the scheduled picture never reached the root window";
     std::printf("window shown to wallpaper: %lld ms\n", static_cast<long long>(shown->count()));
@@ -155,7 +134,8 @@ TEST_F(ScheduleTest, RandomModeChangesTheWallpaperAtTheInterval) {
 
     ChildProcess program({ZEB_PROGRAM});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(WaitForMainWindow(20s)) << "the main window never appeared";
+    ASSERT_FALSE(WaitForWindow("Zebrine Version1.5", 20s).empty())
+        << "the main window never appeared";
     const std::optional<Ms> changed = probe.waitFor({green, blue}, 75s);
     ASSERT_TRUE(changed) << "no change within 75 s";
     std::printf("window shown to first change: %lld ms\n",

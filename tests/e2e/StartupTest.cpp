@@ -15,18 +15,6 @@ using namespace std::chrono_literals;
 
 const char* const kMainCaption = "Zebrine Version1.5";
 
-// The first shown window whose name matches, waiting up to `limit`; empty if none came.
-std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit = 15s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        std::string ids = RunForOutput({"xdotool", "search", "--onlyvisible", "--name", name});
-        if (!ids.empty())
-            return ids.substr(0, ids.find('\n'));
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return {};
-}
-
 // Input sent the moment a window is mapped can be lost before the program takes
 // focus, so the input is repeated until its effect shows. Repeats are harmless:
 // a closed box ignores keys and a modal box blocks clicks on the window under it.
@@ -102,7 +90,8 @@ class StartupTest : public ::testing::Test {
     std::unique_ptr<ChildProcess> StartProgram() {
         auto p = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
         EXPECT_TRUE(p->started());
-        EXPECT_FALSE(WaitForWindow(kMainCaption).empty()) << "the main window never appeared";
+        EXPECT_FALSE(WaitForWindow(kMainCaption, 15s, true).empty())
+            << "the main window never appeared";
         return p;
     }
 
@@ -149,7 +138,7 @@ TEST_F(StartupTest, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
 
     ChildProcess second({ZEB_PROGRAM});
     ASSERT_TRUE(second.started());
-    const std::string box = WaitForWindow("二重起動禁止！");
+    const std::string box = WaitForWindow("二重起動禁止！", 15s, true);
     ASSERT_FALSE(box.empty()) << "no refusal box";
     EXPECT_TRUE(second.running()) << "the refusal must wait for its OK";
     // The box closes on the key press, so xdotool's release can find the window gone
@@ -184,7 +173,7 @@ TEST_F(StartupTest, HangupAndInterruptEndTheRunLikeALogout) {
 
 TEST_F(StartupTest, LogoutWhileTheExitQuestionIsOpenStillSaves) {
     auto p = StartProgram();
-    const std::string main = WaitForWindow(kMainCaption);
+    const std::string main = WaitForWindow(kMainCaption, 15s, true);
     ASSERT_FALSE(main.empty());
     // The 終了 button sits 288..313 pixels down the client area, below a menu bar of
     // roughly 20 pixels.
@@ -192,7 +181,7 @@ TEST_F(StartupTest, LogoutWhileTheExitQuestionIsOpenStillSaves) {
         [&] {
             RunForOutput({"xdotool", "mousemove", "--window", main, "540", "322", "click", "1"});
         },
-        [] { return !WaitForWindow("^終了$", 0ms).empty(); }))
+        [] { return !WaitForWindow("^終了$", 0ms, true).empty(); }))
         << "the exit question did not open";
 
     p->signal(SIGTERM);

@@ -108,14 +108,35 @@ std::string ChildProcess::output() {
     return m_output;
 }
 
-std::string RunForOutput(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+bool RunProgram(const std::vector<std::string>& argv, std::string* output,
+                std::chrono::milliseconds limit) {
     ChildProcess tool(argv, true, true);
-    if (!tool.started())
-        return {};
-    const auto code = tool.waitFor(limit);
-    if (!code || *code != 0)
-        return {};
-    return tool.output();
+    const bool ok = tool.started() && tool.waitFor(limit) == std::optional<int>(0);
+    if (output)
+        *output = ok ? tool.output() : std::string();
+    return ok;
+}
+
+std::string RunForOutput(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+    std::string output;
+    RunProgram(argv, &output, limit);
+    return output;
+}
+
+std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit,
+                          bool visibleOnly) {
+    std::vector<std::string> search = {"xdotool", "search"};
+    if (visibleOnly)
+        search.push_back("--onlyvisible");
+    search.insert(search.end(), {"--name", name});
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        const std::string ids = RunForOutput(search);
+        if (!ids.empty())
+            return ids.substr(0, ids.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
 }
 
 } // namespace zeb::test

@@ -39,9 +39,18 @@ class ChildProcess {
     std::string m_output;
 };
 
+// Runs a tool to its end; true when it exited with 0 within `limit`. Its stdout
+// goes to `output` when given; its complaints are dropped.
+bool RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 // Runs a tool to its end and returns its stdout; empty when it failed or timed out.
-// The tool's complaints are dropped: callers judge by the output.
 std::string RunForOutput(const std::vector<std::string>& argv,
                          std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// The id of the first window whose name matches, polling xdotool for up to
+// `limit` (only windows that are mapped when visibleOnly); empty if none came.
+std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit,
+                          bool visibleOnly = false);
 
 } // namespace zeb::test

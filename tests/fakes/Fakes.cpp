@@ -1,11 +1,12 @@
 #include "fakes/Fakes.h"
 
+#include "platform/SystemClock.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -21,18 +22,6 @@ int ScriptedMessageBox::show(const std::string& text, const std::string& title, 
     return (style & MbYesNo) == MbYesNo ? IdNo : IdOk;
 }
 
-static LocalTime FromTm(const std::tm& t) {
-    LocalTime lt;
-    lt.year = t.tm_year + 1900;
-    lt.month = t.tm_mon + 1;
-    lt.day = t.tm_mday;
-    lt.weekday = t.tm_wday + 1;
-    lt.hour = t.tm_hour;
-    lt.minute = t.tm_min;
-    lt.second = t.tm_sec;
-    return lt;
-}
-
 void ManualClock::set(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = year - 1900;
@@ -42,7 +31,7 @@ void ManualClock::set(int year, int month, int day, int hour, int minute, int se
     t.tm_min = minute;
     t.tm_sec = second;
     timegm(&t); // normalises and fills tm_wday without the local time zone
-    time = FromTm(t);
+    time = LocalTimeOf(t);
 }
 
 void ManualClock::advanceSeconds(long long seconds) {
@@ -57,7 +46,7 @@ void ManualClock::advanceSeconds(long long seconds) {
     std::tm out{};
     gmtime_r(&at, &out);
     int ms = time.millisecond;
-    time = FromTm(out);
+    time = LocalTimeOf(out);
     time.millisecond = ms;
 }
 
@@ -87,31 +76,42 @@ std::string ScriptedDialogs::chooseSaveFile(const std::string& filter,
     return a;
 }
 
-TempHome::TempHome() {
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_old)
+        setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+TempFolder::TempFolder() {
     std::string templ = (std::filesystem::temp_directory_path() / "zebtest-XXXXXX").string();
     if (!mkdtemp(templ.data()))
         throw std::runtime_error("mkdtemp failed");
-    m_root = templ + "/";
-    for (const char* var :
-         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const char* old = std::getenv(var);
-        m_saved.emplace_back(var, old ? old : std::string("\x01"));
-        std::string dir = m_root + var;
-        std::filesystem::create_directories(dir);
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        setenv(var, dir.c_str(), 1);
-    }
+    m_path = templ + "/";
 }
 
-TempHome::~TempHome() {
-    for (const auto& [var, old] : m_saved) {
-        if (old == "\x01")
-            unsetenv(var.c_str());
-        else
-            setenv(var.c_str(), old.c_str(), 1);
-    }
+TempFolder::~TempFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
+    std::filesystem::remove_all(m_path, ec);
+}
+
+TempHome::TempHome() {
+    for (const char* var :
+         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        std::string dir = root() + var;
+        std::filesystem::create_directories(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        m_env.push_back(std::make_unique<ScopedEnv>(var, dir.c_str()));
+    }
 }
 
 std::string ReadBytes(const std::string& path) {

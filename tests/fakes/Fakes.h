@@ -3,6 +3,8 @@
 #include "platform/Services.h"
 
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace zeb::test {
 
 // Replies to message boxes from a script and records every box shown.
 class ScriptedMessageBox : public MessageBoxService {
-public:
+  public:
     struct Shown {
         std::string text;
         std::string title;
@@ -24,7 +26,7 @@ public:
 };
 
 class RecordingSound : public SoundService {
-public:
+  public:
     void play(const std::string& path) override { played.push_back(path); }
     void waitUntilDone(std::chrono::milliseconds) override { ++waits; }
     std::vector<std::string> played;
@@ -33,7 +35,7 @@ public:
 
 // A clock the test sets and advances by hand.
 class ManualClock : public Clock {
-public:
+  public:
     LocalTime now() override { return time; }
     // Sets date and time; the weekday follows from the date.
     void set(int year, int month, int day, int hour, int minute, int second = 0);
@@ -43,7 +45,7 @@ public:
 };
 
 class FixedScreen : public ScreenInfo {
-public:
+  public:
     explicit FixedScreen(int w = 1920, int h = 1080) : size{w, h} {}
     PixelSize screenSize() override { return size; }
     PixelSize size;
@@ -52,7 +54,7 @@ public:
 // Records each wallpaper the desktop was asked for, with the TileWallpaper value
 // the registry held at that moment.
 class RecordingDesktop : public DesktopService {
-public:
+  public:
     struct Call {
         std::string path;
         std::string tileWallpaper;
@@ -61,12 +63,12 @@ public:
     bool setWallpaper(const std::string& path) override;
     std::vector<Call> calls;
 
-private:
+  private:
     Registry* m_registry;
 };
 
 class RecordingCursor : public BusyCursor {
-public:
+  public:
     void setBusy(bool b) override {
         busy = b;
         transitions.push_back(b);
@@ -76,13 +78,13 @@ public:
 };
 
 class RecordingShell : public Shell {
-public:
+  public:
     void helpQuit() override { ++helpQuits; }
     int helpQuits = 0;
 };
 
 class ScriptedDialogs : public FileDialogs {
-public:
+  public:
     struct Asked {
         bool save = false;
         std::string filter;
@@ -95,24 +97,48 @@ public:
 };
 
 class FakeOs : public OsInfo {
-public:
+  public:
     bool isWindowsNT() override { return nt; }
     bool nt = false;
+};
+
+// Sets an environment variable (removes it, given nullptr) for a scope and puts
+// the old state back afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// A private folder, removed with all it holds afterwards.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; } // ends in '/'
+
+  private:
+    std::string m_path;
 };
 
 // A private XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR
 // for one test, removed afterwards.
 class TempHome {
-public:
+  public:
     TempHome();
-    ~TempHome();
-    TempHome(const TempHome&) = delete;
-    TempHome& operator=(const TempHome&) = delete;
-    const std::string& root() const { return m_root; } // ends in '/'
+    const std::string& root() const { return m_folder.path(); } // ends in '/'
 
-private:
-    std::string m_root;
-    std::vector<std::pair<std::string, std::string>> m_saved;
+  private:
+    TempFolder m_folder;
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
 };
 
 // Reads or writes a whole file as raw bytes.

@@ -1,5 +1,6 @@
 #include "fakes/SinkRecorder.h"
 
+#include "fakes/ChildProcess.h"
 #include "fakes/Fakes.h"
 
 #include <chrono>
@@ -156,18 +157,6 @@ void WriteTone(const std::string& path, double frequency, int milliseconds) {
         u16(static_cast<uint16_t>(
             static_cast<int16_t>(16000 * std::sin(2 * std::numbers::pi * frequency * i / kRate))));
     WriteBytes(path, out);
-}
-
-bool RunProgram(const std::vector<std::string>& argv, std::string* output) {
-    const std::string out = TempPath("zebrun");
-    pid_t pid = Spawn(argv, out);
-    int status = 0;
-    bool ok =
-        pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (output)
-        *output = ReadBytes(out);
-    std::filesystem::remove(out);
-    return ok;
 }
 
 bool SoundServerRunning() {

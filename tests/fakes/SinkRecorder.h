@@ -37,8 +37,4 @@ bool SoundServerRunning();
 // Waits (up to 5 s) until the server has playing streams, or has none.
 bool WaitForSinkInputs(bool present);
 
-// Runs a program with an argument vector; its standard output, or nothing when
-// it could not run or failed.
-bool RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
-
 } // namespace zeb::test

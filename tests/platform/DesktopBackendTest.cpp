@@ -23,6 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using Call = std::vector<std::string>;
 
+std::string SearchPath() {
+    const char* path = std::getenv("PATH");
+    return path ? path : "";
+}
+
 // Stand-ins for the desktops' tools, first on PATH: each appends its name and its
 // argument vector (each argument NUL-terminated, so scripts may span lines) to a log, and prints
 // NAME.out if present.
@@ -30,14 +35,10 @@ class ToolStandIns {
   public:
     ToolStandIns() : m_folder(m_home.root() + "bin/") {
         fs::create_directories(m_folder);
-        const char* path = std::getenv("PATH");
-        m_savedPath = path ? path : "";
-        setenv("PATH", (m_folder + ":" + m_savedPath).c_str(), 1);
         for (const char* tool :
              {"gsettings", "xfconf-query", "dbus-send", "pcmanfm", "pcmanfm-qt", "swaymsg"})
             add(tool);
     }
-    ~ToolStandIns() { setenv("PATH", m_savedPath.c_str(), 1); }
 
     void add(const std::string& tool, int exitCode = 0) {
         const std::string script = m_folder + tool;
@@ -50,7 +51,7 @@ class ToolStandIns {
         fs::permissions(script, fs::perms::owner_all);
     }
     void setOutput(const std::string& tool, const std::string& text) {
-        std::ofstream(m_folder + tool + ".out") << text;
+        test::WriteBytes(m_folder + tool + ".out", text);
     }
     std::vector<Call> calls() const {
         std::vector<Call> out;
@@ -72,7 +73,7 @@ class ToolStandIns {
     std::string log() const { return m_home.root() + "calls.log"; }
     test::TempHome m_home;
     std::string m_folder;
-    std::string m_savedPath;
+    test::ScopedEnv m_path{"PATH", (m_folder + ":" + SearchPath()).c_str()};
 };
 
 bool Has(const std::vector<Call>& calls, const Call& wanted) {
@@ -307,12 +308,9 @@ TEST(DesktopBackendTest, FailingOrMissingToolIsReportedAsFailure) {
     // Only the first failure is run: the rest of the keys are not half-written on.
     EXPECT_EQ(tools.calls().size(), 1u);
 
-    const char* path = std::getenv("PATH");
-    const std::string saved = path ? path : "";
-    setenv("PATH", (tools.root() + "empty").c_str(), 1);
+    const test::ScopedEnv noTools("PATH", (tools.root() + "empty").c_str());
     EXPECT_FALSE(BackendFactory::make(DesktopKind::Sway)
                      ->apply({"/pics/a.bmp", WallpaperPlacement::Tile, kColor}));
-    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(ProcessRunnerTest, ReportsOutputExitCodeMissingToolAndTimeout) {
@@ -398,37 +396,33 @@ class DesktopServiceTest : public testing::Test {
     void SetUp() override {
         model() = Model{};
         m_registry = std::make_unique<RegistryFile>(m_tools.root() + "registry.ini");
-        Host h;
-        h.registry = m_registry.get();
-        h.screen = &m_screen;
-        h.cursor = &m_cursor;
-        h.picOffScr = &m_offScr;
-        h.picWallOffScr = &m_wallOffScr;
-        h.desktop = &m_service;
-        m_host = std::make_unique<ScopedHost>(h);
+        m_host = std::make_unique<ScopedHost>(Host{.screen = &m_screen,
+                                                   .desktop = &m_service,
+                                                   .registry = m_registry.get(),
+                                                   .cursor = &m_cursor,
+                                                   .picOffScr = &m_offScr,
+                                                   .picWallOffScr = &m_wallOffScr});
     }
     void TearDown() override { model() = Model{}; }
 
-    // The picture-uri GNOME was given last, as a local path.
-    std::string shownFile() {
+    // The value GNOME's `key` was set to last.
+    std::string lastSet(const std::string& key) {
         std::string last;
         for (const Call& c : m_tools.calls()) {
-            if (c.size() == 5 && c[3] == "picture-uri")
+            if (c.size() == 5 && c[3] == key)
                 last = c[4];
         }
+        return last;
+    }
+    // The picture-uri GNOME was given last, as a local path.
+    std::string shownFile() {
+        const std::string last = lastSet("picture-uri");
         const std::string prefix = "'file://";
         return last.rfind(prefix, 0) == 0
                    ? last.substr(prefix.size(), last.size() - prefix.size() - 1)
                    : std::string();
     }
-    std::string pictureOption() {
-        std::string last;
-        for (const Call& c : m_tools.calls()) {
-            if (c.size() == 5 && c[3] == "picture-options")
-                last = c[4];
-        }
-        return last;
-    }
+    std::string pictureOption() { return lastSet("picture-options"); }
 
     ToolStandIns m_tools;
     test::FixedScreen m_screen{64, 48};

@@ -55,14 +55,12 @@ bool Near(QRgb a, QRgb b) {
 class WallpaperApplierTest : public ::testing::Test {
   protected:
     WallpaperApplierTest() {
-        Host services;
-        services.registry = &registry;
-        services.desktop = &desktop;
-        services.cursor = &cursor;
-        services.screen = &screen;
-        services.picOffScr = &offScr;
-        services.picWallOffScr = &wallOffScr;
-        scoped = std::make_unique<ScopedHost>(services);
+        scoped = std::make_unique<ScopedHost>(Host{.screen = &screen,
+                                                   .desktop = &desktop,
+                                                   .registry = &registry,
+                                                   .cursor = &cursor,
+                                                   .picOffScr = &offScr,
+                                                   .picWallOffScr = &wallOffScr});
         model().wall.WMode = 0;
         model().app.TempDelete = 0;
         registry.setValue(DesktopKey, "TileWallpaper", "untouched");

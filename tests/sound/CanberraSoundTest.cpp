@@ -3,7 +3,6 @@
 #include "fakes/Fakes.h"
 #include "fakes/SinkRecorder.h"
 
-#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 

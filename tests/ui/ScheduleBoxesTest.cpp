@@ -1,4 +1,5 @@
 #include "core/Model.h"
+#include "fakes/AppHost.h"
 #include "fakes/Fakes.h"
 #include "ui/ClockBox.h"
 #include "ui/HostServices.h"
@@ -89,13 +90,6 @@ class ScheduleTimersTest : public ::testing::Test {
   protected:
     ScheduleTimersTest() { model().wall.WR.WRInterval = 60; }
     ~ScheduleTimersTest() override { ApplyDefaults(model()); }
-    Host Services() {
-        Host h;
-        h.clock = &clock;
-        h.cursor = &cursor;
-        h.desktop = &desktop;
-        return h;
-    }
     // The timers sample the clock as they are made, so the host comes first.
     bool Prepare() {
         ApplyDefaults(model());
@@ -106,7 +100,7 @@ class ScheduleTimersTest : public ::testing::Test {
     test::ManualClock clock;
     test::RecordingCursor cursor;
     test::RecordingDesktop desktop;
-    ScopedHost scope{Services()};
+    ScopedHost scope{{.clock = &clock, .desktop = &desktop, .cursor = &cursor}};
     bool prepared = Prepare();
     ClockBox picClock;
     ProgressBox picWRProgress;
@@ -210,20 +204,8 @@ TEST_F(ScheduleTimersTest, SwitchTextIsShownAndPendingEventsRunBeforeTheChange) 
 }
 
 TEST(frmMainSchedule, SetUpPlacesTheBoxesAndStartsTheStoredModesTimer) {
-    test::TempHome home;
-    test::ManualClock clock;
-    test::RecordingSound sound;
-    test::RecordingShell shell;
-    test::ScriptedMessageBox boxes;
-    test::FixedScreen screen{1920, 1080};
-    Host h;
-    h.clock = &clock;
-    h.sound = &sound;
-    h.shell = &shell;
-    h.messageBox = &boxes;
-    h.screen = &screen;
-    ScopedHost scope(h);
-    clock.set(1998, 11, 16, 9, 5, 7);
+    test::AppHost services;
+    services.clock.set(1998, 11, 16, 9, 5, 7);
 
     for (uint8_t mode : {WallModeChange, WallModeRandom, WallModeManual}) {
         SCOPED_TRACE(int(mode));
@@ -248,7 +230,6 @@ TEST(frmMainSchedule, SetUpPlacesTheBoxesAndStartsTheStoredModesTimer) {
                   QRect(224, 280, 145, 17));
         EXPECT_EQ(picClock->text(), QStringLiteral("1998/11/16 (Mon) 09:05:07"));
     }
-    ApplyDefaults(model());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "core/Model.h"
 #include "core/ProgramSettings.h"
-#include "fakes/Fakes.h"
+#include "fakes/AppHost.h"
 #include "ui/HostServices.h"
 
 #include <QAction>
@@ -17,40 +17,13 @@
 namespace zeb {
 namespace {
 
-using test::ManualClock;
-using test::RecordingShell;
-using test::RecordingSound;
-using test::ScriptedMessageBox;
-
-class frmMainTest : public ::testing::Test {
+class frmMainTest : public ::testing::Test, protected test::AppHost {
   protected:
-    frmMainTest() : m_scope(Services()) {
-        ApplyDefaults(model());
+    frmMainTest() {
         clock.set(2026, 12, 12, 14, 30);
         model().se.SeFileName[ExitNoon] = "/sounds/bye-noon.wav";
     }
-    ~frmMainTest() override { ApplyDefaults(model()); }
-
-    Host Services() {
-        Host h;
-        h.clock = &clock;
-        h.sound = &sound;
-        h.shell = &shell;
-        h.messageBox = &boxes;
-        h.screen = &screen;
-        return h;
-    }
     bool SettingsWritten() const { return std::filesystem::exists(ProgramSettingsPath()); }
-
-    test::TempHome home;
-    ManualClock clock;
-    RecordingSound sound;
-    RecordingShell shell;
-    ScriptedMessageBox boxes;
-    test::FixedScreen screen{1920, 1080};
-
-  private:
-    ScopedHost m_scope;
 };
 
 TEST_F(frmMainTest, FrameHasTheDesignedCaptionSizeAndControls) {

@@ -88,6 +88,23 @@ std::string GVariantString(const std::string& text) {
     return out;
 }
 
+std::vector<std::string> GsettingsSet(const char* schema, const char* key,
+                                      const std::string& value) {
+    return {"gsettings", "set", schema, key, value};
+}
+
+const char* GnomePictureOption(WallpaperPlacement placement) {
+    switch (placement) {
+    case WallpaperPlacement::Tile:
+        return "wallpaper";
+    case WallpaperPlacement::Center:
+        return "centered";
+    case WallpaperPlacement::ColorOnly:
+        break;
+    }
+    return "none";
+}
+
 bool RunAll(const std::vector<std::vector<std::string>>& commands) {
     for (const auto& command : commands) {
         if (!ProcessRunner::run(command).ok())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemColors.h"
+#include "platform/desktop/DesktopBackend.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +17,12 @@ std::string HexColor(Rgb color);
 std::string JsStringLiteral(const std::string& text);
 // A GVariant text-format string ('...'), as gsettings parses its value argument.
 std::string GVariantString(const std::string& text);
+// A "gsettings set" command line for one key.
+std::vector<std::string> GsettingsSet(const char* schema, const char* key,
+                                      const std::string& value);
+// picture-options as GNOME and Cinnamon name them: none, wallpaper (tiled), centered,
+// scaled, stretched, zoom, spanned.
+const char* GnomePictureOption(WallpaperPlacement placement);
 // Runs each command in turn; false at the first that fails.
 bool RunAll(const std::vector<std::vector<std::string>>& commands);
 

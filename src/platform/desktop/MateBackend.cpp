@@ -18,15 +18,12 @@ std::string MateBackend::name() const {
 }
 
 bool MateBackend::apply(const WallpaperRequest& request) {
-    auto set = [](const char* key, const std::string& value) {
-        return std::vector<std::string>{"gsettings", "set", kSchema, key, value};
-    };
     std::string file = request.placement == WallpaperPlacement::ColorOnly ? "" : request.file;
     return RunAll({
-        set("color-shading-type", "'solid'"),
-        set("primary-color", GVariantString(HexColor(request.color))),
-        set("picture-options", GVariantString(PictureOption(request.placement))),
-        set("picture-filename", GVariantString(file)),
+        GsettingsSet(kSchema, "color-shading-type", "'solid'"),
+        GsettingsSet(kSchema, "primary-color", GVariantString(HexColor(request.color))),
+        GsettingsSet(kSchema, "picture-options", GVariantString(PictureOption(request.placement))),
+        GsettingsSet(kSchema, "picture-filename", GVariantString(file)),
     });
 }
 
