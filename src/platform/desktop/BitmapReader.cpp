@@ -229,21 +229,26 @@ BitmapReader::Result BitmapReader::readBitmap(const std::string& path, PixelSink
     return Result::Decoded;
 }
 
+// An RGB32 image into the sink, with the unused top byte cleared as the reader's
+// own output has it.
+static bool CopyRgb32(const QImage& image, PixelSink& out) {
+    const int width = image.width();
+    uint32_t* const pixels = out.allocate(width, image.height());
+    if (!pixels)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint32_t* dst = pixels + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            dst[x] = src[x] & 0xffffff;
+    }
+    return true;
+}
+
 bool BitmapReader::read(const std::string& path, PixelSink& out) {
     // The temporary bitmap was usually saved by this very process a moment ago.
-    if (const QImage saved = SavedBitmap::take(path); !saved.isNull()) {
-        const int width = saved.width();
-        uint32_t* const pixels = out.allocate(width, saved.height());
-        if (!pixels)
-            return false;
-        for (int y = 0; y < saved.height(); ++y) {
-            const auto* src = reinterpret_cast<const uint32_t*>(saved.constScanLine(y));
-            uint32_t* dst = pixels + static_cast<size_t>(y) * width;
-            for (int x = 0; x < width; ++x)
-                dst[x] = src[x] & 0xffffff;
-        }
-        return true;
-    }
+    if (const QImage saved = SavedBitmap::take(path); !saved.isNull())
+        return CopyRgb32(saved, out);
     switch (readBitmap(path, out)) {
     case Result::Decoded:
         return true;
@@ -257,18 +262,7 @@ bool BitmapReader::read(const std::string& path, PixelSink& out) {
         return false;
     if (static_cast<int64_t>(image.width()) * image.height() > kMaxPixels)
         return false;
-    image = image.convertToFormat(QImage::Format_RGB32);
-    const int width = image.width();
-    uint32_t* const pixels = out.allocate(width, image.height());
-    if (!pixels)
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        uint32_t* dst = pixels + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x)
-            dst[x] = src[x] & 0xffffff;
-    }
-    return true;
+    return CopyRgb32(image.convertToFormat(QImage::Format_RGB32), out);
 }
 
 } // namespace zeb
