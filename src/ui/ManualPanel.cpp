@@ -27,4 +27,10 @@ ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(QStringLiteral("マニュ�
     PlaceTwips(lblWMPosition, 120, 2160, 1215, 255);
 }
 
+void ManualPanel::RefreshThumbnails(bool render) {
+    (void)render;
+}
+
+void ManualPanel::ShowPosition() {}
+
 } // namespace zeb

@@ -15,6 +15,12 @@ class ManualPanel : public QGroupBox {
   public:
     explicit ManualPanel(QWidget* parent);
 
+    // Draws both thumbnails from the model (only with the manual preview on, and
+    // forgetting a file that vanished), or clears them to no picture.
+    void RefreshThumbnails(bool render);
+    // lblWMPosition for the selected manual slot: "並べて表示" or "中央表示".
+    void ShowPosition();
+
     std::array<EventLabel*, 2> picWMWall{};
     EventLabel* lblWMPosition = nullptr;
 };

@@ -89,4 +89,8 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(QStringLiteral("ランダ�
     PlaceTwips(picWRProgress, 3120, 960, 2175, 255);
 }
 
+void RandomPanel::ShowFolder() {}
+
+void RandomPanel::cmdWRFolder_Click() {}
+
 } // namespace zeb

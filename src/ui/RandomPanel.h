@@ -22,6 +22,12 @@ class RandomPanel : public QGroupBox {
   public:
     explicit RandomPanel(QWidget* parent);
 
+    // Shows WRFolderName in the folder label, "（なし）" without a tooltip when empty.
+    void ShowFolder();
+    // The folder choice ("<< 変更", a double click on the folder label, and the
+    // pop-up's register command in random mode).
+    void cmdWRFolder_Click();
+
     std::array<QRadioButton*, 2> optWRMode{};
     EventLabel* lblWRFolder = nullptr;
     QPushButton* cmdWRFolder = nullptr;

@@ -76,6 +76,14 @@ void frmMain::RefreshPanels(bool renderThumbnails) {
     (void)renderThumbnails;
 }
 
+void frmMain::optWMode_Click(int m) {
+    (void)m;
+}
+
+void frmMain::ShowChangeRow(int i) {
+    (void)i;
+}
+
 void frmMain::SSTab1_Click(int previousTab) {
     (void)previousTab;
     model().run.CurrentTab = static_cast<uint8_t>(SSTab1->currentIndex());

@@ -49,6 +49,13 @@ class frmMain : public QMainWindow {
     // with them cleared.
     void RefreshPanels(bool renderThumbnails);
 
+    // The mode switch: the frame of mode `m` usable, the others greyed, and the
+    // timer of that mode running. Also run after Open loads a settings file.
+    void optWMode_Click(int m);
+
+    // Writes change slot i of the model into its row.
+    void ShowChangeRow(int i);
+
     // The clock tick, the change-mode scheduler and the random rotation with their timers.
     ScheduleTimers* Schedule() const { return m_schedule; }
 
