@@ -36,10 +36,13 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   run=$(mktemp -d /tmp/zebrine-desktop.XXXXXX)
   export ZEB_DESKTOP_RUN=$run
   cleanup() {
-    local pids=() p
-    for p in /proc/[0-9]*; do
-      case ${p#/proc/} in $$ | "${xvfb:-}") continue ;; esac
-      grep -qzx "ZEB_DESKTOP_RUN=$run" "$p/environ" 2>/dev/null && pids+=("${p#/proc/}")
+    local pids=() f p
+    # One grep over every process's environment: a process per file takes seconds.
+    for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
+      p=${f#/proc/}
+      p=${p%/environ}
+      case $p in $$ | "${xvfb:-}") continue ;; esac
+      pids+=("$p")
     done
     [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
