@@ -62,6 +62,7 @@ void frmMain::Form_Load() {
     CreateMenus();
     CreateControls();
     CreateScheduleParts();
+    fraWM->Attach(this);
     SetMainWindow(this);
     mnuFileSave->setEnabled(false);
     PlaceWindow();
