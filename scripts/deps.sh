@@ -9,7 +9,8 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
       xvfb trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
       hyperfine feh xwallpaper libjpeg-dev xrestop
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
-      gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common)
+      gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
+      tzdata)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
