@@ -2,7 +2,7 @@
 // every field in its range, and a load and save must settle on a fixed file.
 #include "core/Model.h"
 #include "core/ProgramSettings.h"
-#include "platform/CodePage.h"
+#include "platform/AtomicFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #include "core/ProgramSettings.h"
 
 #include "core/Model.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/ProfileFile.h"
 
@@ -232,6 +233,9 @@ std::string ProgramSettingsPath() {
 }
 
 void LoadProgramSettings() {
+    // A save that was killed part-way (a power cut at logout) may have left its
+    // temporary file; the file itself is whole, old or new.
+    RemoveLeftoverTemporaries(ProgramSettingsPath());
     const ProfileFile file(ProgramSettingsPath());
     Model& m = model();
     ForEachKey([&](const Section& section, const Key& key, int slot) {

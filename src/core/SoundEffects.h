@@ -9,4 +9,7 @@ namespace zeb {
 // the call returns at once. An empty path plays nothing.
 void PlaySoundFile(const std::string& path, uint8_t wait = 0);
 
+// Plays the sound the user chose for an event (Ok, Cancel, Error, ...), if any.
+void PlaySoundEvent(uint8_t event);
+
 } // namespace zeb

@@ -1,6 +1,7 @@
 #include "files/SettingsFile.h"
 
 #include "core/Model.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Services.h"
 #include "platform/SystemClock.h"
@@ -239,12 +240,17 @@ std::string BackupPathFor(const std::string& path) {
 
 int WriteSettingsFile(const std::string& path) {
     Model& m = model();
-    std::error_code ec;
-    if (m.app.AutoBackUp == 1 && std::filesystem::exists(path, ec)) {
-        std::filesystem::copy_file(path, BackupPathFor(path),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
-            return 0;
+    if (m.app.AutoBackUp == 1) {
+        // The backup replaces the older one in one step too, so a save killed while
+        // copying leaves the previous backup whole rather than half of the new one.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            const std::optional<std::string> previous = ReadWholeFile(path);
+            if (!previous || !WriteFileAtomically(BackupPathFor(path), *previous))
+                return 0;
+        }
+    } else {
+        RemoveLeftoverTemporaries(BackupPathFor(path));
     }
     if (m.wall.SaveTitle.empty())
         m.wall.SaveTitle = kUntitled;

@@ -1,11 +1,7 @@
 #include "platform/CodePage.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zeb {
 
@@ -63,26 +59,6 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
@@ -122,70 +98,6 @@ std::string DecodeFileText(std::string_view bytes) {
     if (bytes.starts_with(Utf8Bom))
         return std::string(bytes.substr(Utf8Bom.size()));
     return Cp932ToUtf8(bytes);
-}
-
-bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
-    // A settings file kept elsewhere and linked in (as dot-file managers do) is
-    // replaced where it really lives, so the link survives.
-    std::string path = linkOrPath;
-    if (char* real = realpath(linkOrPath.c_str(), nullptr)) {
-        path = real;
-        free(real);
-    }
-    // A fresh name beside the target, so the rename stays on one file system; the
-    // umask applies to it as to any new file.
-    static unsigned serial = 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    // A replaced file keeps its own permissions.
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk only with its folder.
-    if (const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return bytes;
 }
 
 } // namespace zeb

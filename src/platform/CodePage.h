@@ -19,10 +19,4 @@ std::string EncodeFileText(std::string_view utf8);
 // A whole file's text from its bytes: a UTF-8 BOM means UTF-8, anything else CP932.
 std::string DecodeFileText(std::string_view bytes);
 
-// Writes bytes to path through a temporary file in the same folder and a rename,
-// so a crash never leaves a torn file. Returns false on any failure.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
-// Reads a whole file; nothing when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 } // namespace zeb

@@ -1,12 +1,17 @@
 #include "platform/RegistryFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/ProfileFile.h"
 
 namespace zeb {
 
 RegistryFile::RegistryFile(std::string path)
-    : m_path(path.empty() ? WindowsFolder() + "registry.ini" : std::move(path)) {}
+    : m_path(path.empty() ? WindowsFolder() + "registry.ini" : std::move(path)) {
+    // Most runs never rewrite the file (the value rarely changes), so what a
+    // killed save left beside it is cleared when the program starts.
+    RemoveLeftoverTemporaries(m_path);
+}
 
 bool RegistryFile::setValue(const std::string& subKey, const std::string& valueName,
                             const std::string& value) {

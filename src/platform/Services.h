@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The host services the program leans on, as small interfaces. Each has one real
 // implementation in this layer and, where a test needs it, a fake under tests/.
@@ -97,6 +98,20 @@ class Shell {
     virtual void helpQuit() = 0;
 };
 
+// Starts other programs for the user: editors, paint programs, settings pages,
+// the browser. Every program gets an argument vector and nothing passes through
+// a shell, so a path with spaces or shell characters stays one argument.
+class Launcher {
+  public:
+    virtual ~Launcher() = default;
+    // Starts argv[0] (a full path or a name on the PATH) without waiting and
+    // without leaving a zombie behind. False when it could not be started.
+    virtual bool startProgram(const std::vector<std::string>& argv) = 0;
+    // Opens a file, folder or address (http:, mailto:, file:) with the desktop's
+    // default application. False when nothing could take it.
+    virtual bool openDocument(const std::string& pathOrUrl) = 0;
+};
+
 class FileDialogs {
   public:
     virtual ~FileDialogs() = default;
@@ -126,6 +141,7 @@ struct Host {
     Registry* registry = nullptr;
     BusyCursor* cursor = nullptr;
     Shell* shell = nullptr;
+    Launcher* launcher = nullptr;
     FileDialogs* dialogs = nullptr;
     OsInfo* os = nullptr;
     // The main window's two work surfaces.

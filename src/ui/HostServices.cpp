@@ -9,6 +9,7 @@
 #include "platform/qt/ImageSurface.h"
 #include "platform/qt/QtBusyCursor.h"
 #include "platform/qt/QtFileDialogs.h"
+#include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtScreenInfo.h"
 #include "platform/sound/CanberraSound.h"
@@ -34,6 +35,7 @@ std::unique_ptr<HostServices> InstallHostServices() {
     h.cursor = (s->cursor = std::make_unique<QtBusyCursor>()).get();
     h.screen = (s->screen = std::make_unique<QtScreenInfo>()).get();
     h.shell = (s->shell = std::make_unique<HelpViewer>()).get();
+    h.launcher = (s->launcher = std::make_unique<QtLauncher>()).get();
     h.desktop = (s->desktop = std::make_unique<LinuxDesktopService>()).get();
     h.sound = (s->sound = std::make_unique<CanberraSound>()).get();
     h.dialogs = (s->dialogs = std::make_unique<QtFileDialogs>()).get();

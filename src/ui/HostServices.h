@@ -14,6 +14,7 @@ class MessageBoxService;
 class BusyCursor;
 class ScreenInfo;
 class Shell;
+class Launcher;
 class SoundService;
 
 // The real host services of one run. They are installed into host() for as long
@@ -30,6 +31,7 @@ struct HostServices {
     std::unique_ptr<BusyCursor> cursor;
     std::unique_ptr<ScreenInfo> screen;
     std::unique_ptr<Shell> shell;
+    std::unique_ptr<Launcher> launcher;
     std::unique_ptr<DesktopService> desktop;
     std::unique_ptr<SoundService> sound;
     std::unique_ptr<FileDialogs> dialogs;

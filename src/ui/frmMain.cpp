@@ -3,35 +3,35 @@
 #include "core/Lifecycle.h"
 #include "core/Model.h"
 #include "platform/Services.h"
+#include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
+#include "ui/ControlPanelBox.h"
+#include "ui/ManualPanel.h"
+#include "ui/ModePanel.h"
 #include "ui/ProgressBox.h"
+#include "ui/QuickHelpBar.h"
+#include "ui/RandomPanel.h"
 #include "ui/ScheduleTimers.h"
+#include "ui/SoundPanel.h"
+#include "ui/TabControl.h"
+#include "ui/Twips.h"
+#include "ui/WindowTopmost.h"
+#include "ui/frmWallOption.h"
+#include "ui/FileCommands.h"
+#include "ui/SlotPopUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
-#include <cmath>
 
 namespace zeb {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-int Px(int twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
-}
-
-// Places a control at a designed rectangle given in twips.
-void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 // One pixel row of the etched line under the menu bar.
 void AddRule(QWidget* parent, int row, const QColor& colour) {
@@ -56,10 +56,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 frmMain::~frmMain() = default;
 
 QFont frmMain::CaptionFont() {
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    return f;
+    return DesignFont(9.75, true);
 }
 
 void frmMain::Form_Load() {
@@ -67,9 +64,36 @@ void frmMain::Form_Load() {
     CreateMenus();
     CreateControls();
     CreateScheduleParts();
+    fraWM->Attach(this);
+    SetMainWindow(this);
+    mnuFileSave->setEnabled(false);
     PlaceWindow();
+    RefreshPanels(true);
+    SSTab1_Click(0);
+    for (int i = 1; i <= 6; ++i)
+        SSTab1->setTabVisible(i, false);
+    frmWallOption::Connect(this);
+    new SlotPopUp(this);
+    new FileCommands(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
+}
+
+void frmMain::RefreshPanels(bool renderThumbnails) {
+    (void)renderThumbnails;
+}
+
+void frmMain::optWMode_Click(int m) {
+    (void)m;
+}
+
+void frmMain::ShowChangeRow(int i) {
+    (void)i;
+}
+
+void frmMain::SSTab1_Click(int previousTab) {
+    (void)previousTab;
+    model().run.CurrentTab = static_cast<uint8_t>(SSTab1->currentIndex());
 }
 
 void frmMain::CreateMenus() {
@@ -78,11 +102,70 @@ void frmMain::CreateMenus() {
     menuBar()->setFont(menuFont);
     menuBar()->setNativeMenuBar(false);
 
-    mnuFile = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    mnuFile->setFont(menuFont);
-    mnuFileEnd = mnuFile->addAction(QStringLiteral("終了(&X)"));
-    mnuFileEnd->setObjectName(QStringLiteral("mnuFileEnd"));
+    auto menu = [&](QMenu* parentMenu, const char* name, const char* caption) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(QString::fromUtf8(caption))
+                              : menuBar()->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromUtf8(name));
+        m->setFont(menuFont);
+        return m;
+    };
+    auto item = [](QMenu* m, const char* name, const char* caption) {
+        QAction* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        return a;
+    };
+
+    mnuFile = menu(nullptr, "mnuFile", "ﾌｧｲﾙ(&F)");
+    mnuFileOpen = item(mnuFile, "mnuFileOpen", "設定を開く(O)...");
+    mnuFileSave = item(mnuFile, "mnuFileSave", "設定を上書き保存(&S)");
+    mnuFileASave = item(mnuFile, "mnuFileASave", "設定を名前を付けて保存(A)...");
+    mnuFile->addSeparator();
+    mnuFileClear = item(mnuFile, "mnuFileClear", "設定をすべてクリア(&C)");
+    mnuFile->addSeparator();
+    mnuFileEnd = item(mnuFile, "mnuFileEnd", "終了(&X)");
     connect(mnuFileEnd, &QAction::triggered, this, [this] { mnuFileEnd_Click(); });
+
+    mnuVisib = menu(nullptr, "mnuVisib", "表示(&V)");
+    mnuVisibWMPrev = item(mnuVisib, "mnuVisibWMPrev", "ﾏﾆｭｱﾙのﾌﾟﾚﾋﾞｭｰを表示(&P)");
+    mnuVisib->addSeparator();
+    mnuVisibWatch = item(mnuVisib, "mnuVisibWatch", "時計を表示(&W)");
+    mnuVisib->addSeparator();
+    mnuVisibFornt = item(mnuVisib, "mnuVisibFornt", "常に手前に表示(&F)");
+    for (QAction* a : {mnuVisibWMPrev, mnuVisibWatch, mnuVisibFornt})
+        a->setCheckable(true);
+
+    mnuOption = menu(nullptr, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)");
+    mnuOptionWall = item(mnuOption, "mnuOptionWall", "壁紙の設定(&W)...");
+    mnuOptionConfig = item(mnuOption, "mnuOptionConfig", "環境設定(&O)...");
+
+    mnuHelp = menu(nullptr, "mnuHelp", "ﾍﾙﾌﾟ(&H)");
+    mnuHelpContents = item(mnuHelp, "mnuHelpContents", "目次(&C)...");
+    mnuHelpOnHelp = item(mnuHelp, "mnuHelpOnHelp", "ﾍﾙﾌﾟの使い方(&U)");
+    mnuHelp->addSeparator();
+    mnuHelpReadme = item(mnuHelp, "mnuHelpReadme", "Readme.txtを表示(&T)");
+    mnuHelpHP = item(mnuHelp, "mnuHelpHP", "ﾎｰﾑﾍﾟｰｼﾞ(&H)");
+    mnuHelp->addSeparator();
+    mnuHelpVer = item(mnuHelp, "mnuHelpVer", "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
+
+    // Hidden from the bar; shown as pop-ups where they are needed.
+    mnuPopUp = new QMenu(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this);
+    mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
+    mnuPopUp->setFont(menuFont);
+    mnuPopUpRegist = item(mnuPopUp, "mnuPopUpRegist", "登録(&R)");
+    mnuPopUpDel = item(mnuPopUp, "mnuPopUpDel", "削除(&D)");
+    sepPopUp1 = mnuPopUp->addSeparator();
+    sepPopUp1->setObjectName(QStringLiteral("sepPopUp1"));
+    mnuPopUpConfig = item(mnuPopUp, "mnuPopUpConfig", "設定(&C)");
+    mnuPopUpPrev = item(mnuPopUp, "mnuPopUpPrev", "ﾌﾟﾚﾋﾞｭｰ(&P)");
+    sepPopUp2 = mnuPopUp->addSeparator();
+    sepPopUp2->setObjectName(QStringLiteral("sepPopUp2"));
+    mnuPopUpEdit = item(mnuPopUp, "mnuPopUpEdit", "編集(&E)");
+
+    mnuTask = new QMenu(QStringLiteral("ﾀｽｸﾄﾚｲ"), this);
+    mnuTask->setObjectName(QStringLiteral("mnuTask"));
+    mnuTask->setFont(menuFont);
+    mnuTaskMove = item(mnuTask, "mnuTaskMove", "元の大きさに戻す(&M)");
+    mnuTaskEnd = item(mnuTask, "mnuTaskEnd", "終了(&X)");
 }
 
 void frmMain::CreateControls() {
@@ -95,6 +178,25 @@ void frmMain::CreateControls() {
 
     AddRule(m_client, 0, QColor(0x80, 0x80, 0x80));
     AddRule(m_client, 1, QColor(0xFF, 0xFF, 0xFF));
+
+    SSTab1 = new TabControl({QStringLiteral("壁紙"), QStringLiteral("ｽｸﾘｰﾝｾｰﾊﾞ"),
+                             QStringLiteral("画面のﾃﾞｻﾞｲﾝ"), QStringLiteral("ｻｳﾝﾄﾞ"),
+                             QStringLiteral("起動・終了ﾛｺﾞ"), QStringLiteral("ｱﾗｰﾑ"),
+                             QStringLiteral("OEMﾛｺﾞ"), QStringLiteral("ｵﾌﾟｼｮﾝ")},
+                            m_client);
+    PlaceTwips(SSTab1, 120, 120, 7230, 4575);
+    connect(SSTab1, &TabControl::currentChanged, this, [this] { SSTab1_Click(model().run.CurrentTab); });
+    QWidget* wallTab = SSTab1->page(0);
+    fraWC = new ChangePanel(wallTab);
+    fraWR = new RandomPanel(wallTab);
+    fraWM = new ManualPanel(wallTab);
+    fraWMode = new ModePanel(wallTab);
+    QWidget* optionTab = SSTab1->page(7);
+    Frame2 = new SoundPanel(optionTab);
+    Frame3 = new ControlPanelBox(optionTab);
+    cmdConfig = new QPushButton(QStringLiteral("環境設定"), optionTab);
+    cmdConfig->setObjectName(QStringLiteral("cmdConfig"));
+    TabControl::PlaceOnPage(cmdConfig, 5400, 4080, 1695, 375);
 
     Label8 = new QLabel(QStringLiteral("Zebrine"), m_client);
     Label8->setObjectName(QStringLiteral("Label8"));
@@ -120,20 +222,14 @@ void frmMain::CreateControls() {
 }
 
 void frmMain::CreateScheduleParts() {
+    picQHelp = new QuickHelpBar(m_client);
     picClock = new ClockBox(m_client);
     PlaceTwips(picClock, 6000, 4755, 2895, 300);
+    picQHelp->setGeometry(1, Px(4755), model().app.ClockView == 0 ? 592 : 397, 20);
     if (model().app.ClockView == 0)
         picClock->hide();
-
-    // The random frame's place on the wallpaper tab (the tab's origin is 120,120).
-    fraWR = new QGroupBox(QStringLiteral("ランダム"), m_client);
-    fraWR->setObjectName(QStringLiteral("fraWR"));
-    PlaceTwips(fraWR, 120 + 120, 120 + 3120, 5415, 1335);
-    picWRProgress = new ProgressBox(fraWR);
-    PlaceTwips(picWRProgress, 3120, 960, 2175, 255);
-    picWRProgress->setVisible(model().wall.WMode == WallModeRandom);
-
-    m_schedule = new ScheduleTimers(picClock, picWRProgress, this);
+    fraWR->picWRProgress->setVisible(model().wall.WMode == WallModeRandom);
+    m_schedule = new ScheduleTimers(picClock, fraWR->picWRProgress, this);
 }
 
 void frmMain::PlaceWindow() {

@@ -8,16 +8,24 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QWidget;
-class QGroupBox;
 
 namespace zeb {
 
+class ChangePanel;
 class ClockBox;
-class ProgressBox;
+class ControlPanelBox;
+class ManualPanel;
+class ModePanel;
+class QuickHelpBar;
+class RandomPanel;
 class ScheduleTimers;
+class SoundPanel;
+class TabControl;
 
 // The program's one main window. It is created once by Main and lives until the
 // process ends; closing it by any route unloads it and shuts the program down.
+// It is composed of panels, one class each; the controls keep their designed
+// names so the code reads side by side with the window's layout tables.
 class frmMain : public QMainWindow {
     Q_OBJECT
 
@@ -33,11 +41,71 @@ class frmMain : public QMainWindow {
     // The font most captions use, before the host maps it to an installed one.
     static QFont CaptionFont();
 
-    // The exit command of the menu, the button and (later) the tray menu.
+    // The exit command of the menu, the button and the tray menu.
     void RequestExit();
+
+    // Shows the model's change slots, random settings and manual slots in their
+    // panels: after start-up and Open with the thumbnails drawn, after Clear all
+    // with them cleared.
+    void RefreshPanels(bool renderThumbnails);
+
+    // The mode switch: the frame of mode `m` usable, the others greyed, and the
+    // timer of that mode running. Also run after Open loads a settings file.
+    void optWMode_Click(int m);
+
+    // Writes change slot i of the model into its row.
+    void ShowChangeRow(int i);
 
     // The clock tick, the change-mode scheduler and the random rotation with their timers.
     ScheduleTimers* Schedule() const { return m_schedule; }
+
+    // Menus, in the order of the menu bar.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileASave = nullptr;
+    QAction* mnuFileClear = nullptr;
+    QAction* mnuFileEnd = nullptr;
+    QMenu* mnuVisib = nullptr;
+    QAction* mnuVisibWMPrev = nullptr;
+    QAction* mnuVisibWatch = nullptr;
+    QAction* mnuVisibFornt = nullptr;
+    QMenu* mnuOption = nullptr;
+    QAction* mnuOptionWall = nullptr;
+    QAction* mnuOptionConfig = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpOnHelp = nullptr;
+    QAction* mnuHelpReadme = nullptr;
+    QAction* mnuHelpHP = nullptr;
+    QAction* mnuHelpVer = nullptr;
+    // Never in the menu bar: the slot pop-up and the tray menu.
+    QMenu* mnuPopUp = nullptr;
+    QAction* mnuPopUpRegist = nullptr;
+    QAction* mnuPopUpDel = nullptr;
+    QAction* sepPopUp1 = nullptr;
+    QAction* mnuPopUpConfig = nullptr;
+    QAction* mnuPopUpPrev = nullptr;
+    QAction* sepPopUp2 = nullptr;
+    QAction* mnuPopUpEdit = nullptr;
+    QMenu* mnuTask = nullptr;
+    QAction* mnuTaskMove = nullptr;
+    QAction* mnuTaskEnd = nullptr;
+
+    // Controls and panels.
+    TabControl* SSTab1 = nullptr;
+    ChangePanel* fraWC = nullptr;
+    RandomPanel* fraWR = nullptr;
+    ManualPanel* fraWM = nullptr;
+    ModePanel* fraWMode = nullptr;
+    SoundPanel* Frame2 = nullptr;
+    ControlPanelBox* Frame3 = nullptr;
+    QPushButton* cmdConfig = nullptr;
+    QLabel* Label8 = nullptr;
+    QPushButton* cmdWndMin = nullptr;
+    QPushButton* cmdEnd = nullptr;
+    QuickHelpBar* picQHelp = nullptr;
+    ClockBox* picClock = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,6 +117,7 @@ class frmMain : public QMainWindow {
     void CreateControls();
     void CreateScheduleParts();
     void PlaceWindow();
+    void SSTab1_Click(int previousTab);
     void mnuFileEnd_Click();
     void cmdEnd_Click();
     void cmdWndMin_Click();
@@ -56,14 +125,6 @@ class frmMain : public QMainWindow {
     bool m_unloaded = false;
 
     QWidget* m_client = nullptr;
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileEnd = nullptr;
-    QLabel* Label8 = nullptr;
-    QPushButton* cmdWndMin = nullptr;
-    QPushButton* cmdEnd = nullptr;
-    ClockBox* picClock = nullptr;
-    QGroupBox* fraWR = nullptr;
-    ProgressBox* picWRProgress = nullptr;
     ScheduleTimers* m_schedule = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "fakes/Fakes.h"
 #include "platform/ProfileFile.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace zeb {
@@ -63,25 +62,6 @@ TEST(CodePage, ConversionsAndBrokenInput) {
     EXPECT_EQ(DecodeFileText("x=\x82\xA0"), "x=あ");
     EXPECT_EQ(EncodeFileText("x=あ"), "x=\x82\xA0");
     EXPECT_EQ(EncodeFileText("x=é"), "\xEF\xBB\xBFx=\xC3\xA9");
-}
-
-TEST(CodePage, AtomicWriteReplacesAndReadWholeFileReportsMissing) {
-    TempHome home;
-    const std::string path = home.root() + "f.bin";
-    EXPECT_EQ(ReadWholeFile(path), std::nullopt);
-    const std::string bytes("a\0b\r\n", 5);
-    ASSERT_TRUE(WriteFileAtomically(path, bytes));
-    EXPECT_EQ(ReadWholeFile(path), bytes);
-    ASSERT_TRUE(WriteFileAtomically(path, "second"));
-    EXPECT_EQ(ReadWholeFile(path), std::optional<std::string>("second"));
-    EXPECT_FALSE(WriteFileAtomically(home.root() + "no/such/folder/f", "x"));
-
-    // Writing through a symbolic link replaces the file it points to, not the link.
-    const std::string link = home.root() + "link.bin";
-    std::filesystem::create_symlink(path, link);
-    ASSERT_TRUE(WriteFileAtomically(link, "third"));
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadWholeFile(path), std::optional<std::string>("third"));
 }
 
 } // namespace

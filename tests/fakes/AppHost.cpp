@@ -18,6 +18,7 @@ Host AppHost::services() {
             .clock = &clock,
             .screen = &screen,
             .shell = &shell,
+            .launcher = &launcher,
             .os = &os};
 }
 

@@ -18,6 +18,7 @@ class AppHost {
     ManualClock clock;
     RecordingSound sound;
     RecordingShell shell;
+    RecordingLauncher launcher;
     ScriptedMessageBox boxes;
     FixedScreen screen{1920, 1080};
     FakeOs os;

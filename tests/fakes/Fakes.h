@@ -83,6 +83,22 @@ class RecordingShell : public Shell {
     int helpQuits = 0;
 };
 
+// Records what would have been started; `startable` decides the answer.
+class RecordingLauncher : public Launcher {
+  public:
+    bool startProgram(const std::vector<std::string>& argv) override {
+        programs.push_back(argv);
+        return startable;
+    }
+    bool openDocument(const std::string& pathOrUrl) override {
+        documents.push_back(pathOrUrl);
+        return startable;
+    }
+    std::vector<std::vector<std::string>> programs;
+    std::vector<std::string> documents;
+    bool startable = true;
+};
+
 class ScriptedDialogs : public FileDialogs {
   public:
     struct Asked {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace zeb {
@@ -434,7 +435,15 @@ class DesktopServiceTest : public testing::Test {
     std::unique_ptr<ScopedHost> m_host;
 };
 
-TEST_F(DesktopServiceTest, TileWallpaperPicksPlacementAndCopiesAlternate) {
+// The copies in the data folder, by name.
+std::set<std::string> Copies(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
     const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
 
     ApplyWallpaper(pic, 1, 0, 0);
@@ -443,17 +452,56 @@ TEST_F(DesktopServiceTest, TileWallpaperPicksPlacementAndCopiesAlternate) {
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first, pic);
     EXPECT_EQ(test::ReadBytes(first), test::ReadBytes(pic));
+    const fs::path folder = fs::path(first).parent_path();
+    EXPECT_EQ(folder, fs::path(DataFolder()).parent_path());
 
-    ApplyWallpaper(pic, 0, 0, 0);
-    EXPECT_EQ(pictureOption(), "'centered'");
+    // The same picture and placement again still reaches the desktop under a new
+    // name, or it would not reload.
+    ApplyWallpaper(pic, 1, 0, 0);
     const std::string second = shownFile();
     EXPECT_NE(second, first);
-    EXPECT_EQ(fs::path(second).parent_path(), fs::path(first).parent_path());
-    // The previous copy stays until the next change, then that name is reused.
+    EXPECT_EQ(fs::path(second).parent_path(), folder);
+    // The copy shown until now stays until the next change: the desktop may still read it.
     EXPECT_TRUE(fs::exists(first));
-    ApplyWallpaper(pic, 0, 0, 0);
-    EXPECT_EQ(shownFile(), first);
-    EXPECT_TRUE(fs::exists(second));
+
+    std::set<std::string> given = {first, second};
+    for (int i = 0; i < 5; ++i) {
+        ApplyWallpaper(pic, 0, 0, 0);
+        EXPECT_TRUE(given.insert(shownFile()).second) << "name given twice: " << shownFile();
+    }
+    EXPECT_EQ(pictureOption(), "'centered'");
+    EXPECT_EQ(Copies(folder).size(), 2u);
+    EXPECT_TRUE(fs::exists(shownFile()));
+}
+
+// The desktop still holds the name of a copy after the data folder was cleared or the
+// program restarted; a new change must not hand it that name again.
+TEST_F(DesktopServiceTest, AfterClearedFolderOrRestartTheNameStillDiffers) {
+    const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
+    ApplyWallpaper(pic, 1, 0, 0);
+    const std::string held = shownFile();
+    const fs::path folder = fs::path(held).parent_path();
+    fs::remove_all(folder);
+
+    {
+        LinuxDesktopService restarted(BackendFactory::make(DesktopKind::Gnome));
+        ASSERT_TRUE(restarted.setWallpaper(pic));
+    }
+    EXPECT_NE(shownFile(), held);
+
+    // Left by an earlier run: older names, a torn copy and someone else's file. The
+    // newest earlier copy may be on screen and stays; the rest of ours go.
+    test::WriteBytes((folder / "wallpaper-a.bmp").string(), "old");
+    test::WriteBytes((folder / "wallpaper-b.bmp.part").string(), "torn");
+    test::WriteBytes((folder / "notes.txt").string(), "mine");
+    const std::string onScreen = shownFile();
+    fs::last_write_time(folder / "wallpaper-a.bmp",
+                        fs::last_write_time(onScreen) - std::chrono::hours(1));
+    LinuxDesktopService restarted(BackendFactory::make(DesktopKind::Gnome));
+    ASSERT_TRUE(restarted.setWallpaper(pic));
+    EXPECT_EQ(Copies(folder),
+              (std::set<std::string>{"notes.txt", fs::path(onScreen).filename().string(),
+                                     fs::path(shownFile()).filename().string()}));
 }
 
 TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedCentred) {

@@ -5,16 +5,48 @@
 #include "platform/desktop/BackendFactory.h"
 #include "platform/qt/SavedBitmap.h"
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
+#include <vector>
 
 namespace zeb {
 
 namespace fs = std::filesystem;
 
 namespace {
-// Desktops cache a wallpaper by its file name, so each change gets the other name.
-const char* const kCopyNames[2] = {"wallpaper-a.bmp", "wallpaper-b.bmp"};
+
+// Desktops reload the wallpaper only when a setting changes: told the name they
+// hold already, they keep showing the old picture. That name may come from this
+// run, an earlier one, a cleared data folder or another desktop of the same
+// account, so no name is ever given twice: each copy gets one of its own.
+const std::string kCopyPrefix = "wallpaper-";
+const std::string kCopySuffix = ".bmp";
+const std::string kPartSuffix = ".part";
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsCopyName(const std::string& name) {
+    if (name.rfind(kCopyPrefix, 0) != 0)
+        return false;
+    return EndsWith(name, kCopySuffix) || EndsWith(name, kCopySuffix + kPartSuffix);
+}
+
+std::string FreshCopyName() {
+    static std::random_device source;
+    static std::mt19937_64 mix(
+        (static_cast<uint64_t>(source()) << 32) ^ source() ^
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mix()));
+    return kCopyPrefix + text + kCopySuffix;
+}
+
 } // namespace
 
 LinuxDesktopService::LinuxDesktopService(std::unique_ptr<DesktopBackend> backend,
@@ -26,18 +58,12 @@ std::string LinuxDesktopService::keepCopy(const std::string& path) {
     const fs::path folder = m_copyFolder.empty() ? DataFolder() : m_copyFolder;
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (m_lastCopy < 0) {
-        // After a restart, the newer of the two is the one the desktop shows.
-        auto a = fs::last_write_time(folder / kCopyNames[0], ec);
-        bool haveA = !ec;
-        auto b = fs::last_write_time(folder / kCopyNames[1], ec);
-        bool haveB = !ec;
-        m_lastCopy = haveA && (!haveB || a >= b) ? 0 : 1;
-    }
-    const int next = 1 - m_lastCopy;
-    const fs::path target = folder / kCopyNames[next];
+    fs::path target;
+    do {
+        target = folder / FreshCopyName();
+    } while (fs::exists(target, ec) || target.string() == m_shown);
     // Written under a passing name and renamed, so a desktop never reads half a file.
-    const fs::path partial = folder / (std::string(kCopyNames[next]) + ".part");
+    const fs::path partial = target.string() + kPartSuffix;
     if (!fs::copy_file(path, partial, fs::copy_options::overwrite_existing, ec)) {
         fs::remove(partial, ec);
         return {};
@@ -47,8 +73,37 @@ std::string LinuxDesktopService::keepCopy(const std::string& path) {
         fs::remove(partial, ec);
         return {};
     }
-    m_lastCopy = next;
+    dropOldCopies(folder.string(), target.string());
     return target.string();
+}
+
+// Keeps the new copy and the one the desktop shows until it has switched (it may
+// still be reading it); every older copy goes, so they never pile up.
+void LinuxDesktopService::dropOldCopies(const std::string& folder, const std::string& fresh) {
+    std::error_code ec;
+    std::vector<fs::path> copies;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsCopyName(it->path().filename().string()))
+            copies.push_back(it->path());
+    }
+    fs::path shown = m_shown;
+    if (shown.empty()) {
+        // After a start, the newest earlier copy is the likeliest on screen.
+        fs::file_time_type newest = fs::file_time_type::min();
+        for (const fs::path& p : copies) {
+            if (p == fresh || EndsWith(p.string(), kPartSuffix))
+                continue;
+            const auto when = fs::last_write_time(p, ec);
+            if (!ec && (shown.empty() || when > newest)) {
+                newest = when;
+                shown = p;
+            }
+        }
+    }
+    for (const fs::path& p : copies) {
+        if (p != fresh && p != shown)
+            fs::remove(p, ec);
+    }
 }
 
 bool LinuxDesktopService::setWallpaper(const std::string& path) {
@@ -66,6 +121,9 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
     request.placement = tile == "1" ? WallpaperPlacement::Tile : WallpaperPlacement::Center;
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
     const bool applied = !request.file.empty() && m_backend->apply(request);
+    // A desktop that could not be told still shows the copy before.
+    if (applied && m_backend->readsFileLater())
+        m_shown = request.file;
     // A backend that reads the file itself leaves the saved picture unused; it
     // must not stay in memory until the next wallpaper.
     SavedBitmap::forget();

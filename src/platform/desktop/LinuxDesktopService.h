@@ -20,10 +20,11 @@ class LinuxDesktopService : public DesktopService {
 
   private:
     std::string keepCopy(const std::string& path);
+    void dropOldCopies(const std::string& folder, const std::string& fresh);
 
     std::unique_ptr<DesktopBackend> m_backend;
     std::string m_copyFolder; // empty: DataFolder(), asked at each change
-    int m_lastCopy = -1;      // which of the two names holds the wallpaper shown now
+    std::string m_shown;      // the copy the desktop was last handed; empty after a start
 };
 
 } // namespace zeb

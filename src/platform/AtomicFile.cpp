@@ -1,0 +1,263 @@
+#include "platform/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zeb {
+
+namespace {
+
+constexpr std::string_view TempTag = ".tmp";
+
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+    // close() itself can report a write the disk refused late (NFS, quotas).
+    bool closeChecked() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A settings file kept elsewhere and linked in (as dot-file managers do) is
+// replaced where it really lives, so the link survives.
+std::string Resolved(const std::string& linkOrPath) {
+    std::string path = linkOrPath;
+    if (char* real = realpath(linkOrPath.c_str(), nullptr)) {
+        path = real;
+        free(real);
+    }
+    return path;
+}
+
+std::string NextTemporaryName(const std::string& path) {
+    static std::atomic<unsigned> serial{0};
+    return path + std::string(TempTag) + std::to_string(getpid()) + "-" +
+           std::to_string(++serial);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The lock tells a later clean-up that this temporary is still being written.
+// An unnamed file is locked before it ever has a name; a named one is checked to
+// be still ours after locking, as a clean-up may have taken the name meanwhile.
+UniqueFd CreateNamedTemporary(const std::string& path, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = NextTemporaryName(path);
+        UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd) {
+            if (errno == EEXIST)
+                continue;
+            return UniqueFd();
+        }
+        struct stat mine {};
+        struct stat named {};
+        if (flock(fd.get(), LOCK_EX) == 0 && fstat(fd.get(), &mine) == 0 &&
+            lstat(name.c_str(), &named) == 0 && SameFile(mine, named))
+            return fd;
+    }
+    return UniqueFd();
+}
+
+// Gives an unnamed (O_TMPFILE) file a name. /proc works without privileges;
+// AT_EMPTY_PATH is the way when /proc is not mounted.
+bool LinkUnnamed(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+bool FillAndSync(int fd, std::string_view bytes, const std::string& path) {
+    // A replaced file keeps its own permissions; a new one gets the umask's.
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);
+    return WriteAll(fd, bytes) && fsync(fd) == 0;
+}
+
+void SyncFolder(const std::string& folder) {
+    // A rename or link reaches the disk only with its folder.
+    if (const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
+        fsync(dir.get());
+}
+
+// The unnamed way: nothing with a name exists until the bytes are on the disk, and
+// a new file appears under its own name at once. Nothing when the file system
+// cannot make unnamed files; false when the write itself failed.
+std::optional<bool> WriteThroughUnnamed(const std::string& path, std::string_view bytes) {
+    const std::string folder = FolderOf(path);
+    UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd)
+        return std::nullopt;
+    flock(fd.get(), LOCK_EX);
+    if (!FillAndSync(fd.get(), bytes, path))
+        return false;
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) != 0 && errno == ENOENT && LinkUnnamed(fd.get(), path)) {
+        SyncFolder(folder);
+        return fd.closeChecked();
+    }
+    // Replacing needs a name to rename from; it lives only for the rename.
+    std::string name;
+    bool linked = false;
+    for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+        name = NextTemporaryName(path);
+        linked = LinkUnnamed(fd.get(), name);
+        if (!linked && errno != EEXIST)
+            return std::nullopt;
+    }
+    if (!linked)
+        return false;
+    if (rename(name.c_str(), path.c_str()) != 0) {
+        unlink(name.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return fd.closeChecked();
+}
+
+bool WriteThroughNamed(const std::string& path, std::string_view bytes) {
+    std::string name;
+    UniqueFd fd = CreateNamedTemporary(path, name);
+    if (!fd)
+        return false;
+    const bool written = FillAndSync(fd.get(), bytes, path);
+    if (!written || rename(name.c_str(), path.c_str()) != 0) {
+        unlink(name.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return fd.closeChecked();
+}
+
+bool AllDigits(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view target) {
+    if (target.empty() || !name.starts_with(target))
+        return false;
+    name.remove_prefix(target.size());
+    if (!name.starts_with(TempTag))
+        return false;
+    name.remove_prefix(TempTag.size());
+    const size_t dash = name.find('-');
+    return dash != std::string_view::npos && AllDigits(name.substr(0, dash)) &&
+           AllDigits(name.substr(dash + 1));
+}
+
+void RemoveLeftoverTemporaries(const std::string& linkOrPath) {
+    const std::string path = Resolved(linkOrPath);
+    const std::string target = NameOf(path);
+    DIR* dir = opendir(FolderOf(path).c_str());
+    if (!dir)
+        return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTemporaryNameOf(entry->d_name, target))
+            continue;
+        const UniqueFd fd(
+            openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (!fd)
+            continue;
+        // A save that still runs holds its lock; one that was killed holds none.
+        struct stat opened {};
+        struct stat named {};
+        if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.get(), &opened) != 0 ||
+            !S_ISREG(opened.st_mode))
+            continue;
+        if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(opened, named))
+            unlinkat(dirFd, entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+    const std::string path = Resolved(linkOrPath);
+    RemoveLeftoverTemporaries(path);
+    if (const auto done = WriteThroughUnnamed(path, bytes))
+        return *done;
+    return WriteThroughNamed(path, bytes);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+} // namespace zeb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whole-file writes that a crash, a kill or a full disk can never leave torn: the
+// new bytes reach the disk under another name first and replace the file in one
+// rename, so the file is always either the old one or the new one, whole.
+namespace zeb {
+
+// Writes bytes to path and returns true once they are on the disk under that name.
+// On any failure (full disk, write error, no access) the file keeps its previous
+// content and false is returned. A path that is a symbolic link replaces the file
+// the link points to. Leftovers of earlier saves of the same path that were killed
+// part-way are removed first.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Reads a whole file; nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Removes the temporary files that saves of path left beside it when they were
+// killed part-way. A temporary that a running save still holds stays.
+void RemoveLeftoverTemporaries(const std::string& path);
+
+// True when name is the name a save of target (a file name without folder) gives
+// its temporary file.
+bool IsTemporaryNameOf(std::string_view name, std::string_view target);
+
+} // namespace zeb

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QGroupBox>
+#include <array>
+
+class QPushButton;
+
+namespace zeb {
+
+// Frame3 "ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ": six buttons, each opening one of the desktop's settings
+// pages (display, software, system, sound, date and time, mouse).
+class ControlPanelBox : public QGroupBox {
+    Q_OBJECT
+
+  public:
+    explicit ControlPanelBox(QWidget* parent);
+
+    std::array<QPushButton*, 6> cmdCntPanel{};
+
+  signals:
+    // cmdCntPanel Click (index).
+    void buttonClicked(int index);
+};
+
+} // namespace zeb

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace zeb {
+
+// Puts a window into the window manager's "above" band or takes it out, without
+// re-creating, hiding or moving it. Before the window exists the state is only
+// remembered and takes effect when it is first shown.
+void SetAlwaysOnTop(QWidget* window, bool above);
+bool IsAlwaysOnTop(const QWidget* window);
+
+// The main window's band as WndFrontView says: 1 above, 0 normal, any other
+// value leaves it as it is.
+void ApplyWndFrontView(QWidget* mainWindow);
+
+// The program's main window, for the dialogs that step around it; null when
+// there is none (a dialog tested on its own).
+QWidget* MainWindow();
+void SetMainWindow(QWidget* window);
+
+// Held by each of the program's dialogs while it is open: the main window leaves
+// the topmost band so it never hides the dialog, and comes back from
+// WndFrontView when the dialog goes.
+class TopmostRelease {
+  public:
+    explicit TopmostRelease(QWidget* mainWindow = MainWindow());
+    ~TopmostRelease();
+    TopmostRelease(const TopmostRelease&) = delete;
+    TopmostRelease& operator=(const TopmostRelease&) = delete;
+
+  private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace zeb
