@@ -16,6 +16,7 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmSetWTime.h"
 #include "ui/frmWallOption.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ void frmMain::Form_Load() {
     SSTab1_Click(0);
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
+    frmSetWTime::Connect(this);
     frmWallOption::Connect(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
