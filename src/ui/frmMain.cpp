@@ -17,6 +17,7 @@
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmSetWTime.h"
+#include "ui/frmSetWRFName.h"
 #include "ui/frmWallOption.h"
 
 #include <QAction>
@@ -71,6 +72,7 @@ void frmMain::Form_Load() {
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
     frmSetWTime::Connect(this);
+    frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
