@@ -16,6 +16,7 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmOption.h"
 #include "ui/frmSetWTime.h"
 #include "ui/frmSetWRFName.h"
 #include "ui/frmWallOption.h"
@@ -71,6 +72,7 @@ void frmMain::Form_Load() {
     SSTab1_Click(0);
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
+    frmOption::Connect(this);
     frmSetWTime::Connect(this);
     frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
