@@ -20,6 +20,8 @@
 #include "ui/frmSetWTime.h"
 #include "ui/frmSetWRFName.h"
 #include "ui/frmWallOption.h"
+#include "ui/FileCommands.h"
+#include "ui/SlotPopUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -65,6 +67,7 @@ void frmMain::Form_Load() {
     CreateMenus();
     CreateControls();
     CreateScheduleParts();
+    fraWM->Attach(this);
     SetMainWindow(this);
     mnuFileSave->setEnabled(false);
     PlaceWindow();
@@ -76,6 +79,8 @@ void frmMain::Form_Load() {
     frmSetWTime::Connect(this);
     frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
+    new SlotPopUp(this);
+    new FileCommands(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
 }
