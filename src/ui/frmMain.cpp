@@ -17,6 +17,8 @@
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmWallOption.h"
+#include "ui/FileCommands.h"
+#include "ui/SlotPopUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -71,6 +73,8 @@ void frmMain::Form_Load() {
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
     frmWallOption::Connect(this);
+    new SlotPopUp(this);
+    new FileCommands(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
 }
