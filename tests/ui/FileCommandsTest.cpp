@@ -79,6 +79,14 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
         EXPECT_EQ(dialogs.asked.back().filter, kZebSaveFilter);
     }
     EXPECT_TRUE(boxes.shown.empty());
+
+    // A write that fails says nothing, keeps the current file and still closes with Ok.
+    sound.played.clear();
+    dialogs.answers = {folder.path() + "no-such-folder/sky"};
+    SaveAs(w, [](frmSaveTitle& d) { QTest::mouseClick(d.cmdOK, Qt::LeftButton); });
+    EXPECT_EQ(model().run.SettingsFilePath, folder.path() + "sky.txt.zeb");
+    EXPECT_EQ(sound.played, std::vector<std::string>{"/s/ok.wav"});
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(FileCommandsTest, TitleDialogRefusesAnEmptyTitleAndKeepsATypedOneAfterCancel) {
