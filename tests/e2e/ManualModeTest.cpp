@@ -154,8 +154,7 @@ class ManualModeTest : public ::testing::Test {
 
 TEST_F(ManualModeTest, ThumbnailClickSetsTheRootAndThePreviewCoversTheScreenUntilClicked) {
     // Tiled from the top-left: every 100 pixels red then blue.
-    WriteBmp(pictures + "stripes.bmp", 100, 100,
-             [](int x, int) { return x < 50 ? kRed : kBlue; });
+    WriteBmp(pictures + "stripes.bmp", 100, 100, [](int x, int) { return x < 50 ? kRed : kBlue; });
     WriteBmp(pictures + "green.bmp", 300, 300, [](int, int) { return kGreen; });
     WriteIni("[Wall]\r\nWMode=2\r\n[Wall_M]\r\nWMFileName0=" + pictures +
              "stripes.bmp\r\nWMPos0=1\r\nWMFileName1=" + pictures + "green.bmp\r\nWMPos1=0\r\n");
@@ -165,8 +164,8 @@ TEST_F(ManualModeTest, ThumbnailClickSetsTheRootAndThePreviewCoversTheScreenUnti
     // Sample points no window covers: the bottom-left of the screen.
     const int bottom = ScreenHeight() - 40;
     Click(ThumbnailCentre(0));
-    EXPECT_TRUE(PollUntil([&] { return Pixel(40, bottom) == kRed && Pixel(90, bottom) == kBlue; },
-                          10s))
+    EXPECT_TRUE(
+        PollUntil([&] { return Pixel(40, bottom) == kRed && Pixel(90, bottom) == kBlue; }, 10s))
         << "the root window does not show the tiled picture";
     EXPECT_EQ(Pixel(140, bottom), kRed);
 
@@ -227,7 +226,12 @@ TEST_F(ManualModeTest, OpenedConfigurationShowsAndSavesUnderANewNameByteForByte)
     Xdo({"windowfocus", "--sync", open});
     Xdo({"type", "--delay", "10", source});
     Xdo({"key", "Return"});
-    ASSERT_TRUE(PollUntil([&] { return RunForOutput({"xdotool", "search", "--onlyvisible", "--name", "ﾌｧｲﾙを開く"}).empty(); }, 10s));
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            return RunForOutput({"xdotool", "search", "--onlyvisible", "--name", "ﾌｧｲﾙを開く"})
+                .empty();
+        },
+        10s));
 
     // The manual thumbnail shows the opened configuration's picture.
     const auto thumb = ThumbnailCentre(0);

@@ -180,7 +180,8 @@ TEST_F(FileCommandsTest, OpenLoadsTheFileRebuildsTheFolderListAndShowsIt) {
     std::vector<std::string> kinds;
     for (int i = 0; i < wr.WRFileNum; ++i) {
         EXPECT_EQ(wr.WRFileList[size_t(i)].rfind(pictures, 0), 0u);
-        kinds.push_back(QString::fromStdString(wr.WRFileList[size_t(i)]).right(3).toLower().toStdString());
+        kinds.push_back(
+            QString::fromStdString(wr.WRFileList[size_t(i)]).right(3).toLower().toStdString());
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"bmp", "bmp", "bmp", "ico", "jpg", "jpg"}))
         << "BMP files first, then ICO, then JPG";
