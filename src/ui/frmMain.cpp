@@ -6,6 +6,8 @@
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
+#include "ui/ControlPanelCommands.h"
+#include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
 #include "ui/ProgressBox.h"
@@ -68,6 +70,8 @@ void frmMain::Form_Load() {
     SSTab1_Click(0);
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
+    new HelpCommands(this);
+    new ControlPanelCommands(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
 }
