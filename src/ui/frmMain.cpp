@@ -18,6 +18,9 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmWallOption.h"
+#include "ui/FileCommands.h"
+#include "ui/SlotPopUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -63,6 +66,7 @@ void frmMain::Form_Load() {
     CreateMenus();
     CreateControls();
     CreateScheduleParts();
+    fraWM->Attach(this);
     SetMainWindow(this);
     mnuFileSave->setEnabled(false);
     PlaceWindow();
@@ -72,6 +76,9 @@ void frmMain::Form_Load() {
         SSTab1->setTabVisible(i, false);
     new HelpCommands(this);
     new ControlPanelCommands(this);
+    frmWallOption::Connect(this);
+    new SlotPopUp(this);
+    new FileCommands(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
 }
