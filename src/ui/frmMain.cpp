@@ -16,7 +16,12 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmOption.h"
+#include "ui/frmSetWTime.h"
+#include "ui/frmSetWRFName.h"
 #include "ui/frmWallOption.h"
+#include "ui/FileCommands.h"
+#include "ui/SlotPopUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -70,7 +75,12 @@ void frmMain::Form_Load() {
     SSTab1_Click(0);
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
+    frmOption::Connect(this);
+    frmSetWTime::Connect(this);
+    frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
+    new SlotPopUp(this);
+    new FileCommands(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
     m_schedule->StartModeTimers(model().wall.WMode);
 }
