@@ -6,6 +6,8 @@
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
+#include "ui/ControlPanelCommands.h"
+#include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
 #include "ui/ProgressBox.h"
@@ -69,6 +71,8 @@ void frmMain::Form_Load() {
     CreateScheduleParts();
     fraWM->Attach(this);
     SetMainWindow(this);
+    new HelpCommands(this);
+    new ControlPanelCommands(this);
     mnuFileSave->setEnabled(false);
     PlaceWindow();
     RefreshPanels(true);
