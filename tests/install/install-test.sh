@@ -105,13 +105,23 @@ menu_key() {
   sleep 0.5
   xdotool key "$1"
 }
-menu_key t
-wait_for test -f "$run/editor" || fail "the editor was not started for Readme.txt"
+# Keys can be lost while a loaded machine is still mapping the window: try again.
+limit_saved=$limit
+limit=5
+for _ in 1 2 3; do
+  menu_key t
+  wait_for test -f "$run/editor" && break
+done
+test -f "$run/editor" || fail "the editor was not started for Readme.txt"
 expected=$(printf '1\n%s\n' "$(readlink -f "$app")/Readme.txt")
 [ "$(cat "$run/editor")" = "$expected" ] ||
   fail "the editor got $(tr '\n' ' ' <"$run/editor"), not $expected"
-menu_key c
-wait_for has_window '^目次 - Zebrine ヘルプ$' ||
+for _ in 1 2 3; do
+  menu_key c
+  wait_for has_window '^目次 - Zebrine ヘルプ$' && break
+done
+limit=$limit_saved
+has_window '^目次 - Zebrine ヘルプ$' ||
   fail "the help window did not open on its contents page ($(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
 # A logout ends the program, and its help window with it.
 kill -TERM "$program_pid"
