@@ -38,6 +38,38 @@ shot "$main" main-wall.png
 xdotool mousemove --window "$main" 88 40 click 1
 sleep 0.5
 shot "$main" main-option.png
+# A dialog opened by menu keys, pictured and closed with Esc; a dialog that does
+# not come is left out.
+dialog() {
+  local file=$1 title=$2
+  shift 2
+  xdotool windowfocus --sync "$main" 2>/dev/null || true
+  "$@"
+  local id=
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  if [ -z "$id" ]; then
+    echo "no dialog $title"
+    return 0
+  fi
+  sleep 0.5
+  shot "$id" "$file"
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  xdotool key Escape
+  sleep 0.5
+}
+menu() { xdotool key "alt+$1" && sleep 0.3 && xdotool key "$2"; }
+dialog options.png '環境設定' menu o o
+dialog walloption.png '壁紙の設定' menu o w
+# The change-time dialog: a double-click on the first row's time.
+xdotool mousemove --window "$main" 88 40 click 1 # back to the first tab
+sleep 0.3
+xdotool mousemove --window "$main" 20 40 click 1
+sleep 0.3
+dialog changetime.png '変更する時間の設定' xdotool mousemove --window "$main" 300 89 click --repeat 2 --delay 80 1
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key alt+h && sleep 0.3 && xdotool key c
 help=
