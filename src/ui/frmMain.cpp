@@ -6,6 +6,8 @@
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
+#include "ui/ControlPanelCommands.h"
+#include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
 #include "ui/ProgressBox.h"
@@ -19,6 +21,7 @@
 #include "ui/frmOption.h"
 #include "ui/frmSetWTime.h"
 #include "ui/frmSetWRFName.h"
+#include "ui/frmVer.h"
 #include "ui/frmWallOption.h"
 #include "ui/FileCommands.h"
 #include "ui/SlotPopUp.h"
@@ -69,6 +72,8 @@ void frmMain::Form_Load() {
     CreateScheduleParts();
     fraWM->Attach(this);
     SetMainWindow(this);
+    new HelpCommands(this);
+    new ControlPanelCommands(this);
     mnuFileSave->setEnabled(false);
     PlaceWindow();
     RefreshPanels(true);
@@ -79,6 +84,7 @@ void frmMain::Form_Load() {
     frmSetWTime::Connect(this);
     frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
+    frmVer::Connect(this);
     new SlotPopUp(this);
     new FileCommands(this);
     // The stored mode's schedule timer starts last, once every panel shows the model.
