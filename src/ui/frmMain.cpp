@@ -6,6 +6,8 @@
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
+#include "ui/ControlPanelCommands.h"
+#include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
 #include "ui/ProgressBox.h"
@@ -16,6 +18,9 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmOption.h"
+#include "ui/frmSetWTime.h"
+#include "ui/frmSetWRFName.h"
 #include "ui/frmWallOption.h"
 #include "ui/FileCommands.h"
 #include "ui/SlotPopUp.h"
@@ -66,12 +71,17 @@ void frmMain::Form_Load() {
     CreateScheduleParts();
     fraWM->Attach(this);
     SetMainWindow(this);
+    new HelpCommands(this);
+    new ControlPanelCommands(this);
     mnuFileSave->setEnabled(false);
     PlaceWindow();
     RefreshPanels(true);
     SSTab1_Click(0);
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
+    frmOption::Connect(this);
+    frmSetWTime::Connect(this);
+    frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
     new SlotPopUp(this);
     new FileCommands(this);
