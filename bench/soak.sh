@@ -109,7 +109,8 @@ root_pixmap() { xprop -root _XROOTPMAP_ID 2>/dev/null | awk '{print $NF}'; }
 # Pixmaps the X server holds for all its clients, and their bytes (X-Resource).
 server_pixmaps() {
   if command -v xrestop >/dev/null; then
-    xrestop -b -m 1 2>/dev/null | awk '/^pixmaps:/ {n += $2} /^pixmap bytes:/ {b += $3} END {print n + 0, b + 0}'
+    xrestop -b -m 1 2>/dev/null |
+      awk '$1 == "pixmaps" {n += $NF} $1 == "pixmap" && $2 == "bytes" {b += $NF} END {print n + 0, b + 0}'
   else
     echo "- -"
   fi
