@@ -64,12 +64,19 @@ dialog() {
 menu() { xdotool key "alt+$1" && sleep 0.3 && xdotool key "$2"; }
 dialog options.png '環境設定' menu o o
 dialog walloption.png '壁紙の設定' menu o w
+dialog version.png 'ばぁーじょん情報' menu h a
 # The change-time dialog: a double-click on the first row's time.
 xdotool mousemove --window "$main" 88 40 click 1 # back to the first tab
 sleep 0.3
 xdotool mousemove --window "$main" 20 40 click 1
 sleep 0.3
 dialog changetime.png '変更する時間の設定' xdotool mousemove --window "$main" 300 89 click --repeat 2 --delay 80 1
+# The random list dialog: random mode, the list source, then "<< 登録".
+xdotool mousemove --window "$main" 400 282 click 1
+sleep 0.3
+xdotool mousemove --window "$main" 30 282 click 1
+sleep 0.3
+dialog randomlist.png 'ランダムモードの壁紙の追加・削除' xdotool mousemove --window "$main" 152 282 click 1
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key alt+h && sleep 0.3 && xdotool key c
 help=

@@ -49,9 +49,13 @@ class EndSignals {
                 if (!modal->close())
                     break;
             }
-            // While the title screen is still up there is no main window yet.
+            // While the title screen is still up there is no main window to close,
+            // but the run still ends the way every run does.
             if (QWidget* window = zeb::MainWindow())
                 window->close();
+            else if (!m_shutDown)
+                zeb::ShutdownProgram();
+            m_shutDown = true;
             QCoreApplication::quit();
         });
         struct sigaction sa {};
@@ -77,6 +81,7 @@ class EndSignals {
 
   private:
     int m_fds[2] = {-1, -1};
+    bool m_shutDown = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 

@@ -46,5 +46,21 @@ TEST(TitleScreenTest, TitleComesFirstWithTheStartSoundThenTheMainWindow) {
     EXPECT_GE(rec.audibleMsAt(660), 1000);
 }
 
+TEST(TitleScreenTest, LogoutDuringTheTitleScreenStillSavesAndOpensNothing) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server that the test command starts";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    TempHome home;
+    const std::string ini = home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini";
+    WriteBytes(ini, "[App]\r\nCarryNum=4\r\nTitleShow=1\r\nStartWndStyle=0\r\n");
+
+    ChildProcess program({ZEB_PROGRAM});
+    ASSERT_TRUE(program.started());
+    ASSERT_FALSE(WaitForWindow("^Zebrine$", 15s, true).empty()) << "no title screen";
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitFor(20s), std::optional<int>(0));
+    EXPECT_NE(ReadBytes(ini).find("CarryNum=5"), std::string::npos);
+}
+
 } // namespace
 } // namespace zeb::test
