@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "ui/AppIcon.h"
 #include "ui/HostServices.h"
 #include "ui/frmMain.h"
 
@@ -84,6 +85,11 @@ class EndSignals {
 // loads the settings, counts the start and shows the main window.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // While the main window hides behind its tray icon, closing the last window on
+    // screen (the title screen, a dialog) must not end the run: only the main
+    // window's unload does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(zeb::AppIcon());
     zeb::InstallFontSubstitutes();
     const auto services = zeb::InstallHostServices();
 
@@ -102,7 +108,9 @@ int main(int argc, char** argv) {
 
     zeb::frmMain window;
     const EndSignals endSignals(&window);
-    window.show();
+    QObject::connect(&window, &zeb::frmMain::unloaded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.ShowStartWindow();
     app.exec();
 
     // The exit sound was started without waiting; let it be heard whole.
