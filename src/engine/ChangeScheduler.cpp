@@ -1,6 +1,9 @@
 #include "engine/ChangeScheduler.h"
 
 #include "engine/WallpaperApplier.h"
+#include "platform/SystemClock.h"
+
+#include <tuple>
 
 namespace zeb {
 
@@ -16,9 +19,56 @@ void RearmScheduler() {
 ChangeScheduler::ChangeScheduler(Model& m, ApplyFunction apply)
     : m_model(m), m_apply(apply ? std::move(apply) : ApplyFunction(ApplyWallpaper)) {}
 
+namespace {
+
+bool SameDate(const ClockStamp& a, const ClockStamp& b) {
+    return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day;
+}
+
+bool Earlier(const ClockStamp& a, const ClockStamp& b) {
+    return std::tie(a.Hour, a.Minute, a.Second) < std::tie(b.Hour, b.Minute, b.Second);
+}
+
+bool Repeated(const ClockStamp& t) {
+    return IsRepeatedLocalTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+}
+
+} // namespace
+
+// When summer time ends the clock shows the same hour twice. Slots of that hour and
+// the slot before it were applied on the first pass; read by the clock alone, the
+// second pass would apply the earlier slot again and then the hour's slots a second
+// time. So nothing is applied until the clock has passed the time it showed before
+// it went back. A clock set back by hand on another day or time is not this case,
+// and a re-armed scheduler applies what is due at once, as always.
+bool ChangeScheduler::inRepeatedHour(const ClockStamp& now) {
+    if (m_model.run.LastAppliedSlot == NoSlot) {
+        m_repeatUntil.reset();
+        return false;
+    }
+    if (m_repeatUntil) {
+        if (SameDate(now, *m_repeatUntil) && Earlier(now, *m_repeatUntil))
+            return true;
+        m_repeatUntil.reset();
+        return false;
+    }
+    if (SameDate(now, m_prev) && Earlier(now, m_prev) && Repeated(m_prev) && Repeated(now)) {
+        m_repeatUntil = m_prev;
+        return true;
+    }
+    return false;
+}
+
 int ChangeScheduler::tick() {
     RunState& run = m_model.run;
     const ClockStamp& now = run.ClockNow;
+
+    if (inRepeatedHour(now)) {
+        m_prev = now;
+        m_prevHour = static_cast<uint8_t>(now.Hour);
+        m_prevMinute = static_cast<uint8_t>(now.Minute);
+        return -1;
+    }
 
     if (run.ScheduleArmed == 0 && (now.Hour != m_prevHour || now.Minute != m_prevMinute))
         run.ScheduleArmed = 1;
@@ -41,6 +91,7 @@ int ChangeScheduler::tick() {
         }
     }
 
+    m_prev = now;
     m_prevHour = static_cast<uint8_t>(now.Hour);
     m_prevMinute = static_cast<uint8_t>(now.Minute);
     return applied;

@@ -1,10 +1,42 @@
 #include "ui/ManualPanel.h"
 
+#include "core/Model.h"
+#include "engine/WallpaperApplier.h"
+#include "platform/Services.h"
+#include "platform/SystemColors.h"
+#include "ui/DesktopMiniature.h"
+#include "ui/DropRules.h"
 #include "ui/EventLabel.h"
+#include "ui/QuickHelpBar.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QMimeData>
+#include <QPalette>
+#include <QPixmap>
+#include <filesystem>
 
 namespace zeb {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+ManualSlot& Slot(int j) {
+    return model().wall.WM[size_t(j)];
+}
+
+void Apply(int j) {
+    const ManualSlot& s = Slot(j);
+    ApplyWallpaper(s.WMFileName, s.WMPos, s.WMStretch, s.WMTempCopy);
+}
+
+} // namespace
 
 ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(QStringLiteral("マニュアル"), parent) {
     setObjectName(QStringLiteral("fraWM"));
@@ -16,8 +48,19 @@ ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(QStringLiteral("マニュ�
         box->setFrameShape(QFrame::Panel);
         box->setFrameShadow(QFrame::Sunken);
         box->setDropTarget(true);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The system desktop colour shows while no miniature is drawn.
+        box->setAutoFillBackground(true);
+        QPalette palette = box->palette();
+        const Rgb desktop = DesktopColor();
+        palette.setColor(QPalette::Window, QColor(desktop.r, desktop.g, desktop.b));
+        box->setPalette(palette);
         PlaceTwips(box, 120, tops[j], 1200, 900);
         picWMWall[j] = box;
+        connect(box, &EventLabel::clicked, this, [this, j] { picWMWall_Click(j); });
+        connect(box, &EventLabel::moved, this, [this, j] { picWMWall_MouseMove(j); });
+        connect(box, &EventLabel::dropped, this,
+                [this, j](const QMimeData* data) { picWMWall_OLEDragDrop(j, data); });
     }
     lblWMPosition = new EventLabel(this);
     lblWMPosition->setObjectName(QStringLiteral("lblWMPosition"));
@@ -25,12 +68,123 @@ ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(QStringLiteral("マニュ�
     lblWMPosition->setFrameShadow(QFrame::Sunken);
     lblWMPosition->setAlignment(Qt::AlignCenter);
     PlaceTwips(lblWMPosition, 120, 2160, 1215, 255);
+    connect(lblWMPosition, &EventLabel::clicked, this, [this] { lblWMPosition_Click(); });
+}
+
+void ManualPanel::Attach(frmMain* main) {
+    m_quickHelp = main->picQHelp;
+    m_viewItem = main->mnuVisibWMPrev;
+    connect(m_viewItem, &QAction::triggered, this, [this] { mnuVisibWMPrev_Click(); });
+}
+
+bool ManualPanel::RenderManualThumbnail(int j) {
+    EventLabel* box = picWMWall[size_t(j)];
+    const ManualSlot& s = Slot(j);
+    const QImage miniature =
+        DrawDesktopMiniature(s.WMFileName, s.WMPos, s.WMStretch, box->contentsRect().size());
+    if (miniature.isNull())
+        return false;
+    box->setPixmap(QPixmap::fromImage(miniature));
+    box->setToolTip(QString::fromStdString(s.WMFileName));
+    return true;
+}
+
+void ManualPanel::ForgetVanishedFile(int j) {
+    Slot(j).WMFileName.clear();
+    ClearThumbnail(j);
+    picWMWall[size_t(j)]->setToolTip(QString());
+}
+
+bool ManualPanel::RedrawOrForget(int j) {
+    if (!FileExists(Slot(j).WMFileName)) {
+        ForgetVanishedFile(j);
+        return true;
+    }
+    return RenderManualThumbnail(j);
+}
+
+void ManualPanel::ClearThumbnail(int j) {
+    picWMWall[size_t(j)]->setPixmap(QPixmap());
 }
 
 void ManualPanel::RefreshThumbnails(bool render) {
-    (void)render;
+    for (int j = 0; j < ManualSlotCount; ++j) {
+        const std::string& name = Slot(j).WMFileName;
+        if (!render) {
+            ClearThumbnail(j);
+        } else if (name.empty()) {
+            // A configuration just loaded may have emptied the slot: the
+            // miniature and tooltip of the previous one would be stale.
+            ForgetVanishedFile(j);
+        } else if (model().app.WMPrevView == 1) {
+            RedrawOrForget(j);
+        } else {
+            picWMWall[size_t(j)]->setToolTip(QString::fromStdString(name));
+        }
+    }
 }
 
-void ManualPanel::ShowPosition() {}
+void ManualPanel::ShowPosition() {
+    ShowPositionOf(model().run.SelectedManualSlot);
+}
+
+void ManualPanel::ShowPositionOf(int j) {
+    lblWMPosition->setText(Slot(j).WMPos != 0 ? QStringLiteral("並べて表示")
+                                              : QStringLiteral("中央表示"));
+}
+
+void ManualPanel::picWMWall_Click(int j) {
+    ShowPositionOf(j);
+    Apply(j);
+}
+
+void ManualPanel::picWMWall_MouseMove(int j) {
+    if (!m_quickHelp)
+        return;
+    const std::string& name = Slot(j).WMFileName;
+    m_quickHelp->ShowText(name.empty() ? QStringLiteral("（なし）") : QString::fromStdString(name));
+}
+
+void ManualPanel::picWMWall_OLEDragDrop(int j, const QMimeData* data) {
+    BusyCursorGuard busy;
+    const std::optional<std::string> path = AcceptSingleDrop(data, DropTarget::File);
+    if (!path)
+        return;
+    Slot(j).WMFileName = *path;
+    // A file that is no picture stops here: the slot keeps the name, the desktop
+    // keeps its wallpaper.
+    if (model().app.WMPrevView == 1 && !RenderManualThumbnail(j))
+        return;
+    ShowPositionOf(j);
+    Apply(j);
+}
+
+void ManualPanel::lblWMPosition_Click() {
+    BusyCursorGuard busy;
+    const int s = model().run.SelectedManualSlot;
+    ManualSlot& slot = Slot(s);
+    slot.WMPos = slot.WMPos == 0 ? 1 : 0;
+    ShowPositionOf(s);
+    // A stretched wallpaper looks the same either way: only the setting changes.
+    if (slot.WMStretch != 0)
+        return;
+    if (model().app.WMPrevView == 1 && !slot.WMFileName.empty() && !RedrawOrForget(s))
+        return;
+    Apply(s);
+}
+
+void ManualPanel::mnuVisibWMPrev_Click() {
+    BusyCursorGuard busy;
+    AppOptions& app = model().app;
+    app.WMPrevView = app.WMPrevView != 0 ? 0 : 1;
+    if (m_viewItem)
+        m_viewItem->setChecked(app.WMPrevView != 0);
+    for (int j = 0; j < ManualSlotCount; ++j) {
+        if (app.WMPrevView == 0)
+            ClearThumbnail(j);
+        else if (!Slot(j).WMFileName.empty())
+            RedrawOrForget(j); // a picture that fails leaves the other slot to be drawn
+    }
+}
 
 } // namespace zeb

@@ -3,9 +3,14 @@
 #include <QGroupBox>
 #include <array>
 
+class QAction;
+class QMimeData;
+
 namespace zeb {
 
 class EventLabel;
+class QuickHelpBar;
+class frmMain;
 
 // fraWM "マニュアル": the two manual wallpapers as miniatures of the desktop,
 // and the position of the one last chosen.
@@ -15,14 +20,41 @@ class ManualPanel : public QGroupBox {
   public:
     explicit ManualPanel(QWidget* parent);
 
+    // Connects the parts of the main window the panel answers to: the view
+    // item that switches the miniatures, and the quick-help bar.
+    void Attach(frmMain* main);
+
     // Draws both thumbnails from the model (only with the manual preview on, and
     // forgetting a file that vanished), or clears them to no picture.
     void RefreshThumbnails(bool render);
     // lblWMPosition for the selected manual slot: "並べて表示" or "中央表示".
     void ShowPosition();
 
+    // The miniature of the desktop with slot j's wallpaper, and its tooltip.
+    // False, with the thumbnail left as it was, when the file is no picture.
+    bool RenderManualThumbnail(int j);
+    // Slot j's file is gone: the slot forgets it, its thumbnail and tooltip empty.
+    void ForgetVanishedFile(int j);
+    // Renders slot j when its file exists, else forgets it; false when a file
+    // that exists could not be drawn.
+    bool RedrawOrForget(int j);
+    // Drops the drawn picture; the tooltip stays.
+    void ClearThumbnail(int j);
+
+    void picWMWall_Click(int j);
+    void picWMWall_MouseMove(int j);
+    void picWMWall_OLEDragDrop(int j, const QMimeData* data);
+    void lblWMPosition_Click();
+    void mnuVisibWMPrev_Click();
+
     std::array<EventLabel*, 2> picWMWall{};
     EventLabel* lblWMPosition = nullptr;
+
+  private:
+    void ShowPositionOf(int j);
+
+    QAction* m_viewItem = nullptr;
+    QuickHelpBar* m_quickHelp = nullptr;
 };
 
 } // namespace zeb

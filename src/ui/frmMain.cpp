@@ -20,6 +20,9 @@
 #include "ui/TrayIcon.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmWallOption.h"
+#include "ui/FileCommands.h"
+#include "ui/SlotPopUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,6 +77,7 @@ void frmMain::Form_Load() {
     mnuFileSave->setEnabled(false);
     CreateControls();
     CreateScheduleParts();
+    fraWM->Attach(this);
     SetMainWindow(this);
     PlaceWindow();
     m_tray = new TrayIcon(AppIcon(), windowTitle(), this);
@@ -88,6 +92,9 @@ void frmMain::Form_Load() {
     WireQuickHelp();
     // The other windows' commands connect themselves here, one line each, before
     // the stored mode's timer starts.
+    frmWallOption::Connect(this);
+    new SlotPopUp(this);
+    new FileCommands(this);
 
     // The mode switch runs last, once every panel shows the model. A mode the
     // buttons cannot show is taken as manual, the one that changes nothing.

@@ -1,0 +1,96 @@
+#include "ui/FileCommands.h"
+
+#include "core/Model.h"
+#include "engine/FolderScan.h"
+#include "files/SettingsFile.h"
+#include "platform/FileChoosers.h"
+#include "platform/Services.h"
+#include "ui/ModePanel.h"
+#include "ui/frmMain.h"
+#include "ui/frmSaveTitle.h"
+
+#include <QAction>
+#include <QRadioButton>
+#include <filesystem>
+
+namespace zeb {
+
+namespace {
+
+constexpr const char* kOverwriteText = "に上書き保存します。";
+constexpr const char* kOverwriteQuestion = "よろしいですか？ ";
+constexpr const char* kOverwriteTitle = "上書き保存の確認";
+constexpr const char* kClearText = "壁紙の設定をすべてクリアします。";
+constexpr const char* kClearQuestion = "よろしいですか？";
+constexpr const char* kClearTitle = "設定クリアの確認";
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+} // namespace
+
+FileCommands::FileCommands(frmMain* main) : QObject(main), m_main(main) {
+    connect(main->mnuFileOpen, &QAction::triggered, this, [this] { mnuFileOpen_Click(); });
+    connect(main->mnuFileSave, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
+    connect(main->mnuFileASave, &QAction::triggered, this, [this] { mnuFileASave_Click(); });
+    connect(main->mnuFileClear, &QAction::triggered, this, [this] { mnuFileClear_Click(); });
+}
+
+void FileCommands::SetCurrentFile(const std::string& path) {
+    model().run.SettingsFilePath = path;
+    m_main->mnuFileSave->setEnabled(!path.empty());
+}
+
+void FileCommands::mnuFileOpen_Click() {
+    const std::string path = ChooseOpenFile(kZebOpenFilter, CurrentFolder());
+    if (!path.empty() && ReadSettingsFile(path) == 1) {
+        SetCurrentFile(path);
+        RandomSettings& wr = model().wall.WR;
+        if (!wr.WRFolderName.empty()) {
+            // A folder that is gone or cannot be read gives an empty list.
+            wr.WRFileNum = ScanPictureFolder(wr.WRFolderName, wr.WRFileList);
+        }
+        m_main->RefreshPanels(true);
+    }
+    // Also after a cancelled or failed open: the mode panel and timers follow WMode.
+    const uint8_t mode = model().wall.WMode;
+    if (mode <= WallModeManual)
+        m_main->fraWMode->optWMode[mode]->setChecked(true);
+    m_main->optWMode_Click(mode);
+}
+
+void FileCommands::mnuFileSave_Click() {
+    const std::string path = model().run.SettingsFilePath;
+    if (!path.empty()) {
+        const int answer = ShowMessage(JoinLines(path + kOverwriteText, kOverwriteQuestion),
+                                       kOverwriteTitle, MbYesNo | MbIconExclamation);
+        if (answer != IdYes)
+            return;
+        if (FileExists(path)) {
+            WriteSettingsFile(path);
+            return;
+        }
+    }
+    // The file went away outside the program: forget it rather than recreate it.
+    SetCurrentFile(std::string());
+}
+
+void FileCommands::mnuFileASave_Click() {
+    frmSaveTitle dialog(m_main);
+    dialog.exec();
+    if (!dialog.WrittenPath().empty())
+        SetCurrentFile(dialog.WrittenPath());
+}
+
+void FileCommands::mnuFileClear_Click() {
+    const int answer = ShowMessage(JoinLines(kClearText, kClearQuestion), kClearTitle,
+                                   MbYesNo | MbIconQuestion);
+    if (answer != IdYes)
+        return;
+    ClearWallSettings(model().wall);
+    m_main->RefreshPanels(false);
+}
+
+} // namespace zeb

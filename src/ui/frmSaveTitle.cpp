@@ -1,0 +1,130 @@
+#include "ui/frmSaveTitle.h"
+
+#include "core/Model.h"
+#include "core/SoundEffects.h"
+#include "files/SettingsFile.h"
+#include "platform/FileChoosers.h"
+#include "platform/Services.h"
+#include "ui/DialogSupport.h"
+#include "ui/Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
+#include <algorithm>
+#include <cctype>
+
+namespace zeb {
+
+namespace {
+
+constexpr const char* kNoTitleText = "セーブデータの題名を入力してください！";
+constexpr const char* kNoTitleTitle = "題名が入力されていません";
+
+std::string WithZebExtension(std::string path) {
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (tail != ".zeb")
+        path += ".zeb";
+    return path;
+}
+
+} // namespace
+
+frmSaveTitle::frmSaveTitle(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSaveTitle"));
+    setWindowTitle(QStringLiteral("タイトルの入力"));
+    setFont(DesignFont(9, false));
+    PlaceDialog(this, 5535, 1335);
+    // A fixed dialog border, drawn by the dialog itself since it has no frame.
+    auto* border = new QFrame(this);
+    border->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    border->setLineWidth(2);
+    border->setGeometry(rect());
+
+    lblTitle = new QLabel(QStringLiteral("タイトルを入力してください（ファイル名ではありません）"),
+                          this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->adjustSize();
+    lblTitle->move(Px(120), Px(120));
+    txtSaveTitle = new QLineEdit(this);
+    txtSaveTitle->setObjectName(QStringLiteral("txtSaveTitle"));
+    txtSaveTitle->setFont(DesignFont(12, true));
+    PlaceTwips(txtSaveTitle, 120, 360, 5295, 375);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    PlaceTwips(cmdOK, 3120, 840, 1095, 375);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    PlaceTwips(cmdCancel, 4320, 840, 1095, 375);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    Form_Load();
+}
+
+void frmSaveTitle::Form_Load() {
+    const std::string& title = model().wall.SaveTitle;
+    txtSaveTitle->setText(QString::fromStdString(title.empty() ? kUntitled : title));
+    txtSaveTitle->selectAll();
+    txtSaveTitle->setFocus();
+}
+
+void frmSaveTitle::cmdOK_Click() {
+    const std::string text = txtSaveTitle->text().toStdString();
+    // Kept even when the user goes on to cancel: the next Save As offers it again.
+    model().wall.SaveTitle = text;
+    if (text.empty()) {
+        PlaySoundEvent(SoundError);
+        ShowMessage(kNoTitleText, kNoTitleTitle, MbOk | MbIconExclamation);
+        return;
+    }
+    std::string path = ChooseSaveFile(kZebSaveFilter, CurrentFolder());
+    if (path.empty())
+        return;
+    path = WithZebExtension(std::move(path));
+    if (WriteSettingsFile(path) == 1)
+        m_written = path;
+    PlaySoundEvent(SoundOk);
+    accept();
+}
+
+void frmSaveTitle::cmdCancel_Click() {
+    PlaySoundEvent(SoundCancel);
+    QDialog::reject();
+}
+
+void frmSaveTitle::reject() {
+    // Esc is the Cancel button.
+    cmdCancel_Click();
+}
+
+void frmSaveTitle::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QDialog::mousePressEvent(event);
+    // The window manager moves the dialog as if its title bar were dragged; with
+    // none to ask, the dialog follows the pointer itself.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_dragging = true;
+    m_grab = event->globalPosition().toPoint() - pos();
+}
+
+void frmSaveTitle::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_grab);
+    else
+        QDialog::mouseMoveEvent(event);
+}
+
+void frmSaveTitle::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+} // namespace zeb

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zeb {
+
+// The title a configuration is saved under, asked before the file name. It has
+// no title bar: the user drags it by its surface.
+class frmSaveTitle : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmSaveTitle(QWidget* owner = nullptr);
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // The path written by OK; empty when nothing was written.
+    const std::string& WrittenPath() const { return m_written; }
+
+    QLabel* lblTitle = nullptr;
+    QLineEdit* txtSaveTitle = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+  protected:
+    void reject() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void Form_Load();
+
+    std::string m_written;
+    // Set while the dialog follows the pointer itself (no window manager to ask).
+    bool m_dragging = false;
+    QPoint m_grab;
+};
+
+} // namespace zeb

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/DialogSupport.h"
+#include "ui/WindowTopmost.h"
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zeb {
+
+class frmMain;
+
+// The wallpapers the dialog edits, by selection number: 0..5 the change slots,
+// 6 the random folder, 7 the random list, 8 and 9 the manual slots.
+inline constexpr int kWallpaperCount = 10;
+inline constexpr int kRandomFolderWallpaper = 6;
+inline constexpr int kRandomListWallpaper = 7;
+inline constexpr int kFirstManualWallpaper = 8;
+
+// "壁紙の設定": whether each of the ten wallpapers is fitted to the screen, and
+// the file details of the single-file ones. It edits a copy of the flags of all
+// ten and writes every one back on OK; Cancel keeps none of the changes.
+class frmWallOption : public QDialog {
+    Q_OBJECT
+
+  public:
+    frmWallOption(QWidget* owner, int wallpaperIndex);
+    ~frmWallOption() override;
+
+    // "壁紙の設定(&W)..." of the main menu opens it on the current mode's wallpaper.
+    static void Connect(frmMain* main);
+
+    int Selection() const { return m_selection; }
+
+    void optWCWallNum_Click(int i);
+    void optWRWallNum_Click(int s);
+    void optWMWallNum_Click(int i);
+    void chkSizeCng_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    QGroupBox* Frame1 = nullptr;
+    std::array<QRadioButton*, 6> optWCWallNum{};
+    std::array<QRadioButton*, 2> optWRWallNum{};
+    std::array<QRadioButton*, 2> optWMWallNum{};
+    QGroupBox* fraFileInfo = nullptr;
+    QPlainTextEdit* txtFileName = nullptr;
+    QLabel* lblSize = nullptr;
+    QLabel* lblColor = nullptr;
+    QLabel* lblFileSize = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QCheckBox* chkSizeCng = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+  protected:
+    // Esc and the window manager's close are Cancel.
+    void reject() override;
+
+  private:
+    struct Flags {
+        uint8_t stretch = 0;
+        uint8_t save = 0;
+        uint8_t tempCopy = 0;
+    };
+
+    void CreateControls();
+    void ShowFileDetails(const std::string& path);
+    void ShowStretchFlag();
+
+    TopmostRelease m_topmost;
+    SchedulePause m_pause;
+    std::array<Flags, kWallpaperCount> m_work{};
+    int m_selection = 0;
+};
+
+// Opens the dialog modally on one wallpaper (see the selection numbers above);
+// true when it was closed with OK.
+bool ShowWallOption(QWidget* owner, int wallpaperIndex);
+
+// The wallpaper the current mode means: the change slot last pressed, the random
+// source in use, or the manual slot last pressed.
+int CurrentWallpaperIndex();
+
+} // namespace zeb

@@ -1,0 +1,114 @@
+#include "ui/frmWallPrev.h"
+
+#include "core/Model.h"
+#include "platform/Services.h"
+#include "ui/DesktopMiniature.h"
+#include "ui/DialogSupport.h"
+#include "ui/ManualPanel.h"
+#include "ui/frmMain.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <filesystem>
+
+namespace zeb {
+
+namespace {
+
+struct Chosen {
+    std::string path;
+    uint8_t position = 0;
+    uint8_t stretch = 0;
+};
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+} // namespace
+
+frmWallPrev::frmWallPrev(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      picOffScr(WindowColor(), true), m_window(DesktopColor(), false) {
+    setObjectName(QStringLiteral("frmWallPrev"));
+    setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Form_Load();
+}
+
+frmWallPrev::~frmWallPrev() {
+    // Out of the band first; the main window's band comes back from WndFrontView
+    // as the release goes.
+    SetAlwaysOnTop(this, false);
+}
+
+void frmWallPrev::ShowPreview(QWidget* owner) {
+    frmWallPrev preview(owner);
+    preview.exec();
+}
+
+void frmWallPrev::Form_Load() {
+    BusyCursorGuard busy;
+    SetAlwaysOnTop(this, true);
+    picOffScr.clear();
+    m_window.clear();
+
+    const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
+    // The window covers the screen whatever is drawn on it; a frameless window
+    // of the screen's size is what desktops treat as full-screen.
+    setGeometry(0, 0, screen.width, screen.height);
+    m_window.move(0, 0);
+    m_window.resize(screen.width, screen.height);
+
+    Model& m = model();
+    if (m.run.CurrentTab != 0)
+        return;
+    Chosen chosen;
+    const uint8_t changeSlot = m.run.SelectedChangeSlot;
+    const uint8_t manualSlot = m.run.SelectedManualSlot;
+    if (m.wall.WMode == WallModeChange && changeSlot < ChangeSlotCount) {
+        const ChangeSlot& s = m.wall.WC[changeSlot];
+        chosen = {s.WCFileName, s.WCPos, s.WCStretch};
+    } else if (m.wall.WMode == WallModeManual && manualSlot < ManualSlotCount) {
+        const ManualSlot& s = m.wall.WM[manualSlot];
+        chosen = {s.WMFileName, s.WMPos, s.WMStretch};
+    } else {
+        return;
+    }
+    if (chosen.path.empty())
+        return;
+    if (!FileExists(chosen.path)) {
+        // The slot forgets a file that is gone, and the preview stays blank.
+        frmMain* main = MainForm();
+        if (m.wall.WMode == WallModeChange) {
+            m.wall.WC[changeSlot].WCFileName.clear();
+            if (main)
+                main->ShowChangeRow(changeSlot);
+        } else if (main) {
+            main->fraWM->ForgetVanishedFile(manualSlot);
+        } else {
+            m.wall.WM[manualSlot].WMFileName.clear();
+        }
+        return;
+    }
+    // A stretched picture only needs to cover the screen, however large it is.
+    const bool loaded = chosen.stretch != 0
+                            ? picOffScr.loadPicture(chosen.path, screen.width, screen.height)
+                            : picOffScr.loadPicture(chosen.path);
+    if (loaded)
+        ComposeDesktop(m_window, picOffScr, screen.width, screen.height, chosen.position,
+                       chosen.stretch);
+}
+
+void frmWallPrev::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_window.image());
+}
+
+void frmWallPrev::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    accept();
+}
+
+} // namespace zeb

@@ -1,0 +1,254 @@
+#include "ui/SlotPopUp.h"
+
+#include "ModalDriver.h"
+#include "WallHost.h"
+#include "ui/ChangePanel.h"
+#include "ui/EventLabel.h"
+#include "ui/ManualPanel.h"
+#include "ui/RandomPanel.h"
+#include "ui/ScheduleTimers.h"
+#include "ui/WindowTopmost.h"
+#include "ui/frmMain.h"
+#include "ui/frmWallPrev.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace zeb {
+namespace {
+
+class SlotPopUpTest : public ::testing::Test, protected test::WallHost {
+  protected:
+    SlotPopUpTest() { screen.size = {800, 600}; }
+
+    // Which of the seven items the last opening showed, in menu order.
+    std::vector<bool> Composition(const frmMain& w) const {
+        std::vector<bool> shown;
+        for (QAction* a : {w.mnuPopUpRegist, w.mnuPopUpDel, w.sepPopUp1, w.mnuPopUpConfig,
+                           w.mnuPopUpPrev, w.sepPopUp2, w.mnuPopUpEdit})
+            shown.push_back(a->isVisible());
+        return shown;
+    }
+};
+
+TEST_F(SlotPopUpTest, RightPressOpensTheMenuComposedForTheControl) {
+    frmMain w;
+    w.show();
+    const std::vector<bool> all(7, true);
+    const std::vector<bool> folder = {true, true, true, true, false, false, false};
+
+    // Disabled labels get no mouse events: each press is made in its own mode.
+    w.optWMode_Click(WallModeRandom);
+    QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
+    EXPECT_TRUE(w.mnuPopUp->isVisible());
+    EXPECT_EQ(Composition(w), folder);
+    w.mnuPopUp->hide();
+
+    w.optWMode_Click(WallModeChange);
+    QTest::mousePress(w.fraWC->lblWCFName[4], Qt::RightButton);
+    EXPECT_TRUE(w.mnuPopUp->isVisible());
+    EXPECT_EQ(Composition(w), all);
+    EXPECT_EQ(model().run.SelectedChangeSlot, 4);
+    w.mnuPopUp->hide();
+
+    w.optWMode_Click(WallModeRandom);
+    QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
+    w.mnuPopUp->hide();
+    w.optWMode_Click(WallModeManual);
+    QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
+    EXPECT_EQ(Composition(w), all);
+    EXPECT_EQ(model().run.SelectedManualSlot, 1);
+    w.mnuPopUp->hide();
+
+    // Other buttons only remember the slot.
+    QTest::mousePress(w.fraWM->picWMWall[0], Qt::LeftButton);
+    QTest::mouseRelease(w.fraWM->picWMWall[0], Qt::LeftButton);
+    EXPECT_EQ(model().run.SelectedManualSlot, 0);
+    w.optWMode_Click(WallModeChange);
+    QTest::mousePress(w.fraWC->lblWCFName[2], Qt::MiddleButton);
+    EXPECT_EQ(model().run.SelectedChangeSlot, 2);
+    EXPECT_FALSE(w.mnuPopUp->isVisible());
+}
+
+TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
+    const std::string pic = Picture("a.bmp", {4, 4}, Qt::red);
+    model().app.WMPrevView = 1;
+    model().wall.WC[3].WCFileName = pic;
+    model().wall.WC[3].WCHour = 12;
+    model().wall.WM[1].WMFileName = pic;
+    model().wall.WR.WRFolderName = folder.path();
+    model().wall.WR.WRFileNum = 1;
+    model().wall.WR.WRFileList = {pic};
+    frmMain w;
+    w.fraWM->RefreshThumbnails(true);
+
+    model().wall.WMode = WallModeChange;
+    model().run.SelectedChangeSlot = 3;
+    w.mnuPopUpDel->trigger();
+    EXPECT_EQ(model().wall.WC[3].WCFileName, "");
+    EXPECT_EQ(model().wall.WC[3].WCHour, 12);
+
+    model().wall.WMode = WallModeManual;
+    model().run.SelectedManualSlot = 1;
+    w.mnuPopUpDel->trigger();
+    EXPECT_EQ(model().wall.WM[1].WMFileName, "");
+    EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(w.fraWM->picWMWall[1]->toolTip().isEmpty());
+
+    model().wall.WMode = WallModeRandom;
+    w.mnuPopUpDel->trigger();
+    EXPECT_EQ(model().wall.WR.WRFolderName, "");
+    EXPECT_EQ(model().wall.WR.WRFileNum, 0);
+    EXPECT_TRUE(model().wall.WR.WRFileList.empty());
+    EXPECT_TRUE(desktop.calls.empty());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(sound.played.empty());
+}
+
+TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule) {
+    const std::string pic = Picture("b.bmp", {4, 4}, Qt::blue);
+    model().wall.WM[0].WMFileName = "/kept.bmp";
+    // The preview comes on only after start-up, which would forget the missing file.
+    model().app.WMPrevView = 0;
+    frmMain w;
+    model().app.WMPrevView = 1;
+
+    // Cancelled: nothing changes.
+    w.optWMode_Click(WallModeManual);
+    dialogs.answers = {""};
+    w.mnuPopUpRegist->trigger();
+    EXPECT_EQ(model().wall.WM[0].WMFileName, "/kept.bmp");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_FALSE(dialogs.asked[0].save);
+    EXPECT_EQ(dialogs.asked[0].filter.substr(0, 25), std::string("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)\0*.bmp", 25));
+    EXPECT_FALSE(w.Schedule()->timWall->isActive());
+
+    dialogs.answers = {pic};
+    w.mnuPopUpRegist->trigger();
+    EXPECT_EQ(model().wall.WM[0].WMFileName, pic);
+    EXPECT_FALSE(w.fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_TRUE(desktop.calls.empty());
+
+    w.optWMode_Click(WallModeChange);
+    model().run.SelectedChangeSlot = 5;
+    dialogs.answers = {""};
+    w.mnuPopUpRegist->trigger();
+    EXPECT_EQ(model().wall.WC[5].WCFileName, "");
+    EXPECT_TRUE(w.Schedule()->timWall->isActive());
+    dialogs.answers = {pic};
+    w.fraWC->lblWCFName[5]->doubleClicked();
+    EXPECT_EQ(model().wall.WC[5].WCFileName, pic);
+    EXPECT_TRUE(w.Schedule()->timWall->isActive());
+}
+
+TEST_F(SlotPopUpTest, EditOpensThePictureOrStartsThePaintProgramWithTwoArguments) {
+    const std::string pic = Picture("my pic; $(rm x) 'q'.bmp", {4, 4}, Qt::red);
+    // A stand-in paint program on a PATH of its own.
+    const std::string paint = folder.path() + "mtpaint";
+    test::WriteBytes(paint, "#!/bin/sh\n");
+    ::chmod(paint.c_str(), 0755);
+    test::ScopedEnv path("PATH", folder.path().c_str());
+    model().wall.WMode = WallModeManual;
+    model().wall.WM[1].WMFileName = pic;
+    model().run.SelectedManualSlot = 1;
+    frmMain w;
+
+    model().app.PEditerConect = 1;
+    model().app.PEditerPath = "/usr/bin/chosen";
+    w.mnuPopUpEdit->trigger();
+    EXPECT_EQ(launcher.documents, std::vector<std::string>{pic});
+    EXPECT_TRUE(launcher.programs.empty());
+
+    model().app.PEditerConect = 0;
+    model().app.PEditerPath.clear();
+    w.mnuPopUpEdit->trigger();
+    EXPECT_EQ(model().app.PEditerPath, paint);
+    ASSERT_EQ(launcher.programs.size(), 1u);
+    EXPECT_EQ(launcher.programs[0], (std::vector<std::string>{paint, pic}));
+
+    // An empty slot, a vanished picture or a missing program: nothing at all.
+    model().app.PEditerPath = folder.path() + "gone-paint";
+    w.mnuPopUpEdit->trigger();
+    model().app.PEditerPath = paint;
+    model().run.SelectedManualSlot = 0;
+    w.mnuPopUpEdit->trigger();
+    model().wall.WM[0].WMFileName = folder.path() + "vanished.bmp";
+    w.mnuPopUpEdit->trigger();
+    EXPECT_EQ(launcher.programs.size(), 1u);
+    EXPECT_EQ(launcher.documents.size(), 1u);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {
+    const std::string pic = Picture("c.bmp", {100, 50}, QColor(250, 0, 0));
+    model().app.WndFrontView = 1;
+    model().wall.WMode = WallModeManual;
+    model().wall.WM[1] = {pic, 0, 0, 0, 0};
+    frmMain w;
+    w.show();
+    ApplyWndFrontView(&w);
+    QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
+    w.mnuPopUp->hide();
+
+    bool checked = false;
+    test::WhenModal<frmWallPrev>([&](frmWallPrev& p) {
+        checked = true;
+        EXPECT_EQ(p.geometry(), QRect(0, 0, 800, 600));
+        EXPECT_TRUE(IsAlwaysOnTop(&p));
+        EXPECT_FALSE(IsAlwaysOnTop(&w));
+        const QImage shown = p.grab().toImage();
+        EXPECT_EQ(shown.pixelColor(400, 300), QColor(250, 0, 0));
+        EXPECT_EQ(shown.pixelColor(349, 274), Desktop());
+        EXPECT_EQ(shown.pixelColor(350, 275), QColor(250, 0, 0));
+        EXPECT_EQ(shown.pixelColor(10, 10), Desktop());
+        QTest::mouseClick(&p, Qt::LeftButton, {}, {5, 5});
+    });
+    w.mnuPopUpPrev->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(IsAlwaysOnTop(&w));
+}
+
+TEST_F(SlotPopUpTest, PreviewLaysOutTheChosenSlotOrNothing) {
+    const std::string pic = Picture("d.bmp", {40, 30}, QColor(0, 0, 250));
+    frmMain w;
+    const QColor blue(0, 0, 250);
+    const struct {
+        const char* name;
+        uint8_t mode, tab, pos, stretch;
+        QPoint at;
+        QColor expected;
+    } cases[] = {
+        {"change slot tiled", WallModeChange, 0, 1, 0, {799, 599}, blue},
+        {"change slot stretched", WallModeChange, 0, 0, 1, {0, 0}, blue},
+        {"change slot centred", WallModeChange, 0, 0, 0, {0, 0}, Desktop()},
+        {"options tab shown", WallModeChange, 7, 0, 1, {400, 300}, Desktop()},
+        {"random mode", WallModeRandom, 0, 0, 1, {400, 300}, Desktop()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model().wall.WMode = c.mode;
+        model().run.CurrentTab = c.tab;
+        model().run.SelectedChangeSlot = 2;
+        model().wall.WC[2] = {pic, 0, 8, 0, c.pos, c.stretch, 0, 0};
+        frmWallPrev p(&w);
+        EXPECT_EQ(p.image().size(), QSize(800, 600));
+        EXPECT_EQ(p.image().pixelColor(c.at), c.expected);
+    }
+
+    // A change slot whose file is gone is emptied, the preview stays blank.
+    model().wall.WMode = WallModeChange;
+    model().run.CurrentTab = 0;
+    std::filesystem::remove(pic);
+    frmWallPrev p(&w);
+    EXPECT_EQ(model().wall.WC[2].WCFileName, "");
+    EXPECT_EQ(model().wall.WC[2].WCHour, 8);
+    EXPECT_EQ(p.image().pixelColor(400, 300), Desktop());
+}
+
+} // namespace
+} // namespace zeb

@@ -1,0 +1,212 @@
+#include "ui/frmWallOption.h"
+
+#include "core/Model.h"
+#include "fakes/AppHost.h"
+#include "ui/ModalDriver.h"
+#include "ui/ScheduleTimers.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zeb {
+namespace {
+
+class frmWallOptionTest : public ::testing::Test, protected test::AppHost {
+  protected:
+    // A 640 x 480 bitmap with a 256-colour table, and the size its header claims.
+    std::string Bitmap256() {
+        QImage image(640, 480, QImage::Format_Indexed8);
+        image.setColorCount(256);
+        for (int c = 0; c < 256; ++c)
+            image.setColor(c, qRgb(c, c, c));
+        image.fill(7);
+        const std::string path = folder.path() + "vga.bmp";
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+        const std::string bytes = test::ReadBytes(path);
+        bfSize = uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8 | uint8_t(bytes[4]) << 16 |
+                 uint32_t(uint8_t(bytes[5])) << 24;
+        return path;
+    }
+    std::string Jpeg() {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const std::string path = folder.path() + "photo.jpg";
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "JPG"));
+        return path;
+    }
+    static std::array<uint8_t, 3> ChangeFlags(int i) {
+        const ChangeSlot& s = model().wall.WC[i];
+        return {s.WCStretch, s.WCSave, s.WCTempCopy};
+    }
+
+    test::TempFolder folder;
+    uint32_t bfSize = 0;
+};
+
+TEST_F(frmWallOptionTest, DetailsOfABitmapAJpegAnEmptySlotAndAMissingFile) {
+    model().wall.WC[0].WCFileName = Bitmap256();
+    model().wall.WC[1].WCFileName = Jpeg();
+    const auto jpegLength = std::filesystem::file_size(model().wall.WC[1].WCFileName);
+    model().wall.WC[3].WCFileName = folder.path() + "gone.bmp";
+    model().wall.WM[1].WMFileName = model().wall.WC[0].WCFileName;
+
+    const struct {
+        int index;
+        QString name, size, bytes, colours;
+    } cases[] = {
+        {0, QString::fromStdString(model().wall.WC[0].WCFileName), QStringLiteral("640 × 480"),
+         QString::number(bfSize) + QStringLiteral(" Byte"), QStringLiteral("256色")},
+        {1, QString::fromStdString(model().wall.WC[1].WCFileName), QStringLiteral("（不明）"),
+         QString::number(jpegLength), QStringLiteral("（不明）")},
+        {2, QStringLiteral("（なし）"), {}, {}, {}},
+        {3, QString::fromStdString(model().wall.WC[3].WCFileName), QStringLiteral("（不明）"),
+         QStringLiteral("0"), QStringLiteral("（不明）")},
+        {9, QString::fromStdString(model().wall.WM[1].WMFileName), QStringLiteral("640 × 480"),
+         QString::number(bfSize) + QStringLiteral(" Byte"), QStringLiteral("256色")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        frmWallOption d(nullptr, c.index);
+        EXPECT_EQ(d.Selection(), c.index);
+        EXPECT_TRUE(c.index < 6 ? d.optWCWallNum[c.index]->isChecked()
+                                : d.optWMWallNum[c.index - 8]->isChecked());
+        EXPECT_FALSE(d.fraFileInfo->isHidden());
+        EXPECT_EQ(d.txtFileName->toPlainText(), c.name);
+        EXPECT_EQ(d.lblSize->text(), c.size);
+        EXPECT_EQ(d.lblFileSize->text(), c.bytes);
+        EXPECT_EQ(d.lblColor->text(), c.colours);
+    }
+    EXPECT_FALSE(std::filesystem::exists(model().wall.WC[3].WCFileName));
+}
+
+TEST_F(frmWallOptionTest, RandomSourcesHideTheDetailsAndShowTheirOwnFlag) {
+    model().wall.WR.list.WRRgStretch = 1;
+    model().wall.WR.list.WRRgTempCopy = 1;
+    frmWallOption d(nullptr, 0);
+    d.optWRWallNum[1]->click();
+    EXPECT_EQ(d.Selection(), 7);
+    EXPECT_TRUE(d.fraFileInfo->isHidden());
+    EXPECT_TRUE(d.chkSizeCng->isChecked());
+    d.optWRWallNum[0]->click();
+    EXPECT_EQ(d.Selection(), 6);
+    EXPECT_FALSE(d.chkSizeCng->isChecked());
+}
+
+TEST_F(frmWallOptionTest, CancelKeepsEveryFlagAndOkWritesThemAll) {
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        ApplyDefaults(model());
+        model().wall.WC[4].WCSave = 1;
+        model().wall.WR.WRSave = 1;
+        const Model before = model();
+        sound.played.clear();
+        model().se.SeFileName[SoundOk] = "ok.wav";
+        model().se.SeFileName[SoundCancel] = "cancel.wav";
+
+        frmWallOption d(nullptr, 2);
+        d.chkSizeCng->click();
+        d.optWCWallNum[3]->click();
+        EXPECT_FALSE(d.chkSizeCng->isChecked());
+        d.optWRWallNum[0]->click();
+        d.chkSizeCng->click();
+        d.optWMWallNum[1]->click();
+        d.chkSizeCng->click();
+        (ok ? d.cmdOK : d.cmdCancel)->click();
+        EXPECT_EQ(d.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(sound.played, std::vector<std::string>{ok ? "ok.wav" : "cancel.wav"});
+
+        const WallSettings& w = model().wall;
+        const uint8_t v = ok ? 1 : 0;
+        EXPECT_EQ(ChangeFlags(2), (std::array<uint8_t, 3>{v, 0, v}));
+        EXPECT_EQ(ChangeFlags(3), (std::array<uint8_t, 3>{0, 0, 0}));
+        EXPECT_EQ(ChangeFlags(4), (std::array<uint8_t, 3>{0, 1, 0}));
+        EXPECT_EQ(w.WR.WRStretch, v);
+        EXPECT_EQ(w.WR.WRTempCopy, v);
+        EXPECT_EQ(w.WR.WRSave, 1);
+        EXPECT_EQ(w.WM[1].WMStretch, v);
+        EXPECT_EQ(w.WM[1].WMTempCopy, v);
+        EXPECT_EQ(w.WM[0].WMStretch, 0);
+        EXPECT_EQ(w.WR.list.WRRgStretch, before.wall.WR.list.WRRgStretch);
+    }
+}
+
+TEST_F(frmWallOptionTest, EscIsCancel) {
+    model().se.SeFileName[SoundCancel] = "cancel.wav";
+    frmWallOption d(nullptr, 0);
+    d.chkSizeCng->click();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_EQ(model().wall.WC[0].WCStretch, 0);
+    EXPECT_EQ(sound.played, std::vector<std::string>{"cancel.wav"});
+}
+
+TEST_F(frmWallOptionTest, EntryPointIsModalAndTellsOkFromCancel) {
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        test::WhenModal<frmWallOption>([ok](frmWallOption& d) {
+            EXPECT_EQ(d.Selection(), 8);
+            EXPECT_TRUE(d.isModal());
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("壁紙の設定"));
+            d.chkSizeCng->click();
+            (ok ? d.cmdOK : d.cmdCancel)->click();
+        });
+        EXPECT_EQ(ShowWallOption(nullptr, 8), ok);
+        EXPECT_EQ(model().wall.WM[0].WMStretch, ok ? 1 : 0);
+        model().wall.WM[0].WMStretch = 0;
+    }
+}
+
+TEST_F(frmWallOptionTest, MenuOpensOnTheCurrentWallpaperWithTheScheduleAndTopmostSteppedAside) {
+    model().app.WndFrontView = 1;
+    model().wall.WMode = WallModeChange;
+    model().run.SelectedChangeSlot = 4;
+    frmMain w;
+    w.show();
+    ASSERT_TRUE(w.Schedule()->timWall->isActive());
+    bool opened = false;
+    test::WhenModal<frmWallOption>([&](frmWallOption& d) {
+        opened = true;
+        EXPECT_EQ(d.Selection(), 4);
+        EXPECT_FALSE(w.Schedule()->timWall->isActive());
+        EXPECT_FALSE(w.Schedule()->timWRChange->isActive());
+        EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        d.cmdCancel->click();
+    });
+    w.mnuOptionWall->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(w.Schedule()->timWall->isActive());
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(frmWallOptionTest, CurrentWallpaperFollowsTheMode) {
+    const struct {
+        uint8_t mode, source, changeSlot, manualSlot;
+        int index;
+    } cases[] = {
+        {WallModeChange, 1, 5, 1, 5},
+        {WallModeRandom, RandomSourceFolder, 5, 1, 6},
+        {WallModeRandom, RandomSourceList, 5, 1, 7},
+        {WallModeManual, 1, 5, 1, 9},
+        {WallModeManual, 1, 5, 0, 8},
+    };
+    for (const auto& c : cases) {
+        model().wall.WMode = c.mode;
+        model().wall.WR.WRMode = c.source;
+        model().run.SelectedChangeSlot = c.changeSlot;
+        model().run.SelectedManualSlot = c.manualSlot;
+        EXPECT_EQ(CurrentWallpaperIndex(), c.index);
+    }
+}
+
+} // namespace
+} // namespace zeb
