@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Measures apply-bench against feh and xwallpaper on a private Xvfb screen:
-# whole processes, medians of hyperfine, and peak memory for the big JPEG.
+# whole processes, run in interleaved rounds (one run of each program per round,
+# so a busy moment of the machine hits all of them alike), medians of the wall
+# time and of the peak resident memory of each process.
 # Usage: bench/compare-apply.sh [BUILD_DIR]   (default: build)
+#   ZEB_BENCH_RUNS     rounds per case (default 15, after 3 warm-up rounds)
+#   ZEB_BENCH_CASES    a regular expression choosing cases by name
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 CONVERT=/usr/bin/convert-im6.q16 # a `convert` earlier on the PATH may not be ImageMagick
 RUNS=${ZEB_BENCH_RUNS:-15}
+ONLY=${ZEB_BENCH_CASES:-.}
 
 if [ ! -x "$BUILD/bench/apply-bench" ]; then
   cmake -S . -B "$BUILD" -G Ninja >/dev/null
@@ -29,57 +34,65 @@ for v in XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME; do
   export "$v=$ZEB_TMP/$v"
 done
 
-# name, picture, apply-bench placement, feh option, xwallpaper option
-cases=(
-  "big JPEG stretched|$PICS/big.jpg|stretch|--bg-scale|--stretch"
-  "1920x1080 JPEG centred|$PICS/hd.jpg|center|--bg-center|--center"
-  "1920x1080 BMP centred|$PICS/hd.bmp|center|--bg-center|--center"
-)
+# name|picture|apply-bench placement|feh option|xwallpaper option
+cases="big JPEG tiled|$PICS/big.jpg|tile|--bg-tile|--tile
+big JPEG centred|$PICS/big.jpg|center|--bg-center|--center
+big JPEG stretched|$PICS/big.jpg|stretch|--bg-scale|--stretch
+1920x1080 JPEG centred|$PICS/hd.jpg|center|--bg-center|--center
+1920x1080 BMP centred|$PICS/hd.bmp|center|--bg-center|--center"
 
-summary=()
-for c in "${cases[@]}"; do
-  IFS='|' read -r name pic mode fehopt xwopt <<<"$c"
-  echo "== $name ($(du -h "$pic" | cut -f1))"
-  cmds=("$BENCH $pic $mode")
-  names=("apply-bench")
-  # A peer that cannot read the format (xwallpaper has no BMP loader) is left out.
-  if feh --no-fehbg "$fehopt" "$pic" >/dev/null 2>&1; then
-    cmds+=("feh --no-fehbg $fehopt $pic"); names+=("feh")
-  fi
-  if xwallpaper "$xwopt" "$pic" >/dev/null 2>&1; then
-    cmds+=("xwallpaper $xwopt $pic"); names+=("xwallpaper")
-  fi
-  "$BENCH" "$pic" "$mode" # fails loudly if the wallpaper is not set
-  json="$ZEB_TMP/result.json"
-  hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$json" "${cmds[@]}" >/dev/null
-  line=$(python3 - "$json" "${names[@]}" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-names = sys.argv[2:]
-med = {n: r["median"] * 1000 for n, r in zip(names, results)}
-peers = {n: v for n, v in med.items() if n != "apply-bench"}
-parts = [f"{n} {v:.1f} ms" for n, v in med.items()]
-if peers:
-    best = min(peers, key=peers.get)
-    parts.append(f"ratio {med['apply-bench'] / peers[best]:.2f}x {best}")
-print(", ".join(parts))
+python3 - "$BENCH" "$RUNS" "$ONLY" "$cases" <<'PY'
+import os, re, statistics, subprocess, sys, time
+
+bench, runs, only, cases = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+
+def run(cmd):
+    """Wall time in ms and peak resident memory in MB of one whole process."""
+    start = time.perf_counter()
+    pid = os.spawnvp(os.P_NOWAIT, cmd[0], cmd)
+    _, status, usage = os.wait4(pid, 0)
+    elapsed = (time.perf_counter() - start) * 1000
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(" ".join(cmd) + " failed")
+    return elapsed, usage.ru_maxrss / 1024
+
+def quiet(cmd):
+    return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+rows = []
+for line in cases.splitlines():
+    name, pic, mode, fehopt, xwopt = line.split("|")
+    if not re.search(only, name):
+        continue
+    programs = {"apply-bench": [bench, pic, mode]}
+    # A peer that cannot read the format (xwallpaper has no BMP loader) is left out.
+    for peer, cmd in (("xwallpaper", ["xwallpaper", xwopt, pic]),
+                      ("feh", ["feh", "--no-fehbg", fehopt, pic])):
+        if quiet(cmd):
+            programs[peer] = cmd
+    # Fails loudly if the wallpaper is not set.
+    subprocess.run(programs["apply-bench"], check=True)
+    samples = {p: ([], []) for p in programs}
+    for round_ in range(runs + 3):
+        for p, cmd in programs.items():
+            t, m = run(cmd)
+            if round_ >= 3:
+                samples[p][0].append(t)
+                samples[p][1].append(m)
+    med = {p: (statistics.median(t), statistics.median(m)) for p, (t, m) in samples.items()}
+    ours_t, ours_m = med["apply-bench"]
+    parts = [f"{p} {t:.1f} ms {m:.1f} MB" for p, (t, m) in med.items()]
+    peer = "xwallpaper" if "xwallpaper" in med else "feh"
+    ratio = f"time {ours_t / med[peer][0]:.2f}x, memory {ours_m / med[peer][1]:.2f}x {peer}"
+    print(f"== {name}: " + ", ".join(parts) + f"; {ratio}", flush=True)
+    rows.append((name, med, peer))
+
+print()
+print("| case | apply-bench | xwallpaper | feh | time vs peer | memory vs peer |")
+print("|---|---|---|---|---|---|")
+for name, med, peer in rows:
+    cell = lambda p: f"{med[p][0]:.0f} ms, {med[p][1]:.1f} MB" if p in med else "(cannot read it)"
+    print(f"| {name} | {cell('apply-bench')} | {cell('xwallpaper')} | {cell('feh')} | "
+          f"{med['apply-bench'][0] / med[peer][0]:.2f}x {peer} | "
+          f"{med['apply-bench'][1] / med[peer][1]:.2f}x {peer} |")
 PY
-)
-  echo "   $line"
-  summary+=("$name: $line")
-done
-
-echo "== peak memory, big JPEG stretched"
-rss() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
-ours=$(rss "$BENCH" "$PICS/big.jpg" stretch)
-feh_rss=$(rss feh --no-fehbg --bg-scale "$PICS/big.jpg")
-xw_rss=$(rss xwallpaper --stretch "$PICS/big.jpg")
-best=$(( feh_rss < xw_rss ? feh_rss : xw_rss ))
-mem=$(awk -v o="$ours" -v f="$feh_rss" -v x="$xw_rss" -v b="$best" \
-  'BEGIN { printf "apply-bench %.1f MB, feh %.1f MB, xwallpaper %.1f MB, ratio %.2fx the smallest peer", o/1024, f/1024, x/1024, o/b }')
-echo "   $mem"
-summary+=("peak memory: $mem")
-
-echo
-echo "== summary"
-printf '%s\n' "${summary[@]}"

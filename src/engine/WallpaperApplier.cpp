@@ -51,10 +51,16 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             position = 0;
 
         if (FileExists(fileToSet)) {
+            const std::string previous =
+                host().registry ? host().registry->value(DesktopKey, TileWallpaperValue) : "";
             WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
                                std::to_string(position));
-            if (host().desktop)
-                host().desktop->setWallpaper(fileToSet);
+            // A desktop that could not take the picture (a bitmap that turned out
+            // cut short, a file gone in the meantime) still shows the old one: the
+            // registry must go on describing that one, not half of the new change.
+            if (host().desktop && !host().desktop->setWallpaper(fileToSet))
+                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
+                                   previous);
         }
 
         if (model().app.TempDelete == 1 && viaTemp) {

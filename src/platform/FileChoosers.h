@@ -15,7 +15,11 @@ inline const std::string kSlotPictureFilter =
     "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)\0*.bmp\0ｱｲｺﾝﾌｧｲﾙ(*.ICO)\0*.ico\0JPEGﾌｧｲﾙ(*.JPG)\0*.jpg\0"
     "全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
 inline const std::string kRandomListFilter = kSlotPictureFilter;
-inline const std::string kPaintProgramFilter = "ｱﾌﾟﾘｹｰｼｮﾝ(*.EXE)\0*.exe\0"s;
+// Where a pattern goes: every file the user may run. Programs on this host carry
+// no name ending of their own, so "*.exe" would list none.
+inline const std::string kExecutablesPattern = "<executables>";
+inline const std::string kPaintProgramFilter =
+    "ｱﾌﾟﾘｹｰｼｮﾝ(*.EXE)\0<executables>\0全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
 
 // Shows the dialog starting in initialDir and returns the full path chosen, or ""
 // when cancelled or failed. A chosen file's folder becomes the current directory,

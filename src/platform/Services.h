@@ -91,10 +91,16 @@ class BusyCursor {
     virtual void setBusy(bool busy) = 0;
 };
 
-// Shell services: the help viewer, documents, programs.
+// The help viewer. `helpFile` is the help's start page (the contents); the
+// viewer reports a missing file in its own window and never to the caller.
 class Shell {
   public:
     virtual ~Shell() = default;
+    // Shows the help's contents page.
+    virtual void helpContents(const std::string& helpFile) = 0;
+    // Shows the page of the same help that explains the help window itself.
+    virtual void helpOnHelp(const std::string& helpFile) = 0;
+    // Closes the help window if one is open.
     virtual void helpQuit() = 0;
 };
 

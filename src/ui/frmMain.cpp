@@ -8,6 +8,8 @@
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
+#include "ui/ControlPanelCommands.h"
+#include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
 #include "ui/ProgressBox.h"
@@ -20,6 +22,9 @@
 #include "ui/TrayIcon.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmOption.h"
+#include "ui/frmSetWTime.h"
+#include "ui/frmSetWRFName.h"
 #include "ui/frmWallOption.h"
 #include "ui/FileCommands.h"
 #include "ui/SlotPopUp.h"
@@ -79,6 +84,8 @@ void frmMain::Form_Load() {
     CreateScheduleParts();
     fraWM->Attach(this);
     SetMainWindow(this);
+    new HelpCommands(this);
+    new ControlPanelCommands(this);
     PlaceWindow();
     m_tray = new TrayIcon(AppIcon(), windowTitle(), this);
     connect(m_tray, &TrayIcon::mouseMessage, this, [this](int number) { Form_MouseMove(number); });
@@ -92,6 +99,9 @@ void frmMain::Form_Load() {
     WireQuickHelp();
     // The other windows' commands connect themselves here, one line each, before
     // the stored mode's timer starts.
+    frmOption::Connect(this);
+    frmSetWTime::Connect(this);
+    frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
     new SlotPopUp(this);
     new FileCommands(this);

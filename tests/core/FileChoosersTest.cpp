@@ -68,7 +68,7 @@ TEST(FileChooserFilters, HoldNulSeparatedPairs) {
         {kRandomListFilter,
          {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)", "*.bmp", "ｱｲｺﾝﾌｧｲﾙ(*.ICO)", "*.ico", "JPEGﾌｧｲﾙ(*.JPG)", "*.jpg",
           "全てのﾌｧｲﾙ(*.*)", "*.*"}},
-        {kPaintProgramFilter, {"ｱﾌﾟﾘｹｰｼｮﾝ(*.EXE)", "*.exe"}},
+        {kPaintProgramFilter, {"ｱﾌﾟﾘｹｰｼｮﾝ(*.EXE)", kExecutablesPattern, "全てのﾌｧｲﾙ(*.*)", "*.*"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elements.front());

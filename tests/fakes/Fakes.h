@@ -79,7 +79,11 @@ class RecordingCursor : public BusyCursor {
 
 class RecordingShell : public Shell {
   public:
+    void helpContents(const std::string& helpFile) override { contents.push_back(helpFile); }
+    void helpOnHelp(const std::string& helpFile) override { onHelp.push_back(helpFile); }
     void helpQuit() override { ++helpQuits; }
+    std::vector<std::string> contents;
+    std::vector<std::string> onHelp;
     int helpQuits = 0;
 };
 

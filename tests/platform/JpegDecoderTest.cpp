@@ -45,24 +45,19 @@ TEST(JpegDecoder, DecodesLikeTheToolkitStraightInto32BitRows) {
     TempHome home;
     const std::string colour = home.root() + "colour.jpg";
     const std::string grey = home.root() + "grey.jpeg";
-    const std::string cut = home.root() + "cut.jpg";
     ASSERT_TRUE(Pattern(161, 97).save(QString::fromStdString(colour), "JPEG", 90));
     ASSERT_TRUE(Pattern(161, 97)
                     .convertToFormat(QImage::Format_Grayscale8)
                     .save(QString::fromStdString(grey), "JPEG"));
-    // Cut short: the missing rows come out grey, but the picture is still shown.
-    const std::string whole = ReadBytes(colour);
-    WriteBytes(cut, whole.substr(0, whole.size() * 2 / 3));
 
     struct Case {
         std::string path;
         int fitWidth, fitHeight;
         QSize expected;
     };
-    for (const Case& c :
-         {Case{colour, 0, 0, {161, 97}}, Case{grey, 0, 0, {161, 97}}, Case{cut, 0, 0, {161, 97}},
-          // 3/8 of the size is the least that still covers 60 x 30.
-          Case{colour, 60, 30, {61, 37}}, Case{colour, 400, 300, {161, 97}}}) {
+    for (const Case& c : {Case{colour, 0, 0, {161, 97}}, Case{grey, 0, 0, {161, 97}},
+                          // 3/8 of the size is the least that still covers 60 x 30.
+                          Case{colour, 60, 30, {61, 37}}, Case{colour, 400, 300, {161, 97}}}) {
         SCOPED_TRACE(c.path + " fit " + std::to_string(c.fitWidth));
         QImage decoded;
         ASSERT_EQ(JpegDecoder::decode(c.path, c.fitWidth, c.fitHeight, AnySize, decoded),
@@ -92,7 +87,13 @@ TEST(JpegDecoder, LeavesOtherFilesAndRefusesBrokenOnes) {
     const std::string big = home.root() + "big.jpg";
     ASSERT_TRUE(Pattern(50, 40).save(QString::fromStdString(big), "JPEG"));
 
+    // Cut short, the missing rows would come out grey: refused, as a cut bitmap is.
+    const std::string cut = home.root() + "cut.jpg";
+    const std::string whole = ReadBytes(big);
+    WriteBytes(cut, whole.substr(0, whole.size() * 2 / 3));
+
     QImage out;
+    EXPECT_EQ(JpegDecoder::decode(cut, 0, 0, AnySize, out), JpegDecoder::Result::Broken);
     EXPECT_EQ(JpegDecoder::decode(png, 0, 0, AnySize, out), JpegDecoder::Result::NotMine);
     EXPECT_EQ(JpegDecoder::decode(home.root() + "missing.jpg", 0, 0, AnySize, out),
               JpegDecoder::Result::NotMine);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -96,6 +97,39 @@ TEST_F(QtFileDialogsTest, FiltersMatchWithoutRegardToCase) {
     EXPECT_EQ(jpegFiles, (std::set<std::string>{"b.Jpg"}));
     EXPECT_EQ(allFiles,
               (std::set<std::string>{"SKY.ZEB", "b.Jpg", "c.bmp", "notes.txt", "README"}));
+}
+
+TEST_F(QtFileDialogsTest, ProgramFilterListsWhatTheUserMayRun) {
+    for (const char* name : {"paint", "edit.sh"}) {
+        test::WriteBytes(folder() + name, "#!/bin/sh\n");
+        std::filesystem::permissions(folder() + name, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    }
+    std::set<std::string> programs, allFiles;
+    QStringList shownFilters;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int n = 0; combo && n < combo->count(); ++n)
+            shownFilters << combo->itemText(n);
+        programs = Listed(d);
+        // What a choice in the list sends.
+        auto choose = [combo](int n) {
+            combo->setCurrentIndex(n);
+            emit combo->activated(n);
+            emit combo->textActivated(combo->itemText(n));
+        };
+        choose(1);
+        allFiles = Listed(d);
+        choose(0);
+        EXPECT_EQ(Listed(d), programs);
+        d->reject();
+    });
+    EXPECT_EQ(dialogs.chooseOpenFile(kPaintProgramFilter, folder()), "");
+    EXPECT_EQ(shownFilters,
+              (QStringList{QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝ(*.EXE)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
+    EXPECT_EQ(programs, (std::set<std::string>{"paint", "edit.sh"}));
+    EXPECT_EQ(allFiles, (std::set<std::string>{"SKY.ZEB", "b.Jpg", "c.bmp", "notes.txt", "README",
+                                               "paint", "edit.sh"}));
 }
 
 TEST_F(QtFileDialogsTest, SaveKeepsTheTypedNameAndAsksBeforeOverwriting) {

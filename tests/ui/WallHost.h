@@ -20,8 +20,8 @@ namespace zeb::test {
 class WallHost : public AppHost {
   public:
     // The run-time state starts afresh too: no slot selected from a test before.
-    WallHost() : m_scope(services()) { model().run = RunState{}; }
-    ~WallHost() { model().run = RunState{}; }
+    WallHost() : m_scope(services()) { Reset(); }
+    ~WallHost() { Reset(); }
 
     // A picture file of one colour, optionally with a marker pixel at its top-left.
     std::string Picture(const std::string& name, QSize size, QColor colour,
@@ -57,6 +57,10 @@ class WallHost : public AppHost {
     ImageSurface wallOffScr{DesktopColor(), false};
 
   private:
+    static void Reset() {
+        model().run = RunState{};
+        model().wall.SaveTitle.clear();
+    }
     Host services() {
         Host h = host();
         h.picOffScr = &offScr;

@@ -19,12 +19,9 @@ namespace {
 // The file mapped read-only: the rows are converted straight from the page cache.
 class MappedFile {
   public:
-    explicit MappedFile(const std::string& path) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
+    explicit MappedFile(int fd) {
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             void* p =
                 ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
             if (p != MAP_FAILED) {
@@ -32,7 +29,6 @@ class MappedFile {
                 m_size = static_cast<size_t>(st.st_size);
             }
         }
-        ::close(fd);
     }
     ~MappedFile() {
         if (m_data)
@@ -96,7 +92,16 @@ uint32_t* DecodedPicture::allocate(int w, int h) {
 }
 
 BitmapReader::Result BitmapReader::readBitmap(const std::string& path, PixelSink& out) {
-    MappedFile file(path);
+    // Non-blocking: a named pipe must not hold the reader up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const Result result = readBitmap(fd, out);
+    if (fd >= 0)
+        ::close(fd);
+    return result;
+}
+
+BitmapReader::Result BitmapReader::readBitmap(int fd, PixelSink& out) {
+    MappedFile file(fd);
     const uint8_t* d = file.data();
     const size_t size = file.size();
     if (!d || size < 2 || d[0] != 'B' || d[1] != 'M')

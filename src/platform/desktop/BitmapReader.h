@@ -39,6 +39,8 @@ class BitmapReader {
     // Only the lean reader. A damaged Windows bitmap (cut short, sizes that do not
     // fit the file) is Broken and goes to no other loader either.
     static Result readBitmap(const std::string& path, PixelSink& out);
+    // The same from an open regular file; the descriptor stays open.
+    static Result readBitmap(int fd, PixelSink& out);
 };
 
 } // namespace zeb

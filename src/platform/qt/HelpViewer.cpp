@@ -1,15 +1,33 @@
 #include "platform/qt/HelpViewer.h"
 
+#include "platform/HelpFiles.h"
+#include "platform/qt/HelpWindow.h"
+
+#include <QString>
+
 namespace zeb {
 
 HelpViewer::HelpViewer() = default;
 HelpViewer::~HelpViewer() = default;
 
-void HelpViewer::adoptWindow(std::unique_ptr<QWidget> window) {
-    m_window = std::move(window);
+void HelpViewer::helpContents(const std::string& helpFile) {
+    show(helpFile);
 }
 
-QWidget* HelpViewer::openWindow() const {
+void HelpViewer::helpOnHelp(const std::string& helpFile) {
+    show(HelpOnHelpPath(helpFile));
+}
+
+void HelpViewer::show(const std::string& page) {
+    if (!m_window)
+        m_window = std::make_unique<HelpWindow>();
+    m_window->showPage(QString::fromStdString(page));
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+HelpWindow* HelpViewer::openWindow() const {
     return m_window && m_window->isVisible() ? m_window.get() : nullptr;
 }
 

@@ -2,13 +2,14 @@
 
 #include "platform/Services.h"
 
-#include <QWidget>
 #include <memory>
 
 namespace zeb {
 
-// The program's help window. The shell service hands help requests to it; quitting
-// the help closes the window if one is open.
+class HelpWindow;
+
+// The help viewer behind the shell service: one help window, made on the first
+// request and reused; quitting the help closes it.
 class HelpViewer : public Shell {
   public:
     HelpViewer();
@@ -16,17 +17,17 @@ class HelpViewer : public Shell {
     HelpViewer(const HelpViewer&) = delete;
     HelpViewer& operator=(const HelpViewer&) = delete;
 
+    void helpContents(const std::string& helpFile) override;
+    void helpOnHelp(const std::string& helpFile) override;
     void helpQuit() override;
 
     // The help window while it is shown, or null.
-    QWidget* openWindow() const;
-
-  protected:
-    // Takes over a help window so that helpQuit can close it.
-    void adoptWindow(std::unique_ptr<QWidget> window);
+    HelpWindow* openWindow() const;
 
   private:
-    std::unique_ptr<QWidget> m_window;
+    void show(const std::string& page);
+
+    std::unique_ptr<HelpWindow> m_window;
 };
 
 } // namespace zeb

@@ -1,9 +1,10 @@
 #include "platform/qt/ImageSurface.h"
 
+#include "platform/desktop/BitmapReader.h"
 #include "platform/qt/JpegDecoder.h"
 #include "platform/qt/SavedBitmap.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QString>
@@ -12,8 +13,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -157,8 +160,8 @@ class TempFile {
 };
 
 // Every other format, and the JPEG files the lean decoder leaves alone.
-bool ReadWithToolkit(const QString& name, int fitWidth, int fitHeight, QImage& picture) {
-    QImageReader reader(name);
+bool ReadWithToolkit(QIODevice* device, int fitWidth, int fitHeight, QImage& picture) {
+    QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (format.isEmpty())
@@ -176,6 +179,40 @@ bool ReadWithToolkit(const QString& name, int fitWidth, int fitHeight, QImage& p
     if (decoded.isValid() && !AcceptableSize(decoded))
         return false;
     return reader.read(&picture) && AcceptableSize(picture.size());
+}
+
+// Pixels of the lean bitmap reader straight into an RGB32 picture.
+class ImageSink : public PixelSink {
+  public:
+    uint32_t* allocate(int width, int height) override {
+        if (!AcceptableSize(QSize(width, height)))
+            return nullptr;
+        image = QImage(width, height, QImage::Format_RGB32);
+        return image.isNull() ? nullptr : reinterpret_cast<uint32_t*>(image.bits());
+    }
+    QImage image;
+};
+
+// Windows bitmaps go to the lean reader, which refuses a file that does not hold
+// the rows its header claims instead of showing the missing part black.
+// NotMine: not a bitmap, or one the reader leaves to the toolkit (RLE).
+JpegDecoder::Result ReadBitmap(int fd, QImage& picture) {
+    ImageSink sink;
+    switch (BitmapReader::readBitmap(fd, sink)) {
+    case BitmapReader::Result::Decoded:
+        break;
+    case BitmapReader::Result::Broken:
+        return JpegDecoder::Result::Broken;
+    case BitmapReader::Result::NotMine:
+        return JpegDecoder::Result::NotMine;
+    }
+    // The reader leaves the unused byte 0; an RGB32 pixel has it 0xff.
+    const qsizetype count = qsizetype(sink.image.width()) * sink.image.height();
+    auto* p = reinterpret_cast<uint32_t*>(sink.image.bits());
+    for (qsizetype i = 0; i < count; ++i)
+        p[i] |= 0xff000000u;
+    picture = std::move(sink.image);
+    return JpegDecoder::Result::Decoded;
 }
 
 } // namespace
@@ -228,22 +265,34 @@ QImage& ImageSurface::pixels() {
 }
 
 bool ImageSurface::loadPicture(const std::string& path, int fitWidth, int fitHeight) {
-    const QString name = QString::fromStdString(path);
-    // A named pipe would block the reader; only a regular file can be a picture.
-    if (!QFileInfo(name).isFile())
+    // One descriptor for every loader: a file removed or replaced after this point
+    // is still read whole, and a named pipe is never waited on.
+    const int fd = OpenPictureFile(path);
+    if (fd < 0)
         return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
 
     QImage picture;
     const auto accept = [](int w, int h) { return AcceptableSize(QSize(w, h)); };
-    switch (JpegDecoder::decode(path, fitWidth, fitHeight, accept, picture)) {
+    JpegDecoder::Result result = ReadBitmap(fd, picture);
+    if (result == JpegDecoder::Result::NotMine)
+        result = JpegDecoder::decode(file.get(), fitWidth, fitHeight, accept, picture);
+    switch (result) {
     case JpegDecoder::Result::Decoded:
         break;
     case JpegDecoder::Result::Broken:
         return false;
-    case JpegDecoder::Result::NotMine:
-        if (!ReadWithToolkit(name, fitWidth, fitHeight, picture))
+    case JpegDecoder::Result::NotMine: {
+        QFile device;
+        if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+            !ReadWithToolkit(&device, fitWidth, fitHeight, picture))
             return false;
         break;
+    }
     }
 
     if (picture.hasAlphaChannel()) {

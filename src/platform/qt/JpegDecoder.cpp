@@ -4,8 +4,12 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
+#include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeb {
 namespace {
@@ -13,6 +17,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf escape;
+    bool cutShort = false;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -20,8 +25,16 @@ struct ErrorManager {
 }
 
 // Corrupt-data warnings leave a picture that is still shown, as the toolkit does;
-// nothing is printed for them.
-void OutputMessage(j_common_ptr) {}
+// nothing is printed for them. A file that ends before its last row is another
+// matter: libjpeg would pad it with grey, and half a photograph under a grey band
+// is no wallpaper, so it is refused like a bitmap cut short.
+// A scan that stops at a marker (often the end of a file cut and closed again)
+// leaves its remaining rows just as grey.
+void EmitMessage(j_common_ptr cinfo, int level) {
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        reinterpret_cast<ErrorManager*>(cinfo->err)->cutShort = true;
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -81,10 +94,14 @@ void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::Si
     if (job.image.isNull())
         return;
     jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
+    while (cinfo.output_scanline < cinfo.output_height && !job.errors.cutShort) {
         JSAMPROW row = job.image.scanLine(int(cinfo.output_scanline));
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
             break; // suspension cannot happen with a file source; stop rather than spin
+    }
+    if (job.errors.cutShort || cinfo.output_scanline < cinfo.output_height) {
+        job.image = QImage();
+        return; // Broken; the rest of a file that is not there is not waited for
     }
     jpeg_finish_decompress(&cinfo);
     job.result = JpegDecoder::Result::Decoded;
@@ -92,25 +109,52 @@ void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::Si
 
 } // namespace
 
+int OpenPictureFile(const std::string& path) {
+    // Non-blocking, so that opening a named pipe returns at once instead of
+    // waiting for a writer; the descriptor is then kept only for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 JpegDecoder::Result JpegDecoder::decode(const std::string& path, int fitWidth, int fitHeight,
                                         SizeCheck accept, QImage& out) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
-    if (!file)
+    const int fd = OpenPictureFile(path);
+    if (fd < 0)
         return Result::NotMine;
+    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return Result::NotMine;
+    }
+    return decode(file.get(), fitWidth, fitHeight, accept, out);
+}
+
+JpegDecoder::Result JpegDecoder::decode(std::FILE* file, int fitWidth, int fitHeight,
+                                        SizeCheck accept, QImage& out) {
     unsigned char magic[3] = {};
-    if (std::fread(magic, 1, 3, file.get()) != 3 || magic[0] != 0xFF || magic[1] != 0xD8 ||
-        magic[2] != 0xFF)
+    const bool jpeg = std::fread(magic, 1, 3, file) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 &&
+                      magic[2] == 0xFF;
+    std::rewind(file);
+    if (!jpeg)
         return Result::NotMine;
-    std::rewind(file.get());
 
     auto job = std::make_unique<Job>();
     job->cinfo.err = jpeg_std_error(&job->errors.base);
     job->errors.base.error_exit = ErrorExit;
-    job->errors.base.output_message = OutputMessage;
-    Run(*job, file.get(), fitWidth, fitHeight, accept);
+    job->errors.base.emit_message = EmitMessage;
+    Run(*job, file, fitWidth, fitHeight, accept);
     // Safe also when creation itself failed: a structure that was never set up
     // has no memory manager and nothing is freed.
     jpeg_destroy_decompress(&job->cinfo);
+    std::rewind(file);
     if (job->result == Result::Decoded)
         out = std::move(job->image);
     return job->result;

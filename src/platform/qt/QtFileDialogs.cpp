@@ -1,17 +1,24 @@
 #include "platform/qt/QtFileDialogs.h"
 
+#include "platform/FileChoosers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
+#include <algorithm>
 
 namespace zeb {
 
 namespace {
 
 // "*.zeb" becomes "*.[zZ][eE][bB]", so the match never hangs on the model's own
-// case rule (QDir::CaseSensitive); "*.*" meant every file, also one without a dot.
+// case rule (QDir::CaseSensitive); "*.*" meant every file, also one without a dot,
+// and so does the executables pattern before the run permission narrows it.
 QString CaseFolded(const QString& pattern) {
-    if (pattern == QLatin1String("*.*"))
+    if (pattern == QLatin1String("*.*") || pattern == QString::fromStdString(kExecutablesPattern))
         return QStringLiteral("*");
     QString out;
     for (QChar c : pattern) {
@@ -22,6 +29,32 @@ QString CaseFolded(const QString& pattern) {
     }
     return out;
 }
+
+// Folders and the files the user may run; everything while switched off.
+class ProgramsOnly : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setOn(bool on) {
+        if (on == m_on)
+            return;
+        m_on = on;
+        invalidateFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!m_on)
+            return true;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info(files->filePath(files->index(row, 0, parent)));
+        return info.isDir() || info.isExecutable();
+    }
+
+  private:
+    bool m_on = false;
+};
 
 std::string Run(bool save, const std::string& filter, const std::string& initialDir) {
     QFileDialog dialog(QApplication::activeWindow(),
@@ -35,15 +68,27 @@ std::string Run(bool save, const std::string& filter, const std::string& initial
     const QStringList filters = QtFileDialogs::NameFilters(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
+    // The program filter narrows "*" to what the user may run; the dialog names the
+    // chosen filter without its patterns, as it shows it.
+    const QStringList executables = QtFileDialogs::ExecutableFilters(filter);
+    if (!executables.isEmpty()) {
+        auto* narrowing = new ProgramsOnly(&dialog);
+        dialog.setProxyModel(narrowing);
+        auto follow = [narrowing, executables](const QString& chosen) {
+            narrowing->setOn(std::any_of(executables.begin(), executables.end(), [&](const QString& f) {
+                return f == chosen || f.startsWith(chosen + QStringLiteral(" ("));
+            }));
+        };
+        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? std::string() : chosen.first().toStdString();
 }
 
-} // namespace
-
-QStringList QtFileDialogs::NameFilters(const std::string& filter) {
+QStringList Elements(const std::string& filter) {
     QStringList elements;
     size_t at = 0;
     while (at < filter.size()) {
@@ -53,6 +98,13 @@ QStringList QtFileDialogs::NameFilters(const std::string& filter) {
         elements << QString::fromStdString(filter.substr(at, end - at));
         at = end + 1;
     }
+    return elements;
+}
+
+} // namespace
+
+QStringList QtFileDialogs::NameFilters(const std::string& filter) {
+    const QStringList elements = Elements(filter);
     QStringList out;
     for (qsizetype n = 0; n + 1 < elements.size(); n += 2) {
         QStringList patterns;
@@ -61,6 +113,16 @@ QStringList QtFileDialogs::NameFilters(const std::string& filter) {
         out << elements[n] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                    QLatin1Char(')');
     }
+    return out;
+}
+
+QStringList QtFileDialogs::ExecutableFilters(const std::string& filter) {
+    const QStringList elements = Elements(filter);
+    const QStringList names = NameFilters(filter);
+    QStringList out;
+    for (qsizetype n = 0; n + 1 < elements.size(); n += 2)
+        if (elements[n + 1].trimmed() == QString::fromStdString(kExecutablesPattern))
+            out << names[n / 2];
     return out;
 }
 

@@ -16,7 +16,10 @@ class QtFileDialogs : public FileDialogs {
 
     // Qt name filters for a NUL-separated filter text. Patterns match without regard
     // to case, as they did where the program comes from, and "*.*" means every file.
+    // The executables pattern becomes "*"; ExecutableFilters names the entries that
+    // must also hide every file the user may not run.
     static QStringList NameFilters(const std::string& filter);
+    static QStringList ExecutableFilters(const std::string& filter);
 };
 
 } // namespace zeb

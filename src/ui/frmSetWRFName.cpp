@@ -1,0 +1,203 @@
+#include "ui/frmSetWRFName.h"
+
+#include "core/Model.h"
+#include "core/SoundEffects.h"
+#include "platform/FileChoosers.h"
+#include "platform/Services.h"
+#include "ui/DialogSupport.h"
+#include "ui/DropRules.h"
+#include "ui/RandomPanel.h"
+#include "ui/Twips.h"
+#include "ui/frmMain.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+namespace zeb {
+
+namespace {
+
+constexpr size_t kMostFiles = std::numeric_limits<int16_t>::max();
+
+// The list box takes dropped file lists and hands them on.
+class DropList : public QListWidget {
+  public:
+    DropList(QWidget* parent, std::function<void(const QMimeData*)> onDrop)
+        : QListWidget(parent), m_onDrop(std::move(onDrop)) {
+        setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DropOnly);
+    }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* e) override { e->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
+    void dropEvent(QDropEvent* e) override {
+        e->acceptProposedAction();
+        m_onDrop(e->mimeData());
+    }
+
+  private:
+    std::function<void(const QMimeData*)> m_onDrop;
+};
+
+} // namespace
+
+frmSetWRFName::frmSetWRFName(QWidget* owner) : QDialog(owner), m_topmost(MainWindow()) {
+    setObjectName(QStringLiteral("frmSetWRFName"));
+    setWindowTitle(QStringLiteral("ランダムモードの壁紙の追加・削除"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFont(DesignFont(9.75, true));
+    CreateControls();
+    PlaceDialog(this, 5400, 3600);
+
+    // The count says how many names are valid; a damaged one never reads past them.
+    const RandomList& list = model().wall.WR.list;
+    const size_t count = std::min<size_t>(std::max<int>(list.WRRgFileNum, 0), list.WRRgFileName.size());
+    for (size_t n = 0; n < count; ++n)
+        Append(list.WRRgFileName[n]);
+    ShowCount();
+}
+
+frmSetWRFName::~frmSetWRFName() = default;
+
+void frmSetWRFName::CreateControls() {
+    Label1 = new QLabel(QStringLiteral("登録されているﾌｧｲﾙ"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    PlaceTwips(Label1, 120, 120, 5175, 240);
+
+    auto* list = new DropList(this, [this](const QMimeData* d) { lstRgFileList_OLEDragDrop(d); });
+    lstRgFileList = list;
+    lstRgFileList->setObjectName(QStringLiteral("lstRgFileList"));
+    lstRgFileList->setFont(DesignFont(9, false));
+    lstRgFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    PlaceTwips(lstRgFileList, 120, 360, 5175, 2010);
+    connect(lstRgFileList, &QListWidget::itemSelectionChanged, this, [this] { lstRgFileList_Click(); });
+
+    auto button = [this](const char* name, const QString& caption, int left, int top) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        PlaceTwips(b, left, top, 1215, 375);
+        return b;
+    };
+    cmdAllDel = button("cmdAllDel", QStringLiteral("すべて削除"), 120, 2520);
+    cmdDel = button("cmdDel", QStringLiteral("削除"), 1440, 2520);
+    cmdDel->setEnabled(false);
+    cmdAppend = button("cmdAppend", QStringLiteral("追加"), 4080, 2520);
+    cmdCancel = button("cmdCancel", QStringLiteral("Cancel"), 2760, 3120);
+    cmdOK = button("cmdOK", QStringLiteral("OK"), 4080, 3120);
+    cmdCancel->setDefault(true);
+    connect(cmdAllDel, &QPushButton::clicked, this, [this] { cmdAllDel_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdAppend, &QPushButton::clicked, this, [this] { cmdAppend_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+
+    lblFileNum = new QLabel(this);
+    lblFileNum->setObjectName(QStringLiteral("lblFileNum"));
+    PlaceTwips(lblFileNum, 120, 3240, 2535, 255);
+}
+
+bool frmSetWRFName::Append(const std::string& path) {
+    if (m_files.size() >= kMostFiles)
+        return false;
+    m_files.push_back(path);
+    lstRgFileList->addItem(QString::fromStdString(path));
+    return true;
+}
+
+void frmSetWRFName::ShowCount() {
+    lblFileNum->setText(QStringLiteral("登録ﾌｧｲﾙ数：") + QString::number(m_files.size()));
+}
+
+void frmSetWRFName::cmdAppend_Click() {
+    // No check of kind or duplicates here: "全てのﾌｧｲﾙ(*.*)" lets any file in.
+    const std::string path = ChooseOpenFile(kRandomListFilter, CurrentFolder());
+    if (path.empty())
+        return;
+    if (!Append(path))
+        return;
+    ShowCount();
+    cmdAllDel->setEnabled(true);
+}
+
+void frmSetWRFName::lstRgFileList_OLEDragDrop(const QMimeData* data) {
+    const BusyCursorGuard busy;
+    bool taken = false;
+    for (const std::string& path : AcceptPictureListDrop(data))
+        taken = Append(path) || taken;
+    ShowCount();
+    if (taken)
+        cmdAllDel->setEnabled(true);
+}
+
+void frmSetWRFName::lstRgFileList_Click() {
+    cmdDel->setEnabled(lstRgFileList->currentRow() >= 0 && !lstRgFileList->selectedItems().isEmpty());
+}
+
+void frmSetWRFName::cmdDel_Click() {
+    {
+        // The selection handler would run once for every row taken out.
+        const QSignalBlocker quiet(lstRgFileList);
+        for (int row = lstRgFileList->count() - 1; row >= 0; --row) {
+            if (!lstRgFileList->item(row)->isSelected())
+                continue;
+            delete lstRgFileList->takeItem(row);
+            m_files.erase(m_files.begin() + row);
+            ShowCount();
+        }
+    }
+    lstRgFileList->clearSelection();
+    lstRgFileList->setCurrentRow(-1);
+    cmdDel->setEnabled(false);
+}
+
+void frmSetWRFName::cmdAllDel_Click() {
+    if (m_files.empty())
+        return;
+    {
+        const QSignalBlocker quiet(lstRgFileList);
+        lstRgFileList->clear();
+    }
+    m_files.clear();
+    cmdDel->setEnabled(false);
+    cmdAllDel->setEnabled(false);
+    ShowCount();
+}
+
+void frmSetWRFName::cmdOK_Click() {
+    RandomList& list = model().wall.WR.list;
+    list.WRRgFileName = m_files;
+    list.WRRgFileNum = int16_t(m_files.size());
+    PlaySoundEvent(SoundOk);
+    accept();
+}
+
+void frmSetWRFName::cmdCancel_Click() {
+    PlaySoundEvent(SoundCancel);
+    QDialog::reject();
+}
+
+void frmSetWRFName::reject() {
+    cmdCancel_Click();
+}
+
+void frmSetWRFName::Connect(frmMain* main) {
+    QObject::connect(main->fraWR->cmdWRResist, &QPushButton::clicked, main, [main] {
+        const SchedulePause pause(main);
+        frmSetWRFName dialog(main);
+        dialog.exec();
+    });
+}
+
+} // namespace zeb

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/WindowTopmost.h"
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QMimeData;
+class QPushButton;
+
+namespace zeb {
+
+class frmMain;
+
+// "ランダムモードの壁紙の追加・削除": the pictures random mode draws from when
+// its source is the list. It edits a copy and writes it back only on OK.
+class frmSetWRFName : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmSetWRFName(QWidget* owner);
+    ~frmSetWRFName() override;
+
+    // "<< 登録" of the random panel opens it with the rotation stopped.
+    static void Connect(frmMain* main);
+
+    const std::vector<std::string>& WorkingList() const { return m_files; }
+
+    void cmdAppend_Click();
+    void lstRgFileList_OLEDragDrop(const QMimeData* data);
+    void lstRgFileList_Click();
+    void cmdDel_Click();
+    void cmdAllDel_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    QLabel* Label1 = nullptr;
+    QListWidget* lstRgFileList = nullptr;
+    QPushButton* cmdAllDel = nullptr;
+    QPushButton* cmdDel = nullptr;
+    QPushButton* cmdAppend = nullptr;
+    QLabel* lblFileNum = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+  protected:
+    // Esc, and Enter through the default button, are Cancel.
+    void reject() override;
+
+  private:
+    void CreateControls();
+    // False when the list is full (the count must fit the settings' 16 bits).
+    bool Append(const std::string& path);
+    void ShowCount();
+
+    TopmostRelease m_topmost;
+    std::vector<std::string> m_files;
+};
+
+} // namespace zeb

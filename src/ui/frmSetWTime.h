@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ui/DialogSupport.h"
+#include "ui/WindowTopmost.h"
+
+#include <QDialog>
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace zeb {
+
+class frmMain;
+
+inline constexpr const char* kSetTimeErrorTitle = "設定ミス！";
+inline constexpr const char* kSetTimeNotNumberText = "文字は入力できません！";
+inline constexpr const char* kSetTimeOutOfRangeText = "設定された時間は正しくありません！";
+inline constexpr const char* kSetTimeDuplicateText = "同じ時間に設定することはできません！";
+
+// "変更する時間の設定": the times of the six change slots, checked together and
+// stored only when all six are valid and different; the slots are then put in
+// order of the time of day, each keeping its own file and flags.
+class frmSetWTime : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmSetWTime(QWidget* owner);
+    ~frmSetWTime() override;
+
+    // A double click on a time label of the change panel remembers its slot and
+    // opens the dialog.
+    static void Connect(frmMain* main);
+
+    // What a box holds as a number, as the checks read it: surrounding blanks
+    // allowed, full-width digits too; nothing for text that is not a number.
+    static std::optional<double> ReadNumber(const QString& text);
+
+    // The hour or minute a scroll bar stands at (its up arrow raises it).
+    int HourBarValue(int i) const;
+    int MinuteBarValue(int i) const;
+
+    void vscHour_Change(int i);
+    void vscMin_Change(int i);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    std::array<QLabel*, 6> Label1{};
+    std::array<QComboBox*, 6> cmbWeek{};
+    std::array<QLineEdit*, 6> txtHour{};
+    std::array<QScrollBar*, 6> vscHour{};
+    std::array<QLabel*, 6> lblHour{};
+    std::array<QLineEdit*, 6> txtMin{};
+    std::array<QScrollBar*, 6> vscMin{};
+    std::array<QLabel*, 6> lblMin{};
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+  protected:
+    // Esc is Cancel.
+    void reject() override;
+
+  private:
+    void CreateControls();
+    void LoadRows();
+    // The Error sound and the warning; the dialog stays open.
+    static void SettingError(const char* text);
+
+    TopmostRelease m_topmost;
+    SchedulePause m_pause;
+};
+
+} // namespace zeb
