@@ -43,19 +43,24 @@ TEST_F(SlotPopUpTest, RightPressOpensTheMenuComposedForTheControl) {
     const std::vector<bool> all(7, true);
     const std::vector<bool> folder = {true, true, true, true, false, false, false};
 
+    // Disabled labels get no mouse events: each press is made in its own mode.
+    w.optWMode_Click(WallModeRandom);
     QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
     EXPECT_TRUE(w.mnuPopUp->isVisible());
     EXPECT_EQ(Composition(w), folder);
     w.mnuPopUp->hide();
 
+    w.optWMode_Click(WallModeChange);
     QTest::mousePress(w.fraWC->lblWCFName[4], Qt::RightButton);
     EXPECT_TRUE(w.mnuPopUp->isVisible());
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedChangeSlot, 4);
     w.mnuPopUp->hide();
 
+    w.optWMode_Click(WallModeRandom);
     QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
     w.mnuPopUp->hide();
+    w.optWMode_Click(WallModeManual);
     QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedManualSlot, 1);
@@ -65,6 +70,7 @@ TEST_F(SlotPopUpTest, RightPressOpensTheMenuComposedForTheControl) {
     QTest::mousePress(w.fraWM->picWMWall[0], Qt::LeftButton);
     QTest::mouseRelease(w.fraWM->picWMWall[0], Qt::LeftButton);
     EXPECT_EQ(model().run.SelectedManualSlot, 0);
+    w.optWMode_Click(WallModeChange);
     QTest::mousePress(w.fraWC->lblWCFName[2], Qt::MiddleButton);
     EXPECT_EQ(model().run.SelectedChangeSlot, 2);
     EXPECT_FALSE(w.mnuPopUp->isVisible());
@@ -107,12 +113,14 @@ TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
 
 TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule) {
     const std::string pic = Picture("b.bmp", {4, 4}, Qt::blue);
-    model().app.WMPrevView = 1;
     model().wall.WM[0].WMFileName = "/kept.bmp";
+    // The preview comes on only after start-up, which would forget the missing file.
+    model().app.WMPrevView = 0;
     frmMain w;
+    model().app.WMPrevView = 1;
 
     // Cancelled: nothing changes.
-    model().wall.WMode = WallModeManual;
+    w.optWMode_Click(WallModeManual);
     dialogs.answers = {""};
     w.mnuPopUpRegist->trigger();
     EXPECT_EQ(model().wall.WM[0].WMFileName, "/kept.bmp");
@@ -127,7 +135,7 @@ TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule
     EXPECT_FALSE(w.fraWM->picWMWall[0]->pixmap().isNull());
     EXPECT_TRUE(desktop.calls.empty());
 
-    model().wall.WMode = WallModeChange;
+    w.optWMode_Click(WallModeChange);
     model().run.SelectedChangeSlot = 5;
     dialogs.answers = {""};
     w.mnuPopUpRegist->trigger();
