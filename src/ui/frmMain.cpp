@@ -25,6 +25,7 @@
 #include "ui/frmOption.h"
 #include "ui/frmSetWTime.h"
 #include "ui/frmSetWRFName.h"
+#include "ui/frmVer.h"
 #include "ui/frmWallOption.h"
 #include "ui/FileCommands.h"
 #include "ui/SlotPopUp.h"
@@ -103,6 +104,7 @@ void frmMain::Form_Load() {
     frmSetWTime::Connect(this);
     frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
+    frmVer::Connect(this);
     new SlotPopUp(this);
     new FileCommands(this);
 

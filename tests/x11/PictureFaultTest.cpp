@@ -384,6 +384,12 @@ TEST_F(PictureFaultTest, FilesFromRealFoldersNeverHalfSetTheDesktop) {
         {"empty bitmap", [](auto f) { return Write(f, "empty.bmp", ""); }},
         {"JPEG cut short",
          [&](auto f) { return Write(f, "cut.jpg", jpeg.substr(0, jpeg.size() * 6 / 10)); }},
+        // Wider than the screen, so it is streamed instead of decoded whole.
+        {"wide JPEG cut short",
+         [&](auto f) {
+             const std::string wide = Encoded(Noise(2400, 16), "JPEG").toStdString();
+             return Write(f, "wide-cut.jpg", wide.substr(0, wide.size() * 6 / 10));
+         }},
         {"bitmap cut short",
          [&](auto f) { return Write(f, "cut.bmp", bmp.substr(0, bmp.size() * 6 / 10)); }},
         {"JPEG header of 60000 x 60000",
