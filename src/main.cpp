@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "ui/AppIcon.h"
 #include "ui/HostServices.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmMain.h"
@@ -91,6 +92,11 @@ class EndSignals {
 // loads the settings, counts the start and shows the main window.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // While the main window hides behind its tray icon, closing the last window on
+    // screen (the title screen, a dialog) must not end the run: only the main
+    // window's unload does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(zeb::AppIcon());
     zeb::InstallFontSubstitutes();
     const auto services = zeb::InstallHostServices();
 
@@ -109,11 +115,15 @@ int main(int argc, char** argv) {
 
     // The main window comes up once: at once, or when the title screen goes.
     std::unique_ptr<zeb::frmMain> window;
-    const auto showMainWindow = [&window] {
+    const auto showMainWindow = [&window, &app] {
         if (window)
             return;
         window = std::make_unique<zeb::frmMain>();
-        window->show();
+        // A window hidden in the tray is no "last window" whose closing ends the
+        // run, so its unloading ends it.
+        QObject::connect(window.get(), &zeb::frmMain::unloaded, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        window->ShowStartWindow();
     };
     const EndSignals endSignals;
     std::unique_ptr<zeb::frmTitle> title;

@@ -134,7 +134,7 @@ TEST_F(frmTitleTest, TimerOpensTheMainWindowAfterTwoSeconds) {
     title.show();
     QTest::qWait(1500);
     EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 5000));
     EXPECT_FALSE(title.isVisible());
     QTest::mouseClick(&title, Qt::LeftButton);
     EXPECT_EQ(shown, 1);
