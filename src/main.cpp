@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
         if (window)
             return;
         window = std::make_unique<zeb::frmMain>();
+        // A window hidden in the tray is no "last window" whose closing ends the
+        // run, so its unloading ends it.
         QObject::connect(window.get(), &zeb::frmMain::unloaded, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         window->ShowStartWindow();

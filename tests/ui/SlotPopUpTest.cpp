@@ -9,6 +9,7 @@
 #include "ui/ScheduleTimers.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmMain.h"
+#include "ui/frmWallOption.h"
 #include "ui/frmWallPrev.h"
 
 #include <QAction>
@@ -182,6 +183,29 @@ TEST_F(SlotPopUpTest, EditOpensThePictureOrStartsThePaintProgramWithTwoArguments
     EXPECT_EQ(launcher.programs.size(), 1u);
     EXPECT_EQ(launcher.documents.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SlotPopUpTest, OptionsOpenOnTheWallpaperTheModeMeans) {
+    frmMain w;
+    w.show();
+    const struct {
+        uint8_t mode;
+        int expected;
+    } cases[] = {{WallModeChange, 4}, {WallModeManual, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        model().wall.WMode = c.mode;
+        QTest::mousePress(w.fraWC->lblWCFName[4], Qt::LeftButton);
+        QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
+        w.mnuPopUp->hide();
+        int opened = -1;
+        test::WhenModal<frmWallOption>([&](frmWallOption& d) {
+            opened = d.Selection();
+            d.cmdCancel_Click();
+        });
+        w.mnuPopUpConfig->trigger();
+        EXPECT_EQ(opened, c.expected);
+    }
 }
 
 TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {

@@ -161,6 +161,32 @@ std::string BitmapClaiming(int width, int height) {
     return bytes;
 }
 
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header (with a valid checksum) claims width x height over the
+// image data of a 16 x 16 one.
+std::string PngClaiming(int width, int height) {
+    std::string bytes = Encoded(Noise(16, 16), "PNG").toStdString();
+    const std::size_t ihdr = bytes.find("IHDR");
+    EXPECT_NE(ihdr, std::string::npos);
+    for (int i = 0; i < 4; ++i) {
+        bytes[ihdr + 4 + i] = char(uint32_t(width) >> (24 - 8 * i));
+        bytes[ihdr + 8 + i] = char(uint32_t(height) >> (24 - 8 * i));
+    }
+    const uint32_t crc = Crc32(bytes.substr(ihdr, 4 + 13));
+    for (int i = 0; i < 4; ++i)
+        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+    return bytes;
+}
+
 // A 16 x 16 GIF of `frames` frames, the first all red and the others blue. The
 // pixels are coded with a clear code after every two, which keeps every LZW code
 // three bits wide, so no compressor is needed.
@@ -400,6 +426,10 @@ TEST_F(PictureFaultTest, FilesFromRealFoldersNeverHalfSetTheDesktop) {
          [](auto f) { return Write(f, "huge.bmp", BitmapClaiming(60000, 60000)); }},
         {"bitmap header within the budget, tiny file",
          [](auto f) { return Write(f, "large.bmp", BitmapClaiming(12000, 8000)); }},
+        {"PNG header of 60000 x 60000",
+         [](auto f) { return Write(f, "huge.png", PngClaiming(60000, 60000)); }},
+        {"PNG header within the budget, tiny file",
+         [](auto f) { return Write(f, "large.png", PngClaiming(12000, 8000)); }},
         {"GIF of 3000 frames", [](auto f) { return Write(f, "many.gif", ManyFrameGif(3000)); },
          Outcome::ShowsRed},
         {"named pipe",

@@ -219,6 +219,15 @@ JpegDecoder::Result ReadBitmap(int fd, QImage& picture) {
 
 constexpr uint32_t HeaderBytes = 14 + 40;
 
+// In memory that faults in by huge pages where it can: every page is written at once.
+QImage NewRgb32(int width, int height) {
+    void* memory = AllocatePixels(std::size_t(width) * std::size_t(height) * 4);
+    if (!memory)
+        return QImage();
+    return QImage(static_cast<uchar*>(memory), width, height, width * 4, QImage::Format_RGB32,
+                  FreePixels, memory);
+}
+
 // The file and information headers of a 32-bit bottom-up bitmap; false when the
 // picture is too big for the format's 32-bit file size.
 bool BitmapHeader(uint8_t (&header)[HeaderBytes], int width, int height) {
@@ -278,7 +287,7 @@ class BitmapStream : public JpegDecoder::RowTarget {
         if (!m_band)
             return false;
         for (const QRect& r : m_shown) {
-            m_parts.push_back({QImage(r.size(), QImage::Format_RGB32), r.topLeft()});
+            m_parts.push_back({NewRgb32(r.width(), r.height()), r.topLeft()});
             if (m_parts.back().pixels.isNull())
                 return false;
         }
