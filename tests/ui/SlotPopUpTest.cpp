@@ -194,6 +194,7 @@ TEST_F(SlotPopUpTest, OptionsOpenOnTheWallpaperTheModeMeans) {
     } cases[] = {{WallModeChange, 4}, {WallModeManual, 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
+        // Each control answers only in its own mode, as a user meets it.
         w.optWMode_Click(c.mode);
         QTest::mousePress(w.fraWC->lblWCFName[4], Qt::LeftButton);
         QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
