@@ -93,6 +93,7 @@ TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
     w.mnuPopUpDel->trigger();
     EXPECT_EQ(model().wall.WC[3].WCFileName, "");
     EXPECT_EQ(model().wall.WC[3].WCHour, 12);
+    EXPECT_EQ(w.fraWC->lblWCFName[3]->text(), QStringLiteral("（なし）"));
 
     model().wall.WMode = WallModeManual;
     model().run.SelectedManualSlot = 1;
@@ -272,6 +273,7 @@ TEST_F(SlotPopUpTest, PreviewLaysOutTheChosenSlotOrNothing) {
     frmWallPrev p(&w);
     EXPECT_EQ(model().wall.WC[2].WCFileName, "");
     EXPECT_EQ(model().wall.WC[2].WCHour, 8);
+    EXPECT_EQ(w.fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
     EXPECT_EQ(p.image().pixelColor(400, 300), Desktop());
 }
 
