@@ -16,7 +16,7 @@ set -euo pipefail
 # by then both allocators, ours and the X server's, have settled (the server's heap
 # takes one more step of a screen-sized pixmap within the first few changes).
 summarize() {
-awk -F, -v hz="$(getconf CLK_TCK)" -v pixmaps="${2:--}" -v bytes="${3:--}" '
+awk -F, -v hz="$(getconf CLK_TCK)" -v pixmaps="${2:--}" -v retained="${3:--}" '
   NR == 1 { next }
   {
     k++; t[k] = $1; rss[k] = $2; fd[k] = $3; cpu[k] = $4; xrss[k] = $5
@@ -43,7 +43,7 @@ awk -F, -v hz="$(getconf CLK_TCK)" -v pixmaps="${2:--}" -v bytes="${3:--}" '
     printf "  30 s after each change, MB:"
     for (j = 1; j <= n; j++) { i = at(t[change[j]] + 30); if (t[i] >= t[change[j]] + 30) printf " %.1f", xrss[i] / 1024 }
     printf "\n"
-    if (pixmaps != "-") printf "X server pixmaps at the end, all clients: %d, %d bytes\n", pixmaps, bytes
+    if (pixmaps != "-") printf "X server pixmaps at the end: %d in all, %d kept by retained root setters\n", pixmaps, retained
     # Idle: from 5 s after a change to 3 s before the next.
     ticks = 0; secs = 0
     for (j = 5; j < n; j++) {
@@ -78,7 +78,6 @@ zeb_start_x
 zeb_start_sound
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-hz=$(getconf CLK_TCK)
 xvfb=${ZEB_PIDS[0]} # started first by zeb_start_x
 
 home="$ZEB_TMP/home"
@@ -106,10 +105,16 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 fds() { ls "/proc/$1/fd" | wc -l; }
 root_pixmap() { xprop -root _XROOTPMAP_ID 2>/dev/null | awk '{print $NF}'; }
-# Pixmaps the X server holds for all its clients, and their bytes (X-Resource).
+# Pixmaps the X server holds (X-Resource): in all, and those kept by connections that
+# are gone but retained, which is how root setters leave their pixmap: one is the
+# wallpaper shown, more would be old ones never freed.
 server_pixmaps() {
   if command -v xrestop >/dev/null; then
-    xrestop -b -m 1 2>/dev/null | awk '/^pixmaps:/ {n += $2} /^pixmap bytes:/ {b += $3} END {print n + 0, b + 0}'
+    xrestop -b -m 1 2>/dev/null | awk '
+      /^[0-9]+ - / { if (wins == 0 && pms > 0) kept += pms; wins = 0; pms = 0 }
+      $1 == "windows" { wins = $NF }
+      $1 == "pixmaps" { pms = $NF; n += $NF }
+      END { if (wins == 0 && pms > 0) kept += pms; print n + 0, kept + 0 }'
   else
     echo "- -"
   fi
@@ -124,9 +129,9 @@ while [ "$(date +%s)" -lt "$end" ]; do
   echo "$now,$(rss_kb "$pid"),$(fds "$pid"),$(cpu_ticks "$pid"),$(rss_kb "$xvfb"),$(root_pixmap)" >>"$samples"
   sleep 1
 done
-read -r pixmaps pixmap_bytes < <(server_pixmaps)
+read -r pixmaps retained < <(server_pixmaps)
 kill -TERM "$pid"
 wait "$pid" || true
 
-summarize "$samples" "$pixmaps" "$pixmap_bytes"
+summarize "$samples" "$pixmaps" "$retained"
 echo "samples: $samples"

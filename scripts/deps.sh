@@ -10,7 +10,7 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
       hyperfine feh xwallpaper libjpeg-dev xrestop libjpeg-turbo-progs
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
-      tzdata)
+      tzdata desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

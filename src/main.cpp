@@ -3,15 +3,18 @@
 #include "core/ProgramSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "ui/AppIcon.h"
 #include "ui/HostServices.h"
+#include "ui/WindowTopmost.h"
 #include "ui/frmMain.h"
+#include "ui/frmTitle.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -33,13 +36,12 @@ void OnEndSignal(int signo) {
 // close of the main window, which asks nothing and still saves and says goodbye.
 class EndSignals {
   public:
-    explicit EndSignals(QWidget* mainWindow) {
+    EndSignals() {
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_fds) != 0)
             return;
         g_signalWriteFd = m_fds[0];
         m_notifier = std::make_unique<QSocketNotifier>(m_fds[1], QSocketNotifier::Read);
-        QPointer<QWidget> window(mainWindow);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this, window] {
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
             char buf[16];
             while (read(m_fds[1], buf, sizeof buf) > 0) {
             }
@@ -48,8 +50,13 @@ class EndSignals {
                 if (!modal->close())
                     break;
             }
-            if (window)
+            // While the title screen is still up there is no main window to close,
+            // but the run still ends the way every run does.
+            if (QWidget* window = zeb::MainWindow())
                 window->close();
+            else if (!m_shutDown)
+                zeb::ShutdownProgram();
+            m_shutDown = true;
             QCoreApplication::quit();
         });
         struct sigaction sa {};
@@ -75,6 +82,7 @@ class EndSignals {
 
   private:
     int m_fds[2] = {-1, -1};
+    bool m_shutDown = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
@@ -84,6 +92,11 @@ class EndSignals {
 // loads the settings, counts the start and shows the main window.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // While the main window hides behind its tray icon, closing the last window on
+    // screen (the title screen, a dialog) must not end the run: only the main
+    // window's unload does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(zeb::AppIcon());
     zeb::InstallFontSubstitutes();
     const auto services = zeb::InstallHostServices();
 
@@ -100,9 +113,26 @@ int main(int argc, char** argv) {
     zeb::LoadProgramSettings();
     zeb::model().app.CarryNum += 1;
 
-    zeb::frmMain window;
-    const EndSignals endSignals(&window);
-    window.show();
+    // The main window comes up once: at once, or when the title screen goes.
+    std::unique_ptr<zeb::frmMain> window;
+    const auto showMainWindow = [&window, &app] {
+        if (window)
+            return;
+        window = std::make_unique<zeb::frmMain>();
+        // A window hidden in the tray is no "last window" whose closing ends the
+        // run, so its unloading ends it.
+        QObject::connect(window.get(), &zeb::frmMain::unloaded, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        window->ShowStartWindow();
+    };
+    const EndSignals endSignals;
+    std::unique_ptr<zeb::frmTitle> title;
+    if (zeb::model().app.TitleShow != 0) {
+        title = std::make_unique<zeb::frmTitle>(showMainWindow);
+        title->show();
+    } else {
+        showMainWindow();
+    }
     app.exec();
 
     // The exit sound was started without waiting; let it be heard whole.

@@ -33,6 +33,12 @@ std::string ChooseSaveFile(const std::string& filter, const std::string& initial
     return Chosen(host().dialogs->chooseSaveFile(filter, initialDir));
 }
 
+std::string ChooseFolder() {
+    if (!host().dialogs)
+        return {};
+    return host().dialogs->chooseFolder();
+}
+
 std::string CurrentFolder() {
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);

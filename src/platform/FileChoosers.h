@@ -27,6 +27,10 @@ inline const std::string kPaintProgramFilter =
 std::string ChooseOpenFile(const std::string& filter, const std::string& initialDir);
 std::string ChooseSaveFile(const std::string& filter, const std::string& initialDir);
 
+// The folder browser "ﾌｫﾙﾀﾞを選択してください": the chosen folder, or "" when cancelled.
+// The path comes back as chosen; callers add the trailing '/'.
+std::string ChooseFolder();
+
 // The process's current directory with a trailing '/': what every caller passes as
 // the initial folder.
 std::string CurrentFolder();

@@ -127,6 +127,9 @@ class FileDialogs {
                                        const std::string& initialDir) = 0;
     virtual std::string chooseSaveFile(const std::string& filter,
                                        const std::string& initialDir) = 0;
+    // The folder browser: the chosen folder's full path as the dialog gives it, or
+    // empty when cancelled.
+    virtual std::string chooseFolder() = 0;
 };
 
 class OsInfo {

@@ -1,8 +1,13 @@
 #include "ui/ChangePanel.h"
 
+#include "core/Model.h"
+#include "engine/ChangeScheduler.h"
+#include "platform/Services.h"
+#include "ui/DropRules.h"
 #include "ui/EventLabel.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
+#include <QMimeData>
 
 namespace zeb {
 
@@ -51,7 +56,72 @@ ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(QStringLiteral("切り替�
         lblWCPosition[i]->setFont(DesignFont(9.75, true));
         lblWCPosition[i]->setAlignment(Qt::AlignCenter);
         PlaceTwips(lblWCPosition[i], 4920, top, 375, 255);
+
+        connect(lblWCPosition[i], &EventLabel::clicked, this, [this, i] { lblWCPosition_Click(i); });
+        connect(lblWCFName[i], &EventLabel::dropped, this,
+                [this, i](const QMimeData* data) { lblWCFName_OLEDragDrop(i, data); });
     }
+}
+
+QString ChangePanel::TimeText(uint8_t day, uint8_t hour, uint8_t minute) {
+    static const char* const days[] = {"毎日", "日曜", "月曜", "火曜", "水曜", "木曜", "金曜", "土曜"};
+    const QString dayText = day < 8 ? QString::fromUtf8(days[day]) : QString();
+    return dayText + QLatin1Char(' ') + QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) +
+           QStringLiteral("：") + QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+QString ChangePanel::PositionText(uint8_t pos) {
+    return pos != 0 ? QStringLiteral("並") : QStringLiteral("中");
+}
+
+void ChangePanel::ShowChangeRow(int i) {
+    const ChangeSlot& slot = model().wall.WC[i];
+    const QString path = QString::fromStdString(slot.WCFileName);
+    lblWCFName[i]->setText(path);
+    // The tooltip follows the caption, so a file loaded over another never keeps
+    // the old path in its tooltip.
+    lblWCFName[i]->setToolTip(path);
+    lblWCFName_Change(i);
+    lblWCTime[i]->setText(TimeText(slot.WCDay, slot.WCHour, slot.WCMin));
+    lblWCPosition[i]->setText(PositionText(slot.WCPos));
+}
+
+void ChangePanel::EnableRows(bool enabled) {
+    setEnabled(enabled);
+    for (QLabel* h : lblWC)
+        h->setEnabled(enabled);
+    for (int i = 0; i < ChangeSlotCount; ++i) {
+        lblWCFName[i]->setEnabled(enabled);
+        lblWCTime[i]->setEnabled(enabled);
+        lblWCPosition[i]->setEnabled(enabled);
+    }
+}
+
+void ChangePanel::lblWCFName_Change(int i) {
+    if (!model().wall.WC[i].WCFileName.empty()) {
+        RearmScheduler();
+        return;
+    }
+    lblWCFName[i]->setText(QStringLiteral("（なし）"));
+    lblWCFName[i]->setToolTip(QString());
+}
+
+void ChangePanel::lblWCPosition_Click(int i) {
+    uint8_t& pos = model().wall.WC[i].WCPos;
+    pos = pos == 0 ? 1 : 0;
+    lblWCPosition[i]->setText(PositionText(pos));
+    RearmScheduler();
+}
+
+void ChangePanel::lblWCFName_OLEDragDrop(int i, const QMimeData* data) {
+    const BusyCursorGuard busy;
+    const std::optional<std::string> path = AcceptSingleDrop(data, DropTarget::File);
+    if (!path)
+        return;
+    model().wall.WC[i].WCFileName = *path;
+    lblWCFName[i]->setText(QString::fromStdString(*path));
+    lblWCFName[i]->setToolTip(QString::fromStdString(*path));
+    lblWCFName_Change(i);
 }
 
 } // namespace zeb

@@ -2,8 +2,10 @@
 
 #include <QGroupBox>
 #include <array>
+#include <cstdint>
 
 class QLabel;
+class QMimeData;
 
 namespace zeb {
 
@@ -16,6 +18,25 @@ class ChangePanel : public QGroupBox {
 
   public:
     explicit ChangePanel(QWidget* parent);
+
+    // Writes change slot i of the model into row i.
+    void ShowChangeRow(int i);
+    // Every label of the frame usable or greyed, with the frame itself.
+    void EnableRows(bool enabled);
+
+    // The row's reaction to a new file caption: a slot with a file re-arms the
+    // scheduler; an empty one shows "（なし）" without a tooltip.
+    void lblWCFName_Change(int i);
+    // Tile and centre alternate; the scheduler is re-armed so a slot showing now
+    // comes back with its new position.
+    void lblWCPosition_Click(int i);
+    // One dropped file becomes the slot's file; the scheduler decides when it shows.
+    void lblWCFName_OLEDragDrop(int i, const QMimeData* data);
+
+    // "毎日 09：05": the day, one space, the time with a full-width colon.
+    static QString TimeText(uint8_t day, uint8_t hour, uint8_t minute);
+    // "並" for tile (any non-zero value), "中" for centre.
+    static QString PositionText(uint8_t pos);
 
     std::array<QLabel*, 3> lblWC{};
     std::array<EventLabel*, 6> lblWCFName{};

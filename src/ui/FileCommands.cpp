@@ -85,8 +85,8 @@ void FileCommands::mnuFileASave_Click() {
 }
 
 void FileCommands::mnuFileClear_Click() {
-    const int answer = ShowMessage(JoinLines(kClearText, kClearQuestion), kClearTitle,
-                                   MbYesNo | MbIconQuestion);
+    const int answer =
+        ShowMessage(JoinLines(kClearText, kClearQuestion), kClearTitle, MbYesNo | MbIconQuestion);
     if (answer != IdYes)
         return;
     ClearWallSettings(model().wall);

@@ -2,9 +2,11 @@
 
 #include <QGroupBox>
 #include <array>
+#include <string>
 
 class QCheckBox;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -13,6 +15,7 @@ namespace zeb {
 
 class EventLabel;
 class ProgressBox;
+class ScheduleTimers;
 
 // fraWR "ランダム": where random mode draws its pictures from (a folder or the
 // user's own list), the position for each source, the interval and the countdown.
@@ -22,11 +25,38 @@ class RandomPanel : public QGroupBox {
   public:
     explicit RandomPanel(QWidget* parent);
 
+    // The timers the folder choice and drop pause while they run.
+    void setSchedule(ScheduleTimers* schedule) { m_schedule = schedule; }
+
+    // Shows the model's random settings: source, folder, interval and positions.
+    void ShowSettings();
     // Shows WRFolderName in the folder label, "（なし）" without a tooltip when empty.
     void ShowFolder();
+    // The frame's part of the mode switch: in random mode the frame and the
+    // controls of the chosen source are usable and the countdown shows.
+    void EnableForMode(bool randomMode);
+
     // The folder choice ("<< 変更", a double click on the folder label, and the
     // pop-up's register command in random mode).
     void cmdWRFolder_Click();
+    void optWRMode_Click(int source);
+    void lblWRFolder_OLEDragDrop(const QMimeData* data);
+    void lblWRPosition_Click(int i);
+    void vscWRInterval_Change(int minutes);
+
+    // The interval scroll bar's position in minutes, 1 (bottom) to 120 (top).
+    int IntervalValue() const;
+    void SetIntervalValue(int minutes);
+
+    // What the quick-help bar shows over the folder label: the folder and its
+    // number of pictures, or nothing without a folder.
+    QString FolderHelpText() const;
+
+    // WRInterval in whole minutes for the scroll bar: halves go to the even
+    // neighbour (90 s is 2, 150 s is 2), and the result is held to 1..120.
+    static int IntervalMinutes(int seconds);
+    // The same without holding it to the scroll bar's range.
+    static int RoundedMinutes(int seconds);
 
     std::array<QRadioButton*, 2> optWRMode{};
     EventLabel* lblWRFolder = nullptr;
@@ -38,6 +68,13 @@ class RandomPanel : public QGroupBox {
     QLabel* lblWRInterval = nullptr;
     QScrollBar* vscWRInterval = nullptr;
     ProgressBox* picWRProgress = nullptr;
+
+  private:
+    // Takes a chosen or dropped folder if it holds a picture; otherwise says so.
+    void TakeFolder(std::string path);
+    void EnableSource(int source);
+
+    ScheduleTimers* m_schedule = nullptr;
 };
 
 } // namespace zeb

@@ -1,11 +1,16 @@
 #include "ui/SoundPanel.h"
 
+#include "core/Model.h"
+#include "core/SoundEffects.h"
+#include "platform/FileChoosers.h"
+#include "ui/DropRules.h"
 #include "ui/EventLabel.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMimeData>
 
 namespace zeb {
 
@@ -29,7 +34,9 @@ SoundPanel::SoundPanel(QWidget* parent) : QGroupBox(QStringLiteral("効果音の
         PlaceTwips(l, 1200, top, 3855, 255);
         lblBgmFname[n] = l;
     }
+    // The buttons act on the first row until another is chosen.
     optMSetSelect[0]->setChecked(true);
+    model().run.SelectedSoundEvent = 0;
 
     cmdBgmDel = new QPushButton(QStringLiteral("サウンドなし"), this);
     cmdBgmDel->setObjectName(QStringLiteral("cmdBgmDel"));
@@ -40,6 +47,70 @@ SoundPanel::SoundPanel(QWidget* parent) : QGroupBox(QStringLiteral("効果音の
     cmdBgmRegst = new QPushButton(QStringLiteral("変更"), this);
     cmdBgmRegst->setObjectName(QStringLiteral("cmdBgmRegst"));
     PlaceTwips(cmdBgmRegst, 3960, 3480, 975, 360);
+
+    for (int n = 0; n < 9; ++n) {
+        connect(optMSetSelect[n], &QRadioButton::clicked, this, [this, n] { optMSetSelect_Click(n); });
+        connect(lblBgmFname[n], &EventLabel::clicked, this, [this, n] { lblBgmFname_Click(n); });
+        connect(lblBgmFname[n], &EventLabel::doubleClicked, this,
+                [this, n] { lblBgmFname_DblClick(n); });
+        connect(lblBgmFname[n], &EventLabel::dropped, this,
+                [this, n](const QMimeData* data) { lblBgmFname_OLEDragDrop(n, data); });
+    }
+    connect(cmdBgmTest, &QPushButton::clicked, this, [this] { cmdBgmTest_Click(); });
+    connect(cmdBgmRegst, &QPushButton::clicked, this, [this] { cmdBgmRegst_Click(); });
+    connect(cmdBgmDel, &QPushButton::clicked, this, [this] { cmdBgmDel_Click(); });
+}
+
+void SoundPanel::ShowSounds() {
+    for (int n = 0; n < SoundEventCount; ++n)
+        ShowSound(n);
+}
+
+void SoundPanel::ShowSound(int n) {
+    const QString path = QString::fromStdString(model().se.SeFileName[n]);
+    lblBgmFname[n]->setText(path.isEmpty() ? QStringLiteral("（なし）") : path);
+    lblBgmFname[n]->setToolTip(path);
+}
+
+void SoundPanel::optMSetSelect_Click(int n) {
+    model().run.SelectedSoundEvent = static_cast<uint8_t>(n);
+}
+
+void SoundPanel::lblBgmFname_Click(int n) {
+    model().run.SelectedSoundEvent = static_cast<uint8_t>(n);
+}
+
+void SoundPanel::lblBgmFname_DblClick(int n) {
+    model().run.SelectedSoundEvent = static_cast<uint8_t>(n);
+    optMSetSelect[n]->setChecked(true);
+    cmdBgmRegst_Click();
+}
+
+void SoundPanel::cmdBgmTest_Click() {
+    PlaySoundFile(model().se.SeFileName[model().run.SelectedSoundEvent], 0);
+}
+
+void SoundPanel::cmdBgmRegst_Click() {
+    const std::string path = ChooseOpenFile(kSoundFileFilter, CurrentFolder());
+    if (path.empty())
+        return;
+    const int n = model().run.SelectedSoundEvent;
+    model().se.SeFileName[n] = path;
+    ShowSound(n);
+}
+
+void SoundPanel::cmdBgmDel_Click() {
+    const int n = model().run.SelectedSoundEvent;
+    model().se.SeFileName[n].clear();
+    ShowSound(n);
+}
+
+void SoundPanel::lblBgmFname_OLEDragDrop(int n, const QMimeData* data) {
+    const std::optional<std::string> path = AcceptSingleDrop(data, DropTarget::Sound);
+    if (!path)
+        return;
+    model().se.SeFileName[n] = *path;
+    ShowSound(n);
 }
 
 } // namespace zeb

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <array>
 
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 
@@ -16,6 +17,21 @@ class SoundPanel : public QGroupBox {
 
   public:
     explicit SoundPanel(QWidget* parent);
+
+    // Each row's label from the sound table: the path, or "（なし）" without a tooltip.
+    void ShowSounds();
+    void ShowSound(int n);
+
+    // The buttons act on SelectedSoundEvent, which a click on an option button or
+    // on a label chooses; a label click leaves the option buttons as they are.
+    void optMSetSelect_Click(int n);
+    void lblBgmFname_Click(int n);
+    void lblBgmFname_DblClick(int n);
+    void lblBgmFname_OLEDragDrop(int n, const QMimeData* data);
+    void cmdBgmTest_Click();
+    void cmdBgmRegst_Click();
+    // Also the main window's Esc.
+    void cmdBgmDel_Click();
 
     std::array<QRadioButton*, 9> optMSetSelect{};
     std::array<EventLabel*, 9> lblBgmFname{};

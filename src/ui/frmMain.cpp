@@ -3,6 +3,8 @@
 #include "core/Lifecycle.h"
 #include "core/Model.h"
 #include "platform/Services.h"
+#include "engine/ClockText.h"
+#include "ui/AppIcon.h"
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
@@ -15,12 +17,15 @@
 #include "ui/RandomPanel.h"
 #include "ui/ScheduleTimers.h"
 #include "ui/SoundPanel.h"
+#include "ui/EventLabel.h"
 #include "ui/TabControl.h"
+#include "ui/TrayIcon.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmOption.h"
 #include "ui/frmSetWTime.h"
 #include "ui/frmSetWRFName.h"
+#include "ui/frmVer.h"
 #include "ui/frmWallOption.h"
 #include "ui/FileCommands.h"
 #include "ui/SlotPopUp.h"
@@ -33,6 +38,13 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QTimer>
 
 namespace zeb {
 
@@ -66,39 +78,229 @@ QFont frmMain::CaptionFont() {
 
 void frmMain::Form_Load() {
     setWindowTitle(QStringLiteral("Zebrine") + QStringLiteral(" Version") + QStringLiteral("1.5"));
+    setWindowIcon(AppIcon());
     CreateMenus();
+    mnuFileSave->setEnabled(false);
     CreateControls();
     CreateScheduleParts();
     fraWM->Attach(this);
     SetMainWindow(this);
     new HelpCommands(this);
     new ControlPanelCommands(this);
-    mnuFileSave->setEnabled(false);
     PlaceWindow();
+    m_tray = new TrayIcon(AppIcon(), windowTitle(), this);
+    connect(m_tray, &TrayIcon::mouseMessage, this, [this](int number) { Form_MouseMove(number); });
+    ApplyViewOptions();
     RefreshPanels(true);
+    Frame2->ShowSounds();
+    SampleClockNow();
     SSTab1_Click(0);
     for (int i = 1; i <= 6; ++i)
         SSTab1->setTabVisible(i, false);
+    WireQuickHelp();
+    // The other windows' commands connect themselves here, one line each, before
+    // the stored mode's timer starts.
     frmOption::Connect(this);
     frmSetWTime::Connect(this);
     frmSetWRFName::Connect(this);
     frmWallOption::Connect(this);
+    frmVer::Connect(this);
     new SlotPopUp(this);
     new FileCommands(this);
-    // The stored mode's schedule timer starts last, once every panel shows the model.
-    m_schedule->StartModeTimers(model().wall.WMode);
+
+    // The mode switch runs last, once every panel shows the model. A mode the
+    // buttons cannot show is taken as manual, the one that changes nothing.
+    if (model().wall.WMode > WallModeManual)
+        model().wall.WMode = WallModeManual;
+    optWMode_Click(model().wall.WMode);
+}
+
+void frmMain::ShowStartWindow() {
+    if (model().app.StartWndStyle != 1) {
+        show();
+        return;
+    }
+    if (TrayIcon::Available()) {
+        // Hidden behind the tray icon from the start; the native window exists so
+        // the desktop can find it, but it is never mapped until restored.
+        winId();
+        return;
+    }
+    showMinimized();
 }
 
 void frmMain::RefreshPanels(bool renderThumbnails) {
-    (void)renderThumbnails;
+    for (int i = 0; i < ChangeSlotCount; ++i)
+        ShowChangeRow(i);
+    fraWR->ShowSettings();
+    fraWM->RefreshThumbnails(renderThumbnails);
+    fraWM->ShowPosition();
 }
 
 void frmMain::optWMode_Click(int m) {
-    (void)m;
+    const BusyCursorGuard busy;
+    if (m < WallModeChange || m > WallModeManual)
+        m = WallModeManual;
+    model().wall.WMode = static_cast<uint8_t>(m);
+    fraWMode->optWMode[m]->setChecked(true);
+
+    fraWC->EnableRows(false);
+    fraWR->EnableForMode(false);
+    m_schedule->timWRChange->stop();
+    fraWM->setEnabled(false);
+    for (QWidget* box : fraWM->picWMWall)
+        box->setEnabled(false);
+    fraWM->lblWMPosition->setEnabled(false);
+
+    switch (m) {
+    case WallModeChange:
+        // Re-arms the scheduler so the slot due now is applied at the next tick.
+        m_schedule->StartModeTimers(WallModeChange);
+        fraWC->EnableRows(true);
+        break;
+    case WallModeRandom:
+        m_schedule->StartModeTimers(WallModeRandom);
+        fraWR->EnableForMode(true);
+        break;
+    default:
+        m_schedule->StartModeTimers(WallModeManual);
+        fraWM->setEnabled(true);
+        for (QWidget* box : fraWM->picWMWall)
+            box->setEnabled(true);
+        fraWM->lblWMPosition->setEnabled(true);
+        break;
+    }
 }
 
 void frmMain::ShowChangeRow(int i) {
-    (void)i;
+    fraWC->ShowChangeRow(i);
+}
+
+void frmMain::ApplyViewOptions() {
+    const AppOptions& app = model().app;
+    mnuVisibWMPrev->setChecked(app.WMPrevView != 0);
+    if (app.ClockView == 0 || app.ClockView == 1)
+        ShowClock(app.ClockView == 1);
+    if (app.WndFrontView == 0 || app.WndFrontView == 1) {
+        mnuVisibFornt->setChecked(app.WndFrontView == 1);
+        SetAlwaysOnTop(this, app.WndFrontView == 1);
+    }
+}
+
+void frmMain::ShowClock(bool on) {
+    // The quick-help bar and the clock share the bottom strip; without the clock
+    // the bar takes its place too.
+    picQHelp->resize(on ? 397 : 592, picQHelp->height());
+    picClock->setVisible(on);
+    mnuVisibWatch->setChecked(on);
+}
+
+void frmMain::mnuVisibWatch_Click() {
+    uint8_t& view = model().app.ClockView;
+    if (view == 0) {
+        ShowClock(true);
+        view = 1;
+    } else if (view == 1) {
+        ShowClock(false);
+        view = 0;
+    } else {
+        // A value the menu cannot show: the toggle does nothing, check mark included.
+        mnuVisibWatch->setChecked(!mnuVisibWatch->isChecked());
+    }
+}
+
+void frmMain::mnuVisibFornt_Click() {
+    uint8_t& front = model().app.WndFrontView;
+    if (front == 0 || front == 1) {
+        front = front == 0 ? 1 : 0;
+        SetAlwaysOnTop(this, front == 1);
+        mnuVisibFornt->setChecked(front == 1);
+    } else {
+        mnuVisibFornt->setChecked(!mnuVisibFornt->isChecked());
+    }
+}
+
+void frmMain::WireQuickHelp() {
+    for (int i = 0; i < ChangeSlotCount; ++i)
+        connect(fraWC->lblWCFName[i], &EventLabel::moved, this, [this, i] {
+            picQHelp->ShowText(QString::fromStdString(model().wall.WC[i].WCFileName));
+        });
+    connect(fraWR->lblWRFolder, &EventLabel::moved, this,
+            [this] { picQHelp->ShowText(fraWR->FolderHelpText()); });
+    if (auto* name = qobject_cast<EventLabel*>(Label8))
+        connect(name, &EventLabel::moved, this, [this] { picQHelp->ShowText(windowTitle()); });
+
+    // The window's background, the tab control and the four frames clear the bar;
+    // the pointer over any other control leaves it as it is.
+    QList<QWidget*> surfaces = {m_client, SSTab1,  static_cast<QWidget*>(SSTab1->tabBar()),
+                                fraWC,    fraWR,   fraWM,
+                                fraWMode};
+    for (int t = 0; t < 8; ++t)
+        surfaces << SSTab1->page(t);
+    for (QWidget* w : surfaces) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        auto* w = static_cast<QWidget*>(watched);
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // A move over a control reaches its frame too; only the frame's own surface counts.
+        if (!w->childAt(at)) {
+            if (w == m_client)
+                Form_MouseMove(at.x());
+            else
+                picQHelp->Clear();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::Form_MouseMove(int x) {
+    picQHelp->Clear();
+    if (x == TrayIcon::kLeftDoubleClick)
+        RestoreFromTray();
+    else if (x == TrayIcon::kRightDown && IsMinimisedToTray())
+        ShowTrayMenu();
+}
+
+bool frmMain::IsMinimisedToTray() const {
+    return isMinimized() || !isVisible();
+}
+
+void frmMain::RestoreFromTray() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void frmMain::ShowTrayMenu() {
+    // Queued events (timer ticks among them) run once before the menu opens.
+    QCoreApplication::processEvents();
+    mnuTask->popup(QCursor::pos());
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmMain::Form_Resize() {
+    if (!isMinimized())
+        return;
+    // Without a tray there would be no way back to a hidden window, so it stays
+    // minimised on the taskbar instead.
+    if (!TrayIcon::Available())
+        return;
+    // Hiding from inside the state change confuses some window managers; a moment later
+    // the window is still minimised unless the user restored it in between.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized())
+            hide();
+    });
 }
 
 void frmMain::SSTab1_Click(int previousTab) {
@@ -143,6 +345,8 @@ void frmMain::CreateMenus() {
     mnuVisibFornt = item(mnuVisib, "mnuVisibFornt", "常に手前に表示(&F)");
     for (QAction* a : {mnuVisibWMPrev, mnuVisibWatch, mnuVisibFornt})
         a->setCheckable(true);
+    connect(mnuVisibWatch, &QAction::triggered, this, [this] { mnuVisibWatch_Click(); });
+    connect(mnuVisibFornt, &QAction::triggered, this, [this] { mnuVisibFornt_Click(); });
 
     mnuOption = menu(nullptr, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)");
     mnuOptionWall = item(mnuOption, "mnuOptionWall", "壁紙の設定(&W)...");
@@ -176,6 +380,9 @@ void frmMain::CreateMenus() {
     mnuTask->setFont(menuFont);
     mnuTaskMove = item(mnuTask, "mnuTaskMove", "元の大きさに戻す(&M)");
     mnuTaskEnd = item(mnuTask, "mnuTaskEnd", "終了(&X)");
+    connect(mnuTaskMove, &QAction::triggered, this, [this] { RestoreFromTray(); });
+    // Queued, so the menu has closed before the exit question opens.
+    connect(mnuTaskEnd, &QAction::triggered, this, [this] { RequestExit(); }, Qt::QueuedConnection);
 }
 
 void frmMain::CreateControls() {
@@ -208,7 +415,7 @@ void frmMain::CreateControls() {
     cmdConfig->setObjectName(QStringLiteral("cmdConfig"));
     TabControl::PlaceOnPage(cmdConfig, 5400, 4080, 1695, 375);
 
-    Label8 = new QLabel(QStringLiteral("Zebrine"), m_client);
+    Label8 = new EventLabel(QStringLiteral("Zebrine"), m_client);
     Label8->setObjectName(QStringLiteral("Label8"));
     QFont nameFont = CaptionFont();
     nameFont.setPointSize(12);
@@ -229,17 +436,20 @@ void frmMain::CreateControls() {
     cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
     PlaceTwips(cmdEnd, 7440, 4320, 1335, 375);
     connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
+
+    connect(fraWMode, &ModePanel::modeClicked, this, [this](int m) { optWMode_Click(m); });
+    // サウンドなし is the window's cancel button: Esc anywhere in the window runs it.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, Frame2->cmdBgmDel, &QPushButton::click);
 }
 
 void frmMain::CreateScheduleParts() {
     picQHelp = new QuickHelpBar(m_client);
     picClock = new ClockBox(m_client);
     PlaceTwips(picClock, 6000, 4755, 2895, 300);
-    picQHelp->setGeometry(1, Px(4755), model().app.ClockView == 0 ? 592 : 397, 20);
-    if (model().app.ClockView == 0)
-        picClock->hide();
-    fraWR->picWRProgress->setVisible(model().wall.WMode == WallModeRandom);
+    picQHelp->setGeometry(1, Px(4755), 397, 20);
     m_schedule = new ScheduleTimers(picClock, fraWR->picWRProgress, this);
+    fraWR->setSchedule(m_schedule);
 }
 
 void frmMain::PlaceWindow() {
@@ -294,6 +504,7 @@ void frmMain::Form_Unload() {
     model().wnd.Left = at.x() * kTwipsPerPixel;
     model().wnd.top = at.y() * kTwipsPerPixel;
     ShutdownProgram();
+    emit unloaded();
 }
 
 } // namespace zeb

@@ -21,6 +21,7 @@ class RandomPanel;
 class ScheduleTimers;
 class SoundPanel;
 class TabControl;
+class TrayIcon;
 
 // The program's one main window. It is created once by Main and lives until the
 // process ends; closing it by any route unloads it and shuts the program down.
@@ -44,6 +45,24 @@ class frmMain : public QMainWindow {
     // The exit command of the menu, the button and the tray menu.
     void RequestExit();
 
+    // Puts the window in its start-up state once it has been set up: on the
+    // screen with StartWndStyle 0, minimised to the tray with 1 (on the taskbar
+    // when the desktop has no tray, so it can always be brought back).
+    void ShowStartWindow();
+
+    // A mouse move over the window's own surface, and every tray icon event as its
+    // mouse-message number in x: clears the quick-help bar, then 515 (double click)
+    // restores the window and 516 (right button) opens the tray menu while the
+    // window is minimised.
+    void Form_MouseMove(int x);
+
+    // True while the window is minimised or hidden behind its tray icon.
+    bool IsMinimisedToTray() const;
+
+    // The view menu's clock and always-on-top toggles.
+    void mnuVisibWatch_Click();
+    void mnuVisibFornt_Click();
+
     // Shows the model's change slots, random settings and manual slots in their
     // panels: after start-up and Open with the thumbnails drawn, after Clear all
     // with them cleared.
@@ -58,6 +77,7 @@ class frmMain : public QMainWindow {
 
     // The clock tick, the change-mode scheduler and the random rotation with their timers.
     ScheduleTimers* Schedule() const { return m_schedule; }
+    TrayIcon* Tray() const { return m_tray; }
 
     // Menus, in the order of the menu bar.
     QMenu* mnuFile = nullptr;
@@ -107,8 +127,14 @@ class frmMain : public QMainWindow {
     QuickHelpBar* picQHelp = nullptr;
     ClockBox* picClock = nullptr;
 
+  signals:
+    // The window has been unloaded: the program's run is over.
+    void unloaded();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Form_Load();
@@ -117,6 +143,12 @@ class frmMain : public QMainWindow {
     void CreateControls();
     void CreateScheduleParts();
     void PlaceWindow();
+    void ApplyViewOptions();
+    void ShowClock(bool on);
+    void WireQuickHelp();
+    void Form_Resize();
+    void RestoreFromTray();
+    void ShowTrayMenu();
     void SSTab1_Click(int previousTab);
     void mnuFileEnd_Click();
     void cmdEnd_Click();
@@ -126,6 +158,7 @@ class frmMain : public QMainWindow {
 
     QWidget* m_client = nullptr;
     ScheduleTimers* m_schedule = nullptr;
+    TrayIcon* m_tray = nullptr;
 };
 
 } // namespace zeb

@@ -35,8 +35,7 @@ std::string WithZebExtension(std::string path) {
 
 } // namespace
 
-frmSaveTitle::frmSaveTitle(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+frmSaveTitle::frmSaveTitle(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSaveTitle"));
     setWindowTitle(QStringLiteral("タイトルの入力"));
     setFont(DesignFont(9, false));
@@ -47,8 +46,8 @@ frmSaveTitle::frmSaveTitle(QWidget* owner)
     border->setLineWidth(2);
     border->setGeometry(rect());
 
-    lblTitle = new QLabel(QStringLiteral("タイトルを入力してください（ファイル名ではありません）"),
-                          this);
+    lblTitle =
+        new QLabel(QStringLiteral("タイトルを入力してください（ファイル名ではありません）"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->adjustSize();
     lblTitle->move(Px(120), Px(120));

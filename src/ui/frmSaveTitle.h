@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WindowTopmost.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <string>
@@ -38,6 +40,7 @@ class frmSaveTitle : public QDialog {
   private:
     void Form_Load();
 
+    TopmostRelease m_topmost;
     std::string m_written;
     // Set while the dialog follows the pointer itself (no window manager to ask).
     bool m_dragging = false;

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -139,6 +140,7 @@ void frmWallOption::CreateControls() {
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
     txtFileName->setFont(plain);
     txtFileName->setReadOnly(true);
+    txtFileName->document()->setDocumentMargin(0);
     txtFileName->setFrameShape(QFrame::NoFrame);
     txtFileName->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtFileName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -182,7 +182,10 @@ show_with_program() {
   t0=$(date +%s%N)
   "$program" >"$run/program.log" 2>&1 &
   local pid=$!
-  if ! wait_until shows "$@"; then
+  # A program that ended has nothing more to show: stop waiting at once.
+  shown_or_ended() { ! kill -0 "$pid" 2>/dev/null || shows "$@"; }
+  if ! wait_until shown_or_ended "$@" || ! kill -0 "$pid" 2>/dev/null; then
+    kill -0 "$pid" 2>/dev/null || { tail -n 20 "$run/program.log"; fail "the program ended early"; }
     echo "screen at the sample points (want ${*:2}):"
     screen_colours
     xfconf-query -c xfce4-desktop -l -v 2>/dev/null | grep -E 'last-image|image-style'

@@ -86,12 +86,13 @@ class StartupTest : public ::testing::Test {
 
     std::string IniPath() const { return home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini"; }
 
-    // Starts the program and waits for its main window.
+    // Starts the program and waits for its main window, which the default settings
+    // keep hidden behind the tray icon.
     std::unique_ptr<ChildProcess> StartProgram() {
         auto p = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
         EXPECT_TRUE(p->started());
-        EXPECT_FALSE(WaitForWindow(kMainCaption, 15s, true).empty())
-            << "the main window never appeared";
+        EXPECT_FALSE(WaitForWindow(kMainCaption, 15s).empty())
+            << "the main window was never made";
         return p;
     }
 
@@ -172,6 +173,7 @@ TEST_F(StartupTest, HangupAndInterruptEndTheRunLikeALogout) {
 }
 
 TEST_F(StartupTest, LogoutWhileTheExitQuestionIsOpenStillSaves) {
+    WriteBytes(IniPath(), "[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\n");
     auto p = StartProgram();
     const std::string main = WaitForWindow(kMainCaption, 15s, true);
     ASSERT_FALSE(main.empty());

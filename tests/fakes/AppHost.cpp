@@ -17,8 +17,10 @@ Host AppHost::services() {
             .sound = &sound,
             .clock = &clock,
             .screen = &screen,
+            .cursor = &cursor,
             .shell = &shell,
             .launcher = &launcher,
+            .dialogs = &dialogs,
             .os = &os};
 }
 

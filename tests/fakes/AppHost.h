@@ -20,6 +20,8 @@ class AppHost {
     RecordingShell shell;
     RecordingLauncher launcher;
     ScriptedMessageBox boxes;
+    ScriptedDialogs dialogs;
+    RecordingCursor cursor;
     FixedScreen screen{1920, 1080};
     FakeOs os;
 

@@ -58,7 +58,7 @@ bool RecordingDesktop::setWallpaper(const std::string& path) {
 
 std::string ScriptedDialogs::chooseOpenFile(const std::string& filter,
                                             const std::string& initialDir) {
-    asked.push_back({false, filter, initialDir});
+    asked.push_back({false, false, filter, initialDir});
     if (answers.empty())
         return {};
     std::string a = answers.front();
@@ -68,7 +68,16 @@ std::string ScriptedDialogs::chooseOpenFile(const std::string& filter,
 
 std::string ScriptedDialogs::chooseSaveFile(const std::string& filter,
                                             const std::string& initialDir) {
-    asked.push_back({true, filter, initialDir});
+    asked.push_back({true, false, filter, initialDir});
+    if (answers.empty())
+        return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::string ScriptedDialogs::chooseFolder() {
+    asked.push_back({false, true, {}, {}});
     if (answers.empty())
         return {};
     std::string a = answers.front();

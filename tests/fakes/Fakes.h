@@ -107,11 +107,13 @@ class ScriptedDialogs : public FileDialogs {
   public:
     struct Asked {
         bool save = false;
+        bool folder = false;
         std::string filter;
         std::string initialDir;
     };
     std::string chooseOpenFile(const std::string& filter, const std::string& initialDir) override;
     std::string chooseSaveFile(const std::string& filter, const std::string& initialDir) override;
+    std::string chooseFolder() override;
     std::deque<std::string> answers; // empty text = cancelled
     std::vector<Asked> asked;
 };

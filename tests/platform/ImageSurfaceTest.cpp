@@ -225,3 +225,52 @@ TEST_F(ImageSurfaceTest, SavesA32BitBottomUpBitmap) {
 }
 
 } // namespace
+
+namespace {
+
+// A JPEG larger than the screen is decoded only when its pixels are asked for;
+// until then every surface that shows it must behave as if it had been decoded.
+TEST_F(ImageSurfaceTest, APictureLargerThanTheScreenIsDecodedWhenItsPixelsAreNeeded) {
+    FixedScreen screen(32, 24);
+    Host services = host();
+    services.screen = &screen;
+    ScopedHost withScreen(services);
+    QImage gradient(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            gradient.setPixel(x, y, qRgb(4 * x, 6 * y, 128));
+    const std::string jpeg = save(gradient, "large.jpg", "JPEG");
+    ImageSurface eager(Window, true);
+    {
+        FixedScreen roomy(100, 100);
+        services.screen = &roomy;
+        ScopedHost withRoomyScreen(services);
+        ASSERT_TRUE(eager.loadPicture(jpeg));
+    }
+    const QImage whole = eager.image();
+
+    ImageSurface offScr(Window, true), wallOffScr(Desktop, false);
+    ASSERT_TRUE(offScr.loadPicture(jpeg));
+    EXPECT_EQ(QSize(offScr.width(), offScr.height()), QSize(60, 40));
+    wallOffScr.resize(32, 24);
+    wallOffScr.bitBlt(0, 0, 60, 40, offScr, 0, 0);
+    offScr.bitBlt(0, 0, 60, 40, wallOffScr, 0, 0);
+    EXPECT_EQ(wallOffScr.image(), whole.copy(0, 0, 32, 24));
+    EXPECT_EQ(offScr.image(), whole);
+
+    // Drawn over before it was ever decoded: the drawing shows on the picture.
+    ImageSurface drawn(Window, true), wide(Desktop, false);
+    wide.resize(80, 30);
+    ASSERT_TRUE(drawn.loadPicture(jpeg));
+    wide.bitBlt(0, 0, 60, 40, drawn, 0, 0);
+    drawn.bitBlt(50, 30, 10, 10, wide, 0, 0);
+    QImage expected = whole;
+    QPainter(&expected).drawImage(50, 30, whole.copy(0, 0, 10, 10));
+    EXPECT_EQ(drawn.image(), expected);
+    QImage wideExpected(80, 30, QImage::Format_RGB32);
+    wideExpected.fill(ToQRgb(Desktop));
+    QPainter(&wideExpected).drawImage(0, 0, whole.copy(0, 0, 60, 30));
+    EXPECT_EQ(wide.image(), wideExpected);
+}
+
+} // namespace

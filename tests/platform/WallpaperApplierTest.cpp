@@ -150,6 +150,27 @@ TEST_F(WallpaperApplierTest, OtherPicturesGoThroughTheTemporaryBitmapAtTheirOwnS
     }
 }
 
+// A JPEG larger than the screen is streamed into the bitmap row by row rather
+// than decoded whole first; the file must not show the difference.
+TEST_F(WallpaperApplierTest, APictureLargerThanTheScreenGivesTheSameBitmap) {
+    QImage gradient(100, 70, QImage::Format_RGB32);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x)
+            gradient.setPixel(x, y, qRgb(2 * x, 3 * y, (x * y) & 0xff));
+    const std::string jpeg = save(gradient, "large.jpg", "JPEG");
+    std::string bytes[2];
+    for (int i = 0; i < 2; ++i) {
+        // Larger than the picture the second time, so it is decoded whole.
+        screen.size = i == 0 ? PixelSize{64, 48} : PixelSize{128, 96};
+        ApplyWallpaper(jpeg, 0, 0, 0);
+        bytes[i] = ReadBytes(TempBitmapPath());
+    }
+    EXPECT_EQ(bytes[0].size(), 54u + 100 * 70 * 4);
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "the streamed bitmap differs";
+    ASSERT_EQ(desktop.seen.size(), 2u);
+    EXPECT_EQ(desktop.seen[0].size(), QSize(100, 70));
+}
+
 TEST_F(WallpaperApplierTest, StretchFillsTheScreenAndIsNeverTiled) {
     // A big JPEG is decoded at a reduced scale; a small bitmap is enlarged.
     for (const std::string& path :

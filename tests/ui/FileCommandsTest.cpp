@@ -79,6 +79,14 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
         EXPECT_EQ(dialogs.asked.back().filter, kZebSaveFilter);
     }
     EXPECT_TRUE(boxes.shown.empty());
+
+    // A write that fails says nothing, keeps the current file and still closes with Ok.
+    sound.played.clear();
+    dialogs.answers = {folder.path() + "no-such-folder/sky"};
+    SaveAs(w, [](frmSaveTitle& d) { QTest::mouseClick(d.cmdOK, Qt::LeftButton); });
+    EXPECT_EQ(model().run.SettingsFilePath, folder.path() + "sky.txt.zeb");
+    EXPECT_EQ(sound.played, std::vector<std::string>{"/s/ok.wav"});
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(FileCommandsTest, TitleDialogRefusesAnEmptyTitleAndKeepsATypedOneAfterCancel) {
@@ -172,7 +180,8 @@ TEST_F(FileCommandsTest, OpenLoadsTheFileRebuildsTheFolderListAndShowsIt) {
     std::vector<std::string> kinds;
     for (int i = 0; i < wr.WRFileNum; ++i) {
         EXPECT_EQ(wr.WRFileList[size_t(i)].rfind(pictures, 0), 0u);
-        kinds.push_back(QString::fromStdString(wr.WRFileList[size_t(i)]).right(3).toLower().toStdString());
+        kinds.push_back(
+            QString::fromStdString(wr.WRFileList[size_t(i)]).right(3).toLower().toStdString());
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"bmp", "bmp", "bmp", "ico", "jpg", "jpg"}))
         << "BMP files first, then ICO, then JPG";

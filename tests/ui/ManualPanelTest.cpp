@@ -87,7 +87,8 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
     const struct {
         const char* name;
         uint8_t pos, stretch;
-    } cases[] = {{"tiled", 1, 0}, {"centred", 0, 0}, {"stretched", 1, 1}, {"stretched centre", 0, 1}};
+    } cases[] = {
+        {"tiled", 1, 0}, {"centred", 0, 0}, {"stretched", 1, 1}, {"stretched centre", 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         model().wall.WM[0] = {path, c.pos, c.stretch, 0, 0};

@@ -9,6 +9,7 @@
 #include "ui/ScheduleTimers.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmMain.h"
+#include "ui/frmWallOption.h"
 #include "ui/frmWallPrev.h"
 
 #include <QAction>
@@ -42,19 +43,24 @@ TEST_F(SlotPopUpTest, RightPressOpensTheMenuComposedForTheControl) {
     const std::vector<bool> all(7, true);
     const std::vector<bool> folder = {true, true, true, true, false, false, false};
 
+    // Disabled labels get no mouse events: each press is made in its own mode.
+    w.optWMode_Click(WallModeRandom);
     QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
     EXPECT_TRUE(w.mnuPopUp->isVisible());
     EXPECT_EQ(Composition(w), folder);
     w.mnuPopUp->hide();
 
+    w.optWMode_Click(WallModeChange);
     QTest::mousePress(w.fraWC->lblWCFName[4], Qt::RightButton);
     EXPECT_TRUE(w.mnuPopUp->isVisible());
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedChangeSlot, 4);
     w.mnuPopUp->hide();
 
+    w.optWMode_Click(WallModeRandom);
     QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
     w.mnuPopUp->hide();
+    w.optWMode_Click(WallModeManual);
     QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedManualSlot, 1);
@@ -64,6 +70,7 @@ TEST_F(SlotPopUpTest, RightPressOpensTheMenuComposedForTheControl) {
     QTest::mousePress(w.fraWM->picWMWall[0], Qt::LeftButton);
     QTest::mouseRelease(w.fraWM->picWMWall[0], Qt::LeftButton);
     EXPECT_EQ(model().run.SelectedManualSlot, 0);
+    w.optWMode_Click(WallModeChange);
     QTest::mousePress(w.fraWC->lblWCFName[2], Qt::MiddleButton);
     EXPECT_EQ(model().run.SelectedChangeSlot, 2);
     EXPECT_FALSE(w.mnuPopUp->isVisible());
@@ -106,12 +113,14 @@ TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
 
 TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule) {
     const std::string pic = Picture("b.bmp", {4, 4}, Qt::blue);
-    model().app.WMPrevView = 1;
     model().wall.WM[0].WMFileName = "/kept.bmp";
+    // The preview comes on only after start-up, which would forget the missing file.
+    model().app.WMPrevView = 0;
     frmMain w;
+    model().app.WMPrevView = 1;
 
     // Cancelled: nothing changes.
-    model().wall.WMode = WallModeManual;
+    w.optWMode_Click(WallModeManual);
     dialogs.answers = {""};
     w.mnuPopUpRegist->trigger();
     EXPECT_EQ(model().wall.WM[0].WMFileName, "/kept.bmp");
@@ -126,7 +135,7 @@ TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule
     EXPECT_FALSE(w.fraWM->picWMWall[0]->pixmap().isNull());
     EXPECT_TRUE(desktop.calls.empty());
 
-    model().wall.WMode = WallModeChange;
+    w.optWMode_Click(WallModeChange);
     model().run.SelectedChangeSlot = 5;
     dialogs.answers = {""};
     w.mnuPopUpRegist->trigger();
@@ -174,6 +183,29 @@ TEST_F(SlotPopUpTest, EditOpensThePictureOrStartsThePaintProgramWithTwoArguments
     EXPECT_EQ(launcher.programs.size(), 1u);
     EXPECT_EQ(launcher.documents.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SlotPopUpTest, OptionsOpenOnTheWallpaperTheModeMeans) {
+    frmMain w;
+    w.show();
+    const struct {
+        uint8_t mode;
+        int expected;
+    } cases[] = {{WallModeChange, 4}, {WallModeManual, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        model().wall.WMode = c.mode;
+        QTest::mousePress(w.fraWC->lblWCFName[4], Qt::LeftButton);
+        QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
+        w.mnuPopUp->hide();
+        int opened = -1;
+        test::WhenModal<frmWallOption>([&](frmWallOption& d) {
+            opened = d.Selection();
+            d.cmdCancel_Click();
+        });
+        w.mnuPopUpConfig->trigger();
+        EXPECT_EQ(opened, c.expected);
+    }
 }
 
 TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {

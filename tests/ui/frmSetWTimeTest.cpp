@@ -170,6 +170,16 @@ TEST_F(frmSetWTimeTest, OkSortsWholeSlotsByTimeOfDay) {
     EXPECT_EQ(model().run.LastAppliedSlot, 255);
 }
 
+TEST_F(frmSetWTimeTest, NumbersAsAJapaneseKeyboardTypesThem) {
+    frmSetWTime d(nullptr);
+    d.txtHour[5]->setText(QStringLiteral("２３"));
+    d.txtMin[5]->setText(QStringLiteral("　０７ "));
+    d.cmdOK->click();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(model().wall.WC[5].WCHour, 23);
+    EXPECT_EQ(model().wall.WC[5].WCMin, 7);
+}
+
 TEST_F(frmSetWTimeTest, UnknownDayIsStoredAsEveryDay) {
     model().wall.WC[3].WCDay = 200;
     frmSetWTime d(nullptr);

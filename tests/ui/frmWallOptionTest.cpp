@@ -2,7 +2,10 @@
 
 #include "core/Model.h"
 #include "fakes/AppHost.h"
+#include "ui/EventLabel.h"
+#include "ui/ManualPanel.h"
 #include "ui/ModalDriver.h"
+#include "ui/WallHost.h"
 #include "ui/ScheduleTimers.h"
 #include "ui/frmMain.h"
 
@@ -186,6 +189,34 @@ TEST_F(frmWallOptionTest, MenuOpensOnTheCurrentWallpaperWithTheScheduleAndTopmos
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+class frmWallOptionManualTest : public ::testing::Test, protected test::WallHost {};
+
+TEST_F(frmWallOptionManualTest, OkRedrawsTheThumbnailsAndForgetsADeletedFile) {
+    screen.size = {800, 600};
+    model().wall.WMode = WallModeManual;
+    model().app.WMPrevView = 1;
+    const std::string small = Picture("small.bmp", {40, 30}, Qt::red);
+    const std::string gone = Picture("gone.bmp", {40, 30}, Qt::blue);
+    model().wall.WM[0].WMFileName = small;
+    model().wall.WM[1].WMFileName = gone;
+    frmMain w;
+    w.fraWM->RefreshThumbnails(true);
+    const QImage centred = w.fraWM->picWMWall[0]->pixmap().toImage();
+    ASSERT_FALSE(centred.isNull());
+    EXPECT_NE(centred.pixelColor(1, 1), QColor(Qt::red));
+
+    frmWallOption d(&w, 8);
+    d.chkSizeCng->click();
+    std::filesystem::remove(gone);
+    d.cmdOK->click();
+    // Stretched, the small red picture now covers the whole miniature.
+    EXPECT_EQ(w.fraWM->picWMWall[0]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(w.fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_EQ(model().wall.WM[1].WMFileName, "");
+    EXPECT_TRUE(desktop.calls.empty()) << "no wallpaper is applied";
 }
 
 TEST_F(frmWallOptionTest, CurrentWallpaperFollowsTheMode) {

@@ -161,6 +161,32 @@ std::string BitmapClaiming(int width, int height) {
     return bytes;
 }
 
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header (with a valid checksum) claims width x height over the
+// image data of a 16 x 16 one.
+std::string PngClaiming(int width, int height) {
+    std::string bytes = Encoded(Noise(16, 16), "PNG").toStdString();
+    const std::size_t ihdr = bytes.find("IHDR");
+    EXPECT_NE(ihdr, std::string::npos);
+    for (int i = 0; i < 4; ++i) {
+        bytes[ihdr + 4 + i] = char(uint32_t(width) >> (24 - 8 * i));
+        bytes[ihdr + 8 + i] = char(uint32_t(height) >> (24 - 8 * i));
+    }
+    const uint32_t crc = Crc32(bytes.substr(ihdr, 4 + 13));
+    for (int i = 0; i < 4; ++i)
+        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+    return bytes;
+}
+
 // A 16 x 16 GIF of `frames` frames, the first all red and the others blue. The
 // pixels are coded with a clear code after every two, which keeps every LZW code
 // three bits wide, so no compressor is needed.
@@ -384,6 +410,12 @@ TEST_F(PictureFaultTest, FilesFromRealFoldersNeverHalfSetTheDesktop) {
         {"empty bitmap", [](auto f) { return Write(f, "empty.bmp", ""); }},
         {"JPEG cut short",
          [&](auto f) { return Write(f, "cut.jpg", jpeg.substr(0, jpeg.size() * 6 / 10)); }},
+        // Wider than the screen, so it is streamed instead of decoded whole.
+        {"wide JPEG cut short",
+         [&](auto f) {
+             const std::string wide = Encoded(Noise(2400, 16), "JPEG").toStdString();
+             return Write(f, "wide-cut.jpg", wide.substr(0, wide.size() * 6 / 10));
+         }},
         {"bitmap cut short",
          [&](auto f) { return Write(f, "cut.bmp", bmp.substr(0, bmp.size() * 6 / 10)); }},
         {"JPEG header of 60000 x 60000",
@@ -394,6 +426,10 @@ TEST_F(PictureFaultTest, FilesFromRealFoldersNeverHalfSetTheDesktop) {
          [](auto f) { return Write(f, "huge.bmp", BitmapClaiming(60000, 60000)); }},
         {"bitmap header within the budget, tiny file",
          [](auto f) { return Write(f, "large.bmp", BitmapClaiming(12000, 8000)); }},
+        {"PNG header of 60000 x 60000",
+         [](auto f) { return Write(f, "huge.png", PngClaiming(60000, 60000)); }},
+        {"PNG header within the budget, tiny file",
+         [](auto f) { return Write(f, "large.png", PngClaiming(12000, 8000)); }},
         {"GIF of 3000 frames", [](auto f) { return Write(f, "many.gif", ManyFrameGif(3000)); },
          Outcome::ShowsRed},
         {"named pipe",

@@ -2,10 +2,12 @@
 #include "engine/WallpaperApplier.h"
 #include "fakes/ChildProcess.h"
 #include "fakes/Fakes.h"
+#include "platform/Folders.h"
 #include "platform/RegistryFile.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/X11RootBackend.h"
 #include "platform/qt/ImageSurface.h"
+#include "platform/qt/JpegDecoder.h"
 
 #include <QImage>
 #include <cstdlib>
@@ -173,6 +175,35 @@ TEST_F(RootWallpaperTest, TiledCentredAndStretchedAsTheScreenShowsThem) {
         EXPECT_TRUE(Near(m_screen.pixel(x, y), 0x1010e0))
             << x << "," << y << std::hex << " " << m_screen.pixel(x, y);
     EXPECT_FALSE(m_screen.pixmapExists(centred));
+}
+
+// A JPEG larger than the screen is never whole in memory: the screen gets the
+// parts it shows, which must be exactly the picture's pixels there.
+TEST_F(RootWallpaperTest, APictureLargerThanTheScreenShowsItsOwnPixels) {
+    const int W = m_screen.width(), H = m_screen.height();
+    // One pixel more than an even overhang, so the centring's rounding shows.
+    const int w = W + 181, h = H + 221;
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x / 8 + y / 8) & 0xff));
+    const std::string jpeg = m_home.root() + "large.jpg";
+    ASSERT_TRUE(picture.save(QString::fromStdString(jpeg), "JPEG", 95));
+    QImage decoded;
+    ASSERT_EQ(JpegDecoder::decode(
+                  jpeg, 0, 0, [](int, int) { return true; }, decoded),
+              JpegDecoder::Result::Decoded);
+    const auto at = [&](int x, int y) { return decoded.pixel(x, y) & 0xffffff; };
+
+    ApplyWallpaper(jpeg, 1, 0, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(TempBitmapPath())).size(), QSize(w, h));
+    for (auto [x, y] : {std::pair{0, 0}, {W - 1, 200}, {W / 2, H / 2}, {17, H - 1}, {W - 1, H - 1}})
+        EXPECT_EQ(m_screen.pixel(x, y), at(x, y)) << x << "," << y;
+
+    ApplyWallpaper(jpeg, 0, 0, 0);
+    const int sx = 90, sy = 110; // (W - w) / 2 and (H - h) / 2, rounded toward zero
+    for (auto [x, y] : {std::pair{0, 0}, {W - 1, 200}, {W / 2, H / 2}, {17, H - 1}, {W - 1, H - 1}})
+        EXPECT_EQ(m_screen.pixel(x, y), at(x + sx, y + sy)) << x << "," << y;
 }
 
 TEST_F(RootWallpaperTest, NoPictureShowsTheDesktopColourAndFreesThePicture) {

@@ -274,21 +274,39 @@ bool X11RootBackend::apply(const WallpaperRequest& request) {
     ErrorTrap trap;
     RootImage image(d, wa.visual, wa.depth, m_sharedMemory);
     const PixelLayout layout(wa.visual, wa.depth);
+    const int W = wa.width, H = wa.height;
+    // The picture's size, and where the pixels the image holds lie in it: a big
+    // picture saved by this process is kept only as the parts a screen shows.
+    int w = 0, h = 0;
+    QPoint origin(0, 0);
     if (request.placement != WallpaperPlacement::ColorOnly) {
         // The temporary bitmap was usually saved by this process a moment ago; its
         // rows already are the root's pixels when the visual is plain 8-8-8.
         bool read = false;
-        if (layout.plain) {
-            if (const QImage saved = SavedBitmap::take(request.file); !saved.isNull())
-                read = image.borrow(saved);
+        if (const QSize whole = SavedBitmap::size(request.file); layout.plain && whole.isValid()) {
+            const QRect shown = request.placement == WallpaperPlacement::Center
+                                    ? SavedBitmap::centredRegion(QSize(W, H), whole)
+                                    : SavedBitmap::tiledRegion(QSize(W, H), whole);
+            SavedBitmap::Part part;
+            if (SavedBitmap::takeRegion(request.file, shown, part) && image.borrow(part.pixels)) {
+                read = true;
+                w = whole.width();
+                h = whole.height();
+                origin = part.origin;
+            }
         }
-        if (!read && !BitmapReader::read(request.file, image))
-            return fail("cannot read " + request.file);
+        if (!read) {
+            if (!BitmapReader::read(request.file, image))
+                return fail("cannot read " + request.file);
+            w = image.width();
+            h = image.height();
+        }
     }
     trap.reset(); // a refused shared-memory attachment was handled by falling back
-
-    const int W = wa.width, H = wa.height;
-    const int w = image.width(), h = image.height();
+    // Puts the picture's rectangle at sx, sy (in the whole picture's coordinates).
+    const auto put = [&](Drawable target, GC gc, int sx, int sy, int dx, int dy, int cw, int ch) {
+        image.put(target, gc, sx - origin.x(), sy - origin.y(), dx, dy, cw, ch);
+    };
     if (!image.borrowed() && (!layout.plain || layout.extra)) {
         uint32_t* p = image.pixels();
         for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
@@ -305,22 +323,20 @@ bool X11RootBackend::apply(const WallpaperRequest& request) {
         XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(W), static_cast<unsigned>(H));
     } else if (request.placement == WallpaperPlacement::Center) {
         // A picture larger than the screen shows its middle, as centring promises.
-        const int x = (W - w) / 2, y = (H - h) / 2;
-        const int sx = std::max(0, -x), sy = std::max(0, -y);
-        const int dx = std::max(0, x), dy = std::max(0, y);
-        const int cw = std::min(w - sx, W), ch = std::min(h - sy, H);
-        if (cw < W || ch < H)
+        const QRect shown = SavedBitmap::centredRegion(QSize(W, H), QSize(w, h));
+        const int dx = std::max(0, (W - w) / 2), dy = std::max(0, (H - h) / 2);
+        if (shown.width() < W || shown.height() < H)
             XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(W), static_cast<unsigned>(H));
-        image.put(pixmap, gc, sx, sy, dx, dy, cw, ch);
+        put(pixmap, gc, shown.x(), shown.y(), dx, dy, shown.width(), shown.height());
     } else if (w >= W && h >= H) {
-        image.put(pixmap, gc, 0, 0, 0, 0, W, H);
+        put(pixmap, gc, 0, 0, 0, 0, W, H);
     } else {
         // Send the picture once and let the server repeat it from the top-left.
         const int tw = std::min(w, W), th = std::min(h, H);
         const Pixmap tile =
             XCreatePixmap(d, root, static_cast<unsigned>(tw), static_cast<unsigned>(th),
                           static_cast<unsigned>(wa.depth));
-        image.put(tile, gc, 0, 0, 0, 0, tw, th);
+        put(tile, gc, 0, 0, 0, 0, tw, th);
         XSetTile(d, gc, tile);
         XSetTSOrigin(d, gc, 0, 0);
         XSetFillStyle(d, gc, FillTiled);

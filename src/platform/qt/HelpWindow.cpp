@@ -79,9 +79,10 @@ void HelpWindow::followLink(const QUrl& link) {
     const QUrl target = m_browser->source().resolved(link);
     if (target.isLocalFile() && target.path().endsWith(QStringLiteral(".html"))) {
         const QString file = target.toLocalFile();
-        if (QFileInfo(file).isFile()) {
+        if (QFileInfo(file).isFile())
             m_browser->setSource(target);
-        }
+        else
+            showPage(file); // says which page is missing
         return;
     }
     if (host().launcher)

@@ -1,7 +1,9 @@
 #include "platform/qt/ImageSurface.h"
 
+#include "platform/Services.h"
 #include "platform/desktop/BitmapReader.h"
 #include "platform/qt/JpegDecoder.h"
+#include "platform/qt/PixelMemory.h"
 #include "platform/qt/SavedBitmap.h"
 
 #include <QFile>
@@ -215,7 +217,148 @@ JpegDecoder::Result ReadBitmap(int fd, QImage& picture) {
     return JpegDecoder::Result::Decoded;
 }
 
+constexpr uint32_t HeaderBytes = 14 + 40;
+
+// In memory that faults in by huge pages where it can: every page is written at once.
+QImage NewRgb32(int width, int height) {
+    void* memory = AllocatePixels(std::size_t(width) * std::size_t(height) * 4);
+    if (!memory)
+        return QImage();
+    return QImage(static_cast<uchar*>(memory), width, height, width * 4, QImage::Format_RGB32,
+                  FreePixels, memory);
+}
+
+// The file and information headers of a 32-bit bottom-up bitmap; false when the
+// picture is too big for the format's 32-bit file size.
+bool BitmapHeader(uint8_t (&header)[HeaderBytes], int width, int height) {
+    // 32 bits a pixel, as the display holds them: the rows of the surface go to
+    // the file as they are, with no conversion and no padding.
+    const uint64_t dataBytes = uint64_t(width) * 4 * uint64_t(height);
+    if (dataBytes + HeaderBytes > UINT32_MAX)
+        return false;
+    std::memset(header, 0, HeaderBytes);
+    header[0] = 'B';
+    header[1] = 'M';
+    PutU32(header + 2, uint32_t(dataBytes + HeaderBytes));
+    PutU32(header + 10, HeaderBytes);
+    PutU32(header + 14, 40);
+    PutU32(header + 18, uint32_t(width));
+    PutU32(header + 22, uint32_t(height)); // positive: rows stored bottom-up
+    PutU16(header + 26, 1);
+    PutU16(header + 28, 32);
+    PutU32(header + 34, uint32_t(dataBytes));
+    PutU32(header + 38, 3780); // 96 dots per inch
+    PutU32(header + 42, 3780);
+    return true;
+}
+
+bool PWriteAll(int fd, const uint8_t* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Decoded rows straight into a bitmap file, and into the parts of the picture a
+// screen shows. The file stores rows bottom-up, so a band of rows is laid out
+// last row first and goes to its place in the file in one write.
+class BitmapStream : public JpegDecoder::RowTarget {
+  public:
+    BitmapStream(int fd, QSize size, const std::vector<QRect>& shown)
+        : m_fd(fd), m_size(size), m_shown(shown) {}
+
+    bool begin(int width, int height) override {
+        uint8_t header[HeaderBytes];
+        if (QSize(width, height) != m_size || !BitmapHeader(header, width, height))
+            return false;
+        m_rowBytes = std::size_t(width) * 4;
+        // Writes of a few megabytes: few calls, yet a small buffer.
+        m_bandRows = int(
+            std::clamp<std::size_t>((std::size_t(4) << 20) / m_rowBytes, 1, std::size_t(height)));
+        m_band.reset(static_cast<uint8_t*>(AllocatePixels(m_rowBytes * std::size_t(m_bandRows))));
+        if (!m_band)
+            return false;
+        for (const QRect& r : m_shown) {
+            m_parts.push_back({NewRgb32(r.width(), r.height()), r.topLeft()});
+            if (m_parts.back().pixels.isNull())
+                return false;
+        }
+        return PWriteAll(m_fd, header, HeaderBytes, 0);
+    }
+
+    uint8_t* row(int y) override {
+        return m_band.get() + std::size_t(m_bandRows - 1 - y % m_bandRows) * m_rowBytes;
+    }
+
+    bool rowDone(int y) override {
+        const uint8_t* pixels = row(y);
+        for (SavedBitmap::Part& part : m_parts) {
+            const int top = part.origin.y();
+            if (y >= top && y < top + part.pixels.height())
+                std::memcpy(part.pixels.scanLine(y - top),
+                            pixels + std::size_t(part.origin.x()) * 4,
+                            std::size_t(part.pixels.width()) * 4);
+        }
+        if (y % m_bandRows != m_bandRows - 1 && y != m_size.height() - 1)
+            return true;
+        const int count = y % m_bandRows + 1;
+        return PWriteAll(m_fd, m_band.get() + std::size_t(m_bandRows - count) * m_rowBytes,
+                         std::size_t(count) * m_rowBytes,
+                         off_t(HeaderBytes + std::size_t(m_size.height() - 1 - y) * m_rowBytes));
+    }
+
+    std::vector<SavedBitmap::Part> takeParts() { return std::move(m_parts); }
+
+  private:
+    struct Release {
+        void operator()(uint8_t* p) const { FreePixels(p); }
+    };
+    int m_fd;
+    QSize m_size;
+    std::vector<QRect> m_shown;
+    std::size_t m_rowBytes = 0;
+    int m_bandRows = 1;
+    std::unique_ptr<uint8_t, Release> m_band;
+    std::vector<SavedBitmap::Part> m_parts;
+};
+
+// The screen, when the program knows it.
+QSize ScreenSize() {
+    if (!host().screen)
+        return QSize();
+    const PixelSize size = host().screen->screenSize();
+    return QSize(size.width, size.height);
+}
+
 } // namespace
+
+// A JPEG picture whose pixels have not been decoded yet.
+struct ImageSurface::Deferred {
+    std::string path;
+    QSize size;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, &std::fclose};
+
+    // The file as it was loaded; once streamed and closed, it is opened again.
+    std::FILE* open() {
+        if (!file) {
+            const int fd = OpenPictureFile(path);
+            if (fd >= 0) {
+                file.reset(::fdopen(fd, "rb"));
+                if (!file)
+                    ::close(fd);
+            }
+        }
+        return file.get();
+    }
+};
 
 ImageSurface::ImageSurface(Rgb background, bool autoSize)
     : m_background(qRgb(background.r, background.g, background.b)), m_autoSize(autoSize) {
@@ -234,6 +377,7 @@ void ImageSurface::resize(int width, int height) {
     height = std::clamp(height, 0, MaxSide);
     if (width == m_width && height == m_height)
         return;
+    decodeDeferred();
     if (!m_image.isNull()) {
         // The persistent drawing keeps what fits; new area shows the background.
         QImage resized = filled(width, height);
@@ -246,6 +390,29 @@ void ImageSurface::resize(int width, int height) {
 
 void ImageSurface::clear() {
     m_image = QImage();
+    m_deferred.reset();
+}
+
+void ImageSurface::decodeDeferred() const {
+    if (!m_deferred)
+        return;
+    const std::shared_ptr<Deferred> deferred = std::move(m_deferred);
+    m_deferred.reset();
+    QImage picture;
+    std::FILE* file = deferred->open();
+    const auto accept = [](int w, int h) { return AcceptableSize(QSize(w, h)); };
+    const bool decoded =
+        file && JpegDecoder::decode(file, 0, 0, accept, picture) == JpegDecoder::Result::Decoded &&
+        picture.size() == deferred->size;
+    if (decoded && picture.size() == QSize(m_width, m_height) && m_deferredWidth == m_width &&
+        m_deferredHeight == m_height) {
+        m_image = std::move(picture);
+        return;
+    }
+    // A picture that can no longer be decoded leaves the background.
+    m_image = filled(m_width, m_height);
+    if (decoded)
+        CopyBlock(m_image, 0, 0, picture, 0, 0, m_deferredWidth, m_deferredHeight);
 }
 
 QImage ImageSurface::filled(int width, int height) const {
@@ -255,10 +422,12 @@ QImage ImageSurface::filled(int width, int height) const {
 }
 
 QImage ImageSurface::image() const {
+    decodeDeferred();
     return m_image.isNull() ? filled(m_width, m_height) : m_image;
 }
 
 QImage& ImageSurface::pixels() {
+    decodeDeferred();
     if (m_image.isNull())
         m_image = filled(m_width, m_height);
     return m_image;
@@ -279,6 +448,21 @@ bool ImageSurface::loadPicture(const std::string& path, int fitWidth, int fitHei
     QImage picture;
     const auto accept = [](int w, int h) { return AcceptableSize(QSize(w, h)); };
     JpegDecoder::Result result = ReadBitmap(fd, picture);
+    if (result == JpegDecoder::Result::NotMine && fitWidth <= 0 && m_autoSize) {
+        // A JPEG larger than the screen is decoded when its pixels are needed:
+        // saved as a bitmap it is streamed, and only the screen's parts are kept.
+        QSize size;
+        const QSize screen = ScreenSize();
+        if (JpegDecoder::readSize(file.get(), size) == JpegDecoder::Result::Decoded &&
+            AcceptableSize(size) && screen.isValid() &&
+            (size.width() > screen.width() || size.height() > screen.height())) {
+            m_image = QImage();
+            m_deferred = std::make_shared<Deferred>(Deferred{path, size, std::move(file)});
+            m_width = m_deferredWidth = size.width();
+            m_height = m_deferredHeight = size.height();
+            return true;
+        }
+    }
     if (result == JpegDecoder::Result::NotMine)
         result = JpegDecoder::decode(file.get(), fitWidth, fitHeight, accept, picture);
     switch (result) {
@@ -287,8 +471,10 @@ bool ImageSurface::loadPicture(const std::string& path, int fitWidth, int fitHei
     case JpegDecoder::Result::Broken:
         return false;
     case JpegDecoder::Result::NotMine: {
+        // The stream may have read ahead and rewound only its own buffer.
         QFile device;
-        if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+        if (::lseek(fd, 0, SEEK_SET) != 0 ||
+            !device.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
             !ReadWithToolkit(&device, fitWidth, fitHeight, picture))
             return false;
         break;
@@ -310,6 +496,7 @@ bool ImageSurface::loadPicture(const std::string& path, int fitWidth, int fitHei
         m_width = picture.width();
         m_height = picture.height();
         m_image = std::move(picture);
+        m_deferred.reset();
     } else {
         CopyBlock(pixels(), 0, 0, picture, 0, 0, picture.width(), picture.height());
     }
@@ -325,10 +512,31 @@ void ImageSurface::bitBlt(int dx, int dy, int w, int h, const PictureSurface& sr
     const auto* source = dynamic_cast<const ImageSurface*>(&src);
     if (!source)
         return;
+    if (source->m_deferred && dx == 0 && dy == 0 && sx == 0 && sy == 0) {
+        const int cw = std::min({w, source->m_width, m_width});
+        const int ch = std::min({h, source->m_height, m_height});
+        // A deferred picture onto a surface that shows only its background: the
+        // top-left of the picture is still to be decoded, here as well.
+        if (!m_deferred && m_image.isNull() && source->m_deferredWidth == source->m_width &&
+            source->m_deferredHeight == source->m_height) {
+            if (cw > 0 && ch > 0) {
+                m_deferred = source->m_deferred;
+                m_deferredWidth = cw;
+                m_deferredHeight = ch;
+            }
+            return;
+        }
+        // Copying back the very pixels this surface shows changes nothing.
+        if (m_deferred == source->m_deferred && m_deferredWidth == m_width &&
+            m_deferredHeight == m_height && cw <= source->m_deferredWidth &&
+            ch <= source->m_deferredHeight)
+            return;
+    }
     // A whole surface onto a whole surface of the same size: share the pixels.
     if (dx == 0 && dy == 0 && sx == 0 && sy == 0 && source->m_width == m_width &&
         source->m_height == m_height && w >= m_width && h >= m_height) {
         m_image = source->image();
+        m_deferred.reset();
         return;
     }
     const QImage from = source->image();
@@ -386,6 +594,7 @@ void ImageSurface::stretchBlt(int dx, int dy, int dw, int dh, const PictureSurfa
     }
     if (dx == 0 && dy == 0 && dw == m_width && dh == m_height) {
         m_image = std::move(result);
+        m_deferred.reset();
         return;
     }
     CopyBlock(pixels(), dx, dy, result, 0, 0, dw, dh);
@@ -394,28 +603,13 @@ void ImageSurface::stretchBlt(int dx, int dy, int dw, int dh, const PictureSurfa
 bool ImageSurface::saveBitmap(const std::string& path) {
     if (m_width <= 0 || m_height <= 0)
         return false;
+    if (m_deferred && m_deferredWidth == m_width && m_deferredHeight == m_height)
+        return streamBitmap(path);
     const QImage picture = image();
-    // 32 bits a pixel, as the display holds them: the rows of the surface go to
-    // the file as they are, with no conversion and no padding.
     const std::size_t rowBytes = std::size_t(m_width) * 4;
-    const uint64_t dataBytes = uint64_t(rowBytes) * uint64_t(m_height);
-    constexpr uint32_t HeaderBytes = 14 + 40;
-    if (dataBytes + HeaderBytes > UINT32_MAX)
+    uint8_t header[HeaderBytes];
+    if (!BitmapHeader(header, m_width, m_height))
         return false;
-
-    uint8_t header[HeaderBytes] = {};
-    header[0] = 'B';
-    header[1] = 'M';
-    PutU32(header + 2, uint32_t(dataBytes + HeaderBytes));
-    PutU32(header + 10, HeaderBytes);
-    PutU32(header + 14, 40);
-    PutU32(header + 18, uint32_t(m_width));
-    PutU32(header + 22, uint32_t(m_height)); // positive: rows stored bottom-up
-    PutU16(header + 26, 1);
-    PutU16(header + 28, 32);
-    PutU32(header + 34, uint32_t(dataBytes));
-    PutU32(header + 38, 3780); // 96 dots per inch
-    PutU32(header + 42, 3780);
 
     // The desktop may read the file at any moment: it must never see half a bitmap.
     TempFile file(path);
@@ -440,6 +634,31 @@ bool ImageSurface::saveBitmap(const std::string& path) {
         return false;
     // The desktop service of this process may take the pixels from here.
     SavedBitmap::remember(path, picture);
+    return true;
+}
+
+bool ImageSurface::streamBitmap(const std::string& path) {
+    const std::shared_ptr<Deferred> deferred = m_deferred;
+    std::FILE* source = deferred->open();
+    if (!source)
+        return false;
+    std::vector<QRect> shown;
+    if (const QSize screen = ScreenSize(); screen.isValid()) {
+        shown.push_back(SavedBitmap::tiledRegion(screen, deferred->size));
+        const QRect centred = SavedBitmap::centredRegion(screen, deferred->size);
+        if (centred != shown.front())
+            shown.push_back(centred);
+    }
+    TempFile file(path);
+    if (file.fd() < 0)
+        return false;
+    BitmapStream stream(file.fd(), deferred->size, shown);
+    const bool written = JpegDecoder::stream(source, stream) == JpegDecoder::Result::Decoded;
+    // The picture is not read again unless its pixels are asked for.
+    deferred->file.reset();
+    if (!written || !file.commit(path))
+        return false;
+    SavedBitmap::rememberParts(path, deferred->size, stream.takeParts());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/SystemColors.h"
 
 #include <QImage>
+#include <memory>
 
 namespace zeb {
 
@@ -33,9 +34,13 @@ class ImageSurface : public PictureSurface {
     static constexpr int MaxSide = 32768;
     static constexpr qint64 MaxBytes = qint64(1) << 30;
 
+    struct Deferred;
+
   private:
     QImage& pixels(); // materialises the background before drawing
     QImage filled(int width, int height) const;
+    void decodeDeferred() const;
+    bool streamBitmap(const std::string& path);
 
     QRgb m_background;
     bool m_autoSize;
@@ -43,7 +48,15 @@ class ImageSurface : public PictureSurface {
     int m_y = 0;
     int m_width = 0;
     int m_height = 0;
-    QImage m_image; // null while the surface shows only its background
+    // Null while the surface shows only its background, or a deferred picture.
+    mutable QImage m_image;
+    // A big JPEG is not decoded when it is loaded: the surface shows the top-left
+    // m_deferredWidth x m_deferredHeight of it (the background elsewhere) and
+    // decodes it when its pixels are first needed, or streams it row by row
+    // into a bitmap file without ever holding the whole picture.
+    mutable std::shared_ptr<Deferred> m_deferred;
+    mutable int m_deferredWidth = 0;
+    mutable int m_deferredHeight = 0;
 };
 
 } // namespace zeb

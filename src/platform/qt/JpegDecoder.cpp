@@ -2,6 +2,7 @@
 
 #include "platform/qt/PixelMemory.h"
 
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <fcntl.h>
@@ -45,7 +46,6 @@ struct FileCloser {
 struct Job {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
-    QImage image;
     JpegDecoder::Result result = JpegDecoder::Result::Broken;
 };
 
@@ -57,10 +57,28 @@ QImage NewPicture(int width, int height) {
                   FreePixels, memory);
 }
 
-void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::SizeCheck accept) {
+// The whole picture in memory.
+class ImageTarget : public JpegDecoder::RowTarget {
+  public:
+    explicit ImageTarget(JpegDecoder::SizeCheck accept) : m_accept(accept) {}
+    bool begin(int width, int height) override {
+        if (!m_accept(width, height))
+            return false;
+        image = NewPicture(width, height);
+        return !image.isNull();
+    }
+    uint8_t* row(int y) override { return image.scanLine(y); }
+    bool rowDone(int) override { return true; }
+    QImage image;
+
+  private:
+    JpegDecoder::SizeCheck m_accept;
+};
+
+void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::RowTarget* target,
+         QSize* headerSize) {
     jpeg_decompress_struct& cinfo = job.cinfo;
     if (setjmp(job.errors.escape)) {
-        job.image = QImage();
         job.result = JpegDecoder::Result::Broken;
         return;
     }
@@ -85,26 +103,51 @@ void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::Si
         }
     }
     jpeg_calc_output_dimensions(&cinfo);
-    if (cinfo.output_components != 4 ||
-        !accept(int(cinfo.output_width), int(cinfo.output_height))) {
-        job.result = JpegDecoder::Result::Broken;
+    if (cinfo.output_components != 4 || cinfo.output_width > unsigned(INT_MAX / 4) ||
+        cinfo.output_height > unsigned(INT_MAX))
+        return;
+    const int width = int(cinfo.output_width), height = int(cinfo.output_height);
+    if (headerSize) {
+        *headerSize = QSize(width, height);
+        job.result = JpegDecoder::Result::Decoded;
         return;
     }
-    job.image = NewPicture(int(cinfo.output_width), int(cinfo.output_height));
-    if (job.image.isNull())
+    if (!target->begin(width, height))
         return;
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height && !job.errors.cutShort) {
-        JSAMPROW row = job.image.scanLine(int(cinfo.output_scanline));
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
-            break; // suspension cannot happen with a file source; stop rather than spin
+        const int y = int(cinfo.output_scanline);
+        JSAMPROW row = target->row(y);
+        // Suspension cannot happen with a file source; stop rather than spin.
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1 || job.errors.cutShort || !target->rowDone(y))
+            break;
     }
-    if (job.errors.cutShort || cinfo.output_scanline < cinfo.output_height) {
-        job.image = QImage();
-        return; // Broken; the rest of a file that is not there is not waited for
-    }
+    // Broken; the rest of a file that is not there is not waited for.
+    if (job.errors.cutShort || cinfo.output_scanline < cinfo.output_height)
+        return;
     jpeg_finish_decompress(&cinfo);
     job.result = JpegDecoder::Result::Decoded;
+}
+
+JpegDecoder::Result Decode(std::FILE* file, int fitWidth, int fitHeight,
+                           JpegDecoder::RowTarget* target, QSize* headerSize) {
+    unsigned char magic[3] = {};
+    const bool jpeg = std::fread(magic, 1, 3, file) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 &&
+                      magic[2] == 0xFF;
+    std::rewind(file);
+    if (!jpeg)
+        return JpegDecoder::Result::NotMine;
+
+    auto job = std::make_unique<Job>();
+    job->cinfo.err = jpeg_std_error(&job->errors.base);
+    job->errors.base.error_exit = ErrorExit;
+    job->errors.base.emit_message = EmitMessage;
+    Run(*job, file, fitWidth, fitHeight, target, headerSize);
+    // Safe also when creation itself failed: a structure that was never set up
+    // has no memory manager and nothing is freed.
+    jpeg_destroy_decompress(&job->cinfo);
+    std::rewind(file);
+    return job->result;
 }
 
 } // namespace
@@ -139,25 +182,19 @@ JpegDecoder::Result JpegDecoder::decode(const std::string& path, int fitWidth, i
 
 JpegDecoder::Result JpegDecoder::decode(std::FILE* file, int fitWidth, int fitHeight,
                                         SizeCheck accept, QImage& out) {
-    unsigned char magic[3] = {};
-    const bool jpeg = std::fread(magic, 1, 3, file) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 &&
-                      magic[2] == 0xFF;
-    std::rewind(file);
-    if (!jpeg)
-        return Result::NotMine;
+    ImageTarget target(accept);
+    const Result result = Decode(file, fitWidth, fitHeight, &target, nullptr);
+    if (result == Result::Decoded)
+        out = std::move(target.image);
+    return result;
+}
 
-    auto job = std::make_unique<Job>();
-    job->cinfo.err = jpeg_std_error(&job->errors.base);
-    job->errors.base.error_exit = ErrorExit;
-    job->errors.base.emit_message = EmitMessage;
-    Run(*job, file, fitWidth, fitHeight, accept);
-    // Safe also when creation itself failed: a structure that was never set up
-    // has no memory manager and nothing is freed.
-    jpeg_destroy_decompress(&job->cinfo);
-    std::rewind(file);
-    if (job->result == Result::Decoded)
-        out = std::move(job->image);
-    return job->result;
+JpegDecoder::Result JpegDecoder::stream(std::FILE* file, RowTarget& target) {
+    return Decode(file, 0, 0, &target, nullptr);
+}
+
+JpegDecoder::Result JpegDecoder::readSize(std::FILE* file, QSize& size) {
+    return Decode(file, 0, 0, nullptr, &size);
 }
 
 } // namespace zeb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,23 @@ class JpegDecoder {
     // The same from an open file, which is left at its start for another loader.
     static Result decode(std::FILE* file, int fitWidth, int fitHeight, SizeCheck accept,
                          QImage& out);
+
+    // Where the rows of a streamed decode go, top to bottom, so that a picture
+    // need never be whole in memory.
+    class RowTarget {
+      public:
+        virtual ~RowTarget() = default;
+        // The picture's size, before any row; false refuses it (Broken).
+        virtual bool begin(int width, int height) = 0;
+        // Room for row y (width x 4 bytes), asked for just before it is decoded.
+        virtual uint8_t* row(int y) = 0;
+        // Row y is there; false stops the decode (Broken).
+        virtual bool rowDone(int y) = 0;
+    };
+    static Result stream(std::FILE* file, RowTarget& target);
+    // Only the header: Decoded with the full size when the whole picture can be
+    // decoded or streamed by this decoder.
+    static Result readSize(std::FILE* file, QSize& size);
 };
 
 // Opens a picture for reading without ever blocking (a named pipe, a device): a

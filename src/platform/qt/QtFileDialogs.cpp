@@ -3,6 +3,7 @@
 #include "platform/FileChoosers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -133,6 +134,20 @@ std::string QtFileDialogs::chooseOpenFile(const std::string& filter,
 std::string QtFileDialogs::chooseSaveFile(const std::string& filter,
                                           const std::string& initialDir) {
     return Run(true, filter, initialDir);
+}
+
+std::string QtFileDialogs::chooseFolder() {
+    // Only real folders can be confirmed; the browse starts at the user's home,
+    // this host's counterpart of the desktop.
+    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("ﾌｫﾙﾀﾞを選択してください"),
+                       QDir::homePath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.first().toStdString();
 }
 
 } // namespace zeb

@@ -12,6 +12,7 @@ class QtFileDialogs : public FileDialogs {
   public:
     std::string chooseOpenFile(const std::string& filter, const std::string& initialDir) override;
     std::string chooseSaveFile(const std::string& filter, const std::string& initialDir) override;
+    std::string chooseFolder() override;
 
     // Qt name filters for a NUL-separated filter text. Patterns match without regard
     // to case, as they did where the program comes from, and "*.*" means every file.

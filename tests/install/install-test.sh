@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# A user's install from the build folder, end to end:
+#   - cmake --install into a temporary prefix puts the program, its help and
+#     Readme.txt in <prefix>/lib/zebrine/, a link in <prefix>/bin, and the desktop
+#     entry, icon and metadata in <prefix>/share; the entry and the metadata validate;
+#   - the installed program, started through the link on a private X server, opens
+#     its own Readme.txt in a stand-in editor and its help on the contents page;
+#   - cpack builds a Debian package holding the same files, with dependencies.
+#   install-test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+limit=${ZEB_INSTALL_WAIT:-20} # seconds for a window or a file to appear
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+for t in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool; do
+  command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
+done
+
+run=$(mktemp -d /tmp/zebrine-install.XXXXXX)
+xvfb=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$run"
+}
+trap cleanup EXIT
+
+# Polls a command until it succeeds or the limit passes.
+wait_for() {
+  local i
+  for ((i = 0; i < limit * 10; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+echo "== cmake --install into $run/prefix"
+prefix=$run/prefix
+cmake --install "$build" --prefix "$prefix" >"$run/install.log" 2>&1 || {
+  cat "$run/install.log"
+  fail "cmake --install failed"
+}
+app=$prefix/lib/zebrine
+[ -L "$prefix/bin/zebrine" ] || fail "no link $prefix/bin/zebrine"
+[ "$(readlink -f "$prefix/bin/zebrine")" = "$(readlink -f "$app/zebrine")" ] ||
+  fail "bin/zebrine does not lead to lib/zebrine/zebrine"
+for f in "$app/zebrine" "$app/Readme.txt" "$app/help/index.html" "$app/help/usinghelp.html" \
+  "$prefix/share/applications/zebrine.desktop" \
+  "$prefix/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml"; do
+  [ -f "$f" ] || fail "not installed: $f"
+done
+icons=()
+if [ -d "$source/data/icons/hicolor" ]; then
+  while IFS= read -r f; do icons+=("${f#"$source/data/icons/"}"); done \
+    < <(find "$source/data/icons/hicolor" -type f -name 'zebrine.*')
+  [ ${#icons[@]} -gt 0 ] || fail "no zebrine icon under data/icons/hicolor"
+  for f in "${icons[@]}"; do
+    [ -f "$prefix/share/icons/$f" ] || fail "icon not installed: $f"
+  done
+else
+  echo "note: the source tree holds no icon yet (data/icons/hicolor)"
+fi
+desktop-file-validate "$prefix/share/applications/zebrine.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$prefix/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml" ||
+  fail "AppStream metadata"
+
+echo "== the installed program finds its Readme.txt and help"
+export HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
+  XDG_CACHE_HOME=$run/home/.cache XDG_RUNTIME_DIR=$run/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DESKTOP_SESSION XDG_CURRENT_DESKTOP PULSE_SERVER
+export QT_QPA_PLATFORM=xcb
+# The first editor the program looks for, recording the arguments it was given.
+mkdir -p "$run/tools"
+cat >"$run/tools/gnome-text-editor" <<STUB
+#!/bin/sh
+printf '%s\n' "\$#" "\$@" > "$run/editor.part" && mv "$run/editor.part" "$run/editor"
+STUB
+chmod +x "$run/tools/gnome-text-editor"
+export PATH="$run/tools:$PATH"
+
+Xvfb -screen 0 1280x1024x24 -nolisten tcp -noreset -displayfd 3 3>"$run/display" 2>/dev/null &
+xvfb=$!
+wait_for test -s "$run/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$run/display")"
+
+"$prefix/bin/zebrine" >"$run/program.log" 2>&1 &
+program_pid=$!
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+has_window() { [ -n "$(find_window "$1")" ]; }
+wait_for has_window '^Zebrine Version1\.5$' || fail "the main window did not show ($(xdotool search --name . getwindowname %@ 2>/dev/null | tr "\n" "|"); $(head -c 300 "$run/program.log"))"
+main=$(find_window '^Zebrine Version1\.5$')
+# Menus by their keys: ﾍﾙﾌﾟ(&H), then Readme.txtを表示(&T) or 目次(&C).
+menu_key() {
+  xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+  sleep 0.3
+  xdotool key alt+h
+  sleep 0.5
+  xdotool key "$1"
+}
+# Keys can be lost while a loaded machine is still mapping the window: try again.
+limit_saved=$limit
+limit=5
+for _ in 1 2 3; do
+  menu_key t
+  wait_for test -f "$run/editor" && break
+done
+test -f "$run/editor" || fail "the editor was not started for Readme.txt"
+expected=$(printf '1\n%s\n' "$(readlink -f "$app")/Readme.txt")
+[ "$(cat "$run/editor")" = "$expected" ] ||
+  fail "the editor got $(tr '\n' ' ' <"$run/editor"), not $expected"
+for _ in 1 2 3; do
+  menu_key c
+  wait_for has_window '^目次 - Zebrine ヘルプ$' && break
+done
+limit=$limit_saved
+has_window '^目次 - Zebrine ヘルプ$' ||
+  fail "the help window did not open on its contents page ($(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+# A logout ends the program, and its help window with it.
+kill -TERM "$program_pid"
+wait_for bash -c "! kill -0 $program_pid" || fail "the program did not end on SIGTERM"
+program_pid=
+
+echo "== cpack -G DEB"
+(cd "$run" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$run/package") \
+  >"$run/cpack.log" 2>&1 || {
+  cat "$run/cpack.log"
+  fail "cpack failed"
+}
+deb=$(ls "$run"/package/zebrine_*.deb 2>/dev/null | head -n1)
+[ -n "$deb" ] || fail "no package built"
+dpkg-deb -c "$deb" >"$run/contents"
+for f in ./usr/lib/zebrine/zebrine ./usr/bin/zebrine ./usr/lib/zebrine/Readme.txt \
+  ./usr/lib/zebrine/help/index.html ./usr/share/applications/zebrine.desktop \
+  ./usr/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml; do
+  grep -q " $f\( \|$\)" "$run/contents" || fail "the package lacks $f"
+done
+for f in "${icons[@]}"; do
+  grep -q " ./usr/share/icons/$f\$" "$run/contents" || fail "the package lacks the icon $f"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libqt6widgets6 libcanberra0 fonts-ipafont-gothic; do
+  grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
+done
+echo "package: $(basename "$deb"), $(wc -l <"$run/contents") entries"
+echo "depends: $depends"
+echo "PASS"

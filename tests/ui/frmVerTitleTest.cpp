@@ -1,0 +1,144 @@
+#include "ui/frmTitle.h"
+#include "ui/frmVer.h"
+
+#include "core/Model.h"
+#include "fakes/AppHost.h"
+#include "ui/EventLabel.h"
+#include "ui/ModalDriver.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zeb {
+namespace {
+
+class frmVerTest : public ::testing::Test, protected test::AppHost {};
+
+TEST_F(frmVerTest, ShowsTheLaunchesOfThisRunAndTheFixedTexts) {
+    for (int launches : {1, 12}) {
+        model().app.CarryNum = launches;
+        frmVer d(nullptr);
+        EXPECT_EQ(d.lblCarryNum->text(),
+                  QStringLiteral("今回で ") + QString::number(launches) + QStringLiteral("回起動しました"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("ばぁーじょん情報"));
+        EXPECT_EQ(d.lblTool->text(), QStringLiteral("らんだむぜぶりーぬ"));
+        EXPECT_EQ(d.lblTitle->text(), QStringLiteral("Zebrine"));
+        EXPECT_EQ(d.lblVer->text(), QStringLiteral("Version 1.5"));
+        EXPECT_EQ(d.lblLastUpDate->text(), QStringLiteral("LastUpDate 1998/11/16"));
+        EXPECT_EQ(d.lblMail->text(), QStringLiteral("メールを送る"));
+        EXPECT_EQ(d.cmdOK->text(), QStringLiteral("OK"));
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    }
+}
+
+TEST_F(frmVerTest, IconAnswersMailLinkOpensTheMailProgramAndOkSounds) {
+    model().se.SeFileName[SoundOk] = "ok.wav";
+    frmVer d(nullptr);
+    d.show();
+    QTest::mouseClick(d.Image1, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "あれっ！？見つかっちゃった！(^^)ゞ");
+    EXPECT_EQ(boxes.shown[0].title, "見つかっちゃった！");
+    EXPECT_EQ(boxes.shown[0].style, 0);
+
+    QTest::mouseClick(d.lblMail, Qt::LeftButton);
+    EXPECT_EQ(launcher.documents, std::vector<std::string>{"mailto:zebrine@example.org"});
+    EXPECT_TRUE(launcher.programs.empty());
+
+    d.cmdOK->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(sound.played, std::vector<std::string>{"ok.wav"});
+}
+
+TEST_F(frmVerTest, HelpMenuOpensItWithTheMainWindowOutOfTheTopBand) {
+    model().app.WndFrontView = 1;
+    model().app.CarryNum = 3;
+    frmMain w;
+    w.show();
+    bool opened = false;
+    test::WhenModal<frmVer>([&](frmVer& d) {
+        opened = true;
+        EXPECT_EQ(d.lblCarryNum->text(), QStringLiteral("今回で 3回起動しました"));
+        EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        d.close();
+    });
+    w.mnuHelpVer->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+class frmTitleTest : public ::testing::Test, protected test::AppHost {
+  protected:
+    frmTitleTest() {
+        model().se.SeFileName[StartMorning] = "morning.wav";
+        model().se.SeFileName[StartNoon] = "noon.wav";
+        model().se.SeFileName[StartNight] = "night.wav";
+    }
+};
+
+TEST_F(frmTitleTest, PlaysTheStartSoundOfTheHoursBand) {
+    const struct {
+        int hour;
+        const char* sound;
+    } cases[] = {{7, "morning.wav"}, {4, "night.wav"}, {10, "noon.wav"}, {20, "night.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hour);
+        sound.played.clear();
+        clock.set(2026, 12, 13, c.hour, 30);
+        frmTitle title({});
+        EXPECT_EQ(model().run.ClockNow.Hour, c.hour);
+        EXPECT_EQ(sound.played, std::vector<std::string>{c.sound});
+    }
+}
+
+TEST_F(frmTitleTest, BlueGradientAndWhiteTexts) {
+    frmTitle title({});
+    EXPECT_EQ(title.size(), QSize(312, 168));
+    EXPECT_EQ(title.lblTitle->text(), QStringLiteral("Zebrine"));
+    EXPECT_EQ(title.lblVer->text(), QStringLiteral("Version1.5"));
+    EXPECT_EQ(title.lblMes->text(), QString());
+    EXPECT_EQ(title.Label1->text(), QString::fromUtf8(kTitleCredit));
+    EXPECT_TRUE(title.lblTitle->font().italic());
+    const QImage image = title.grab().toImage();
+    // Sample the right edge, clear of every label.
+    const int x = image.width() - 2;
+    for (const auto& [row, blue] : {std::pair{0, 255}, {1, 255}, {2, 254}, {100, 156}, {167, 89}})
+        EXPECT_EQ(image.pixelColor(x, row), QColor(0, 0, blue)) << row;
+}
+
+TEST_F(frmTitleTest, ClickBeforeTheTimerOpensTheMainWindowOnce) {
+    int shown = 0;
+    frmTitle title([&] { ++shown; });
+    title.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&title));
+    EXPECT_TRUE(title.Timer1->isActive());
+    EXPECT_EQ(title.Timer1->interval(), 2000);
+    QTest::mouseClick(title.lblVer, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(title.isVisible());
+    EXPECT_FALSE(title.Timer1->isActive());
+    title.Timer1_Timer(); // a tick already queued
+    title.close();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(frmTitleTest, TimerOpensTheMainWindowAfterTwoSeconds) {
+    int shown = 0;
+    frmTitle title([&] { ++shown; });
+    title.show();
+    QTest::qWait(1500);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 5000));
+    EXPECT_FALSE(title.isVisible());
+    QTest::mouseClick(&title, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace
+} // namespace zeb
