@@ -233,6 +233,11 @@ TEST_F(ManualModeTest, OpenedConfigurationShowsAndSavesUnderANewNameByteForByte)
         },
         10s));
 
+    // The manual thumbnail shows the opened configuration's picture.
+    const auto thumb = ThumbnailCentre(0);
+    EXPECT_TRUE(PollUntil([&] { return Pixel(thumb.first, thumb.second) == kRed; }, 10s))
+        << "the opened manual wallpaper is not in its thumbnail";
+
     // 設定を名前を付けて保存(A)... is the third item; the title dialog, then the save dialog.
     Xdo({"windowfocus", "--sync", main});
     Xdo({"key", "alt+f"});

@@ -185,6 +185,9 @@ TEST_F(FileCommandsTest, OpenLoadsTheFileRebuildsTheFolderListAndShowsIt) {
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"bmp", "bmp", "bmp", "ico", "jpg", "jpg"}))
         << "BMP files first, then ICO, then JPG";
+    // The manual slot's miniature is drawn from the file just opened.
+    EXPECT_FALSE(w.fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_EQ(w.fraWM->picWMWall[0]->toolTip().toStdString(), model().wall.WM[0].WMFileName);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -253,6 +256,8 @@ TEST_F(FileCommandsTest, ClearAllOnlyOnYesAndLeavesTheCurrentFileAlone) {
     EXPECT_EQ(wall.WR.WRInterval, 600);
     EXPECT_EQ(wall.WM[0].WMFileName, "");
     EXPECT_EQ(wall.SaveTitle, "kept");
+    EXPECT_TRUE(w.fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
     EXPECT_EQ(model().run.SettingsFilePath, "/configs/current.zeb");
     EXPECT_TRUE(w.mnuFileSave->isEnabled());
 }

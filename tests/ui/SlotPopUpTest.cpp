@@ -194,7 +194,8 @@ TEST_F(SlotPopUpTest, OptionsOpenOnTheWallpaperTheModeMeans) {
     } cases[] = {{WallModeChange, 4}, {WallModeManual, 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        model().wall.WMode = c.mode;
+        // Each control answers only in its own mode, as a user meets it.
+        w.optWMode_Click(c.mode);
         QTest::mousePress(w.fraWC->lblWCFName[4], Qt::LeftButton);
         QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
         w.mnuPopUp->hide();

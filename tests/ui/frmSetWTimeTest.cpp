@@ -228,6 +228,8 @@ TEST_F(frmSetWTimeTest, TimeLabelDoubleClickOpensItWithTheScheduleStopped) {
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(model().wall.WC[5].WCFileName, "/pics/0.bmp");
     EXPECT_EQ(w.fraWC->lblWCFName[5]->toolTip(), QStringLiteral("/pics/0.bmp"));
+    EXPECT_EQ(w.fraWC->lblWCTime[5]->text(), QStringLiteral("毎日 22：00"));
+    EXPECT_EQ(w.fraWC->lblWCTime[0]->text(), QStringLiteral("日曜 04：01"));
 }
 
 } // namespace

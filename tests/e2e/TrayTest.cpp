@@ -1,0 +1,130 @@
+#include "fakes/ChildProcess.h"
+#include "fakes/Fakes.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace zeb::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kMainCaption = "^Zebrine Version1.5$";
+
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+// Clicks are repeated until they show, since the first may reach the icon before
+// it is embedded in the tray.
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        act();
+        if (Eventually(done, 1500ms))
+            return true;
+    }
+    return false;
+}
+
+bool Mapped(const std::string& name) {
+    return !RunForOutput({"xdotool", "search", "--onlyvisible", "--name", name}).empty();
+}
+
+// Windows of the program on the screen, the tray icon's and the menu's included.
+std::string VisibleProgramWindows() {
+    return RunForOutput({"xdotool", "search", "--onlyvisible", "--class", "zebrine"});
+}
+
+// The tray icon: the program's one small window embedded in the tray host's panel.
+std::string FindTrayIcon(std::chrono::milliseconds limit) {
+    std::string found;
+    Eventually(
+        [&] {
+            std::istringstream ids(VisibleProgramWindows());
+            std::string id;
+            while (std::getline(ids, id)) {
+                const std::string geometry = RunForOutput({"xdotool", "getwindowgeometry", id});
+                const size_t at = geometry.find("Geometry: ");
+                if (at != std::string::npos && std::stoi(geometry.substr(at + 10)) <= 64) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit);
+    return found;
+}
+
+class TrayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X server and tray host that the test command starts";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        WriteBytes(home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini",
+                   "[App]\r\nTitleShow=0\r\nStartWndStyle=1\r\n");
+        program = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
+        ASSERT_TRUE(program->started());
+        icon = FindTrayIcon(15s);
+        ASSERT_FALSE(icon.empty()) << "no tray icon";
+    }
+
+    void TearDown() override {
+        if (program && program->running()) {
+            program->signal(SIGTERM);
+            EXPECT_EQ(program->waitFor(20s), std::optional<int>(0));
+        }
+    }
+
+    void ClickIcon(const char* button, int times) {
+        RunForOutput({"xdotool", "mousemove", "--window", icon, "10", "10", "click", "--repeat",
+                      std::to_string(times), "--delay", "60", button});
+    }
+
+    TempHome home;
+    std::unique_ptr<ChildProcess> program;
+    std::string icon;
+};
+
+TEST_F(TrayTest, StartsInTheTrayAndADoubleClickBringsTheWindowBack) {
+    // The window exists but is not on the screen.
+    EXPECT_FALSE(WaitForWindow(kMainCaption, 5s).empty());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(Mapped(kMainCaption));
+
+    EXPECT_TRUE(RepeatUntil([&] { ClickIcon("1", 2); }, [] { return Mapped(kMainCaption); }))
+        << "a double click on the tray icon did not show the window";
+}
+
+TEST_F(TrayTest, RightClickWhileHiddenOpensTheTrayMenuWhoseExitAsks) {
+    const std::string before = VisibleProgramWindows();
+    ASSERT_TRUE(RepeatUntil([&] { ClickIcon("3", 1); },
+                            [&] { return VisibleProgramWindows() != before; }))
+        << "no tray menu";
+    EXPECT_FALSE(Mapped(kMainCaption));
+
+    // 終了(&X): its mnemonic chooses it, and the exit question opens.
+    RunForOutput({"xdotool", "key", "x"});
+    const std::string question = WaitForWindow("^終了$", 10s, true);
+    ASSERT_FALSE(question.empty()) << "the exit question did not open";
+
+    // No keeps the program running.
+    EXPECT_TRUE(RepeatUntil([&] { RunForOutput({"xdotool", "key", "--window", question, "Escape"}); },
+                            [] { return !Mapped("^終了$"); }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(program->running());
+}
+
+} // namespace
+} // namespace zeb::test
