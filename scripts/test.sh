@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds Zebrine and runs every test:
 # unit and widget tests, the real X server and sound server tests, end to end
-# runs of the program, the unit and widget tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# runs of the program, 200 kills of the program mid-save, all but the kills again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
+# fuzz target.
 #   ZEB_SKIP_SANITIZE=1, ZEB_SKIP_FUZZ=1  leave those steps out
 #   ZEB_FUZZ_SECONDS=N                    seconds per fuzz target (default 20)
 set -uo pipefail
@@ -37,9 +38,21 @@ if [ "${ZEB_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   if ZEB_BUILD_DIR=build-asan bash scripts/build.sh -DZEB_SANITIZE=ON -DZEB_BUILD_BENCH=OFF \
       -DCMAKE_BUILD_TYPE=Debug; then
-    # Qt and fontconfig keep caches for the life of the process; only real errors count.
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      run_ctest build-asan -R '^(core|platform|ui)$'
+    # Every process the tests start, the real program included, writes its memory
+    # errors into one folder, so a finding counts even where a test does not look at
+    # how a child ended; an undefined-behaviour finding ends the process with an
+    # error. Qt and fontconfig keep caches for the life of the process, so leaks are
+    # not looked for. The kill test proves whole files, not memory: it runs once, above.
+    san_logs=$PWD/build-asan/sanitizer-logs
+    rm -rf "$san_logs" && mkdir -p "$san_logs"
+    ASAN_OPTIONS=detect_leaks=0:log_path=$san_logs/asan \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      run_ctest build-asan -R '^(core|platform|ui|x11|sound|e2e)$'
+    if compgen -G "$san_logs/*" >/dev/null; then
+      echo "== sanitizer findings"
+      cat "$san_logs"/*
+      failed=$((failed + 1))
+    fi
   else
     failed=$((failed + 1))
   fi

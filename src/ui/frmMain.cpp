@@ -2,12 +2,13 @@
 
 #include "core/Lifecycle.h"
 #include "core/Model.h"
-#include "platform/Services.h"
 #include "engine/ClockText.h"
+#include "platform/Services.h"
 #include "ui/AppIcon.h"
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
+#include "ui/EventLabel.h"
 #include "ui/ControlPanelCommands.h"
 #include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
@@ -17,7 +18,6 @@
 #include "ui/RandomPanel.h"
 #include "ui/ScheduleTimers.h"
 #include "ui/SoundPanel.h"
-#include "ui/EventLabel.h"
 #include "ui/TabControl.h"
 #include "ui/TrayIcon.h"
 #include "ui/Twips.h"
@@ -32,18 +32,19 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QCoreApplication>
-#include <QCursor>
-#include <QMouseEvent>
 #include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTimer>
 
 namespace zeb {
@@ -496,6 +497,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::Form_Unload() {
     m_unloaded = true;
+    // The icon goes first, so it never outlives the window in the tray while the
+    // settings are saved and the exit sound plays.
+    m_tray->icon()->hide();
     // A minimised or tray-hidden window has no place on screen; the settings
     // file records that as the far-off corner, so the next start centres.
     constexpr int kMinimisedPixel = -32000;

@@ -19,7 +19,8 @@ kills=${3:-${ZEB_KILLS:-200}}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/services.sh"
 zeb_start_x
-unset PULSE_SERVER
+# The plain X11 root window is the desktop here, whatever the outer session is.
+unset PULSE_SERVER XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY
 
 home=$ZEB_TMP/home
 export XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data
@@ -70,11 +71,14 @@ clean_run() {
 flip_placement() {
   local pos
   pos=$(sed -n 's/^WCPos0=\([01]\).*/\1/p' "$ini")
-  sed "s/^WCPos0=.*/WCPos0=$((1 - ${pos:-0}))\r/" "$ini" >"$ini.edit" && mv "$ini.edit" "$ini"
+  sed "s/^WCPos\([0-5]\)=.*/WCPos\1=$((1 - ${pos:-0}))\r/" "$ini" >"$ini.edit" && mv "$ini.edit" "$ini"
 }
 
-printf '[App]\r\nTitleShow=0\r\n[Wall]\r\nWMode=0\r\n[Wall_C]\r\nWCFileName0=%s\r\nWCPos0=0\r\n' \
-  "$home/red.bmp" >"$ini"
+# Every slot shows the picture, so whichever is due at this hour changes it.
+{
+  printf '[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\n[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
+  for n in 0 1 2 3 4 5; do printf 'WCFileName%d=%s\r\nWCPos%d=0\r\n' $n "$home/red.bmp" $n; done
+} >"$ini"
 clean_run
 flip_placement
 clean_run

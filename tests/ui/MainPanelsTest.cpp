@@ -676,3 +676,26 @@ TEST_F(MainPanelsTest, TrayMenuExitAsksFirst) {
 
 } // namespace
 } // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST_F(MainPanelsTest, StartStateWithoutATrayKeepsTheWindowOnTheTaskbar) {
+    const struct {
+        uint8_t style;
+        bool minimised;
+    } cases[] = {{0, false}, {1, true}, {7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        model().app.StartWndStyle = c.style;
+        frmMain w;
+        w.ShowStartWindow();
+        QApplication::processEvents();
+        // This host has no tray, so a window minimised at start must stay reachable.
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.isMinimized(), c.minimised);
+    }
+}
+
+} // namespace
+} // namespace zeb
