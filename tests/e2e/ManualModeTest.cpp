@@ -47,15 +47,6 @@ void WriteBmp(const std::string& path, int width, int height,
     WriteBytes(path, b);
 }
 
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -169,11 +160,17 @@ TEST_F(ManualModeTest, ThumbnailClickSetsTheRootAndThePreviewCoversTheScreenUnti
         << "the root window does not show the tiled picture";
     EXPECT_EQ(Pixel(140, bottom), kRed);
 
-    // The pop-up of thumbnail 1, its preview item by its access key.
-    Click(ThumbnailCentre(1), 3);
-    std::this_thread::sleep_for(700ms);
-    Xdo({"key", "p"});
-    const std::string preview = WaitForWindow("ﾌﾟﾚﾋﾞｭｰ", 10s, true);
+    // The pop-up of thumbnail 1, its preview item by its access key. On a busy
+    // machine the menu may open after the key was pressed; a user tries again.
+    std::string preview;
+    for (int attempt = 1; attempt <= 4 && preview.empty(); ++attempt) {
+        Click(ThumbnailCentre(1), 3);
+        std::this_thread::sleep_for(700ms * attempt);
+        Xdo({"key", "p"});
+        preview = WaitForWindow("ﾌﾟﾚﾋﾞｭｰ", 8s, true);
+        if (preview.empty())
+            Xdo({"key", "Escape"});
+    }
     ASSERT_FALSE(preview.empty()) << "no preview window";
     const Geometry g = WindowGeometry(preview);
     EXPECT_EQ(g.x, 0);

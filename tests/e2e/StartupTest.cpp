@@ -15,20 +15,10 @@ using namespace std::chrono_literals;
 
 const char* const kMainCaption = "Zebrine Version1.5";
 
-// Input sent the moment a window is mapped can be lost before the program takes
-// focus, so the input is repeated until its effect shows. Repeats are harmless:
-// a closed box ignores keys and a modal box blocks clicks on the window under it.
-bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 15; ++attempt) {
-        act();
-        const auto deadline = std::chrono::steady_clock::now() + 1s;
-        do {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-    }
-    return false;
+// Repeats are harmless here: a closed box ignores keys and a modal box blocks
+// clicks on the window under it.
+bool RepeatKeys(const std::function<void()>& act, const std::function<bool()>& done) {
+    return RepeatUntil(act, done, 15, 1s);
 }
 
 // Section and key names of an INI file in the order they appear.
@@ -144,7 +134,7 @@ TEST_F(StartupTest, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
     EXPECT_TRUE(second.running()) << "the refusal must wait for its OK";
     // The box closes on the key press, so xdotool's release can find the window gone
     // and leave Return held down on the server, where it would answer later boxes.
-    EXPECT_TRUE(RepeatUntil(
+    EXPECT_TRUE(RepeatKeys(
         [&] {
             RunForOutput({"xdotool", "key", "--window", box, "Return"});
             RunForOutput({"xdotool", "keyup", "Return"});
@@ -179,7 +169,7 @@ TEST_F(StartupTest, LogoutWhileTheExitQuestionIsOpenStillSaves) {
     ASSERT_FALSE(main.empty());
     // The 終了 button sits 288..313 pixels down the client area, below a menu bar of
     // roughly 20 pixels.
-    ASSERT_TRUE(RepeatUntil(
+    ASSERT_TRUE(RepeatKeys(
         [&] {
             RunForOutput({"xdotool", "mousemove", "--window", main, "540", "322", "click", "1"});
         },

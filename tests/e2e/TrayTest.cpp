@@ -15,25 +15,10 @@ using namespace std::chrono_literals;
 
 const char* const kMainCaption = "^Zebrine Version1.5$";
 
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
-
 // Clicks are repeated until they show, since the first may reach the icon before
 // it is embedded in the tray.
-bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        act();
-        if (Eventually(done, 1500ms))
-            return true;
-    }
-    return false;
+bool RepeatClick(const std::function<void()>& act, const std::function<bool()>& done) {
+    return RepeatUntil(act, done, 10, 1500ms);
 }
 
 bool Mapped(const std::string& name) {
@@ -48,7 +33,7 @@ std::string VisibleProgramWindows() {
 // The tray icon: the program's one small window embedded in the tray host's panel.
 std::string FindTrayIcon(std::chrono::milliseconds limit) {
     std::string found;
-    Eventually(
+    PollUntil(
         [&] {
             std::istringstream ids(VisibleProgramWindows());
             std::string id;
@@ -103,13 +88,13 @@ TEST_F(TrayTest, StartsInTheTrayAndADoubleClickBringsTheWindowBack) {
     std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(Mapped(kMainCaption));
 
-    EXPECT_TRUE(RepeatUntil([&] { ClickIcon("1", 2); }, [] { return Mapped(kMainCaption); }))
+    EXPECT_TRUE(RepeatClick([&] { ClickIcon("1", 2); }, [] { return Mapped(kMainCaption); }))
         << "a double click on the tray icon did not show the window";
 }
 
 TEST_F(TrayTest, RightClickWhileHiddenOpensTheTrayMenuWhoseExitAsks) {
     const std::string before = VisibleProgramWindows();
-    ASSERT_TRUE(RepeatUntil([&] { ClickIcon("3", 1); },
+    ASSERT_TRUE(RepeatClick([&] { ClickIcon("3", 1); },
                             [&] { return VisibleProgramWindows() != before; }))
         << "no tray menu";
     EXPECT_FALSE(Mapped(kMainCaption));
@@ -120,7 +105,7 @@ TEST_F(TrayTest, RightClickWhileHiddenOpensTheTrayMenuWhoseExitAsks) {
     ASSERT_FALSE(question.empty()) << "the exit question did not open";
 
     // No keeps the program running.
-    EXPECT_TRUE(RepeatUntil([&] { RunForOutput({"xdotool", "key", "--window", question, "Escape"}); },
+    EXPECT_TRUE(RepeatClick([&] { RunForOutput({"xdotool", "key", "--window", question, "Escape"}); },
                             [] { return !Mapped("^終了$"); }));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(program->running());

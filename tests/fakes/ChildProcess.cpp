@@ -123,6 +123,26 @@ std::string RunForOutput(const std::vector<std::string>& argv, std::chrono::mill
     return output;
 }
 
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done,
+                 int attempts, std::chrono::milliseconds each) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        act();
+        if (PollUntil(done, each))
+            return true;
+    }
+    return false;
+}
+
 std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit,
                           bool visibleOnly) {
     std::vector<std::string> search = {"xdotool", "search"};

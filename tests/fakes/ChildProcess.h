@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ bool RunProgram(const std::vector<std::string>& argv, std::string* output = null
 // Runs a tool to its end and returns its stdout; empty when it failed or timed out.
 std::string RunForOutput(const std::vector<std::string>& argv,
                          std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Asks `done` every 50 ms until it says yes or `limit` has passed; false on time-out.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// Input sent the moment a window is mapped can be lost before the program takes
+// focus, so `act` is repeated (up to `attempts` times) until `done` holds within
+// `each` of it. Callers make sure a repeat is harmless.
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done,
+                 int attempts, std::chrono::milliseconds each);
 
 // The id of the first window whose name matches, polling xdotool for up to
 // `limit` (only windows that are mapped when visibleOnly); empty if none came.
