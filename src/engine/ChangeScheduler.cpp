@@ -65,12 +65,10 @@ int ChangeScheduler::tick() {
 
     if (inRepeatedHour(now)) {
         m_prev = now;
-        m_prevHour = static_cast<uint8_t>(now.Hour);
-        m_prevMinute = static_cast<uint8_t>(now.Minute);
         return -1;
     }
 
-    if (run.ScheduleArmed == 0 && (now.Hour != m_prevHour || now.Minute != m_prevMinute))
+    if (run.ScheduleArmed == 0 && (now.Hour != m_prev.Hour || now.Minute != m_prev.Minute))
         run.ScheduleArmed = 1;
 
     int applied = -1;
@@ -92,8 +90,6 @@ int ChangeScheduler::tick() {
     }
 
     m_prev = now;
-    m_prevHour = static_cast<uint8_t>(now.Hour);
-    m_prevMinute = static_cast<uint8_t>(now.Minute);
     return applied;
 }
 

@@ -32,11 +32,8 @@ class ChangeScheduler {
 
     Model& m_model;
     ApplyFunction m_apply;
-    // Hour and minute as the previous tick saw them, to notice a new minute.
-    uint8_t m_prevHour = 0;
-    uint8_t m_prevMinute = 0;
-    // The previous tick's whole time, and while the clocks repeat an hour at the end
-    // of summer time, the latest time seen before they went back.
+    // The previous tick's time (a new minute re-arms), and while the clocks repeat
+    // an hour at the end of summer time, the latest time seen before they went back.
     ClockStamp m_prev;
     std::optional<ClockStamp> m_repeatUntil;
 };

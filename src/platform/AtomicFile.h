@@ -16,6 +16,10 @@ namespace zeb {
 // part-way are removed first.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Writes every byte to an open file, going on after interrupted or short writes;
+// false on the first real write error.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Reads a whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

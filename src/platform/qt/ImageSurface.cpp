@@ -1,5 +1,6 @@
 #include "platform/qt/ImageSurface.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Services.h"
 #include "platform/desktop/BitmapReader.h"
 #include "platform/qt/JpegDecoder.h"
@@ -77,20 +78,6 @@ void CopyBlock(QImage& dst, int dstX, int dstY, const QImage& src, int srcX, int
         std::memmove(dst.scanLine(dy + row) + std::size_t(dx) * 4,
                      src.constScanLine(sy + row) + std::size_t(sx) * 4, bytes);
     }
-}
-
-bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
 }
 
 // Writes the whole of every buffer, resuming after a short or interrupted write.
@@ -613,7 +600,8 @@ bool ImageSurface::saveBitmap(const std::string& path) {
 
     // The desktop may read the file at any moment: it must never see half a bitmap.
     TempFile file(path);
-    if (file.fd() < 0 || !WriteAll(file.fd(), header, HeaderBytes))
+    const std::string_view headerBytes(reinterpret_cast<const char*>(header), HeaderBytes);
+    if (file.fd() < 0 || !WriteAll(file.fd(), headerBytes))
         return false;
     // The fourth byte of each pixel is 0xff (opaque) already, which is also what a
     // reader that takes it for alpha wants to see.
