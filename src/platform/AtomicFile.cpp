@@ -24,6 +24,7 @@ class UniqueFd {
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
     explicit operator bool() const { return m_fd >= 0; }
     void reset(int fd = -1) {
         if (m_fd >= 0)
@@ -238,6 +239,30 @@ bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) 
     if (const auto done = WriteThroughUnnamed(path, bytes))
         return *done;
     return WriteThroughNamed(path, bytes);
+}
+
+StreamedFile::StreamedFile(const std::string& path) : m_path(path) {
+    RemoveLeftoverTemporaries(path);
+    m_fd = CreateNamedTemporary(path, m_name).release();
+}
+
+StreamedFile::~StreamedFile() {
+    if (m_fd < 0)
+        return;
+    unlink(m_name.c_str());
+    close(m_fd);
+}
+
+bool StreamedFile::commit() {
+    if (m_fd < 0)
+        return false;
+    // Renamed while still held, so no clean-up can take it for a killed write's.
+    const bool placed = rename(m_name.c_str(), m_path.c_str()) == 0;
+    if (!placed)
+        unlink(m_name.c_str());
+    const bool closed = close(m_fd) == 0;
+    m_fd = -1;
+    return placed && closed;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

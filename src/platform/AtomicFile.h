@@ -20,6 +20,29 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // false on the first real write error.
 bool WriteAll(int fd, std::string_view bytes);
 
+// A file written piece by piece that takes the place of `path` only once it is
+// complete; until then `path` keeps what it held. Its temporary has the name and
+// the lock of a whole-file save's, so one that a killed write left behind is
+// cleaned up the same way (here, before each new write). Not synced to the disk:
+// for files the program can always make again.
+class StreamedFile {
+  public:
+    explicit StreamedFile(const std::string& path);
+    ~StreamedFile();
+    StreamedFile(const StreamedFile&) = delete;
+    StreamedFile& operator=(const StreamedFile&) = delete;
+
+    // The temporary to write to; negative when it could not be made.
+    int fd() const { return m_fd; }
+    // Puts the written file in place of `path`; false (and nothing replaced) on failure.
+    bool commit();
+
+  private:
+    std::string m_path;
+    std::string m_name;
+    int m_fd = -1;
+};
+
 // Reads a whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace zeb;
@@ -69,6 +70,23 @@ TEST(SavedBitmap, ReaderTakesTheSavedPixelsOnlyWhileTheFileIsUnchanged) {
     ASSERT_TRUE(surface.saveBitmap(path));
     EXPECT_FALSE(SavedBitmap::take(path).isNull());
     EXPECT_TRUE(SavedBitmap::take(path).isNull());
+}
+
+// A write killed before its rename leaves its temporary; the next write of the
+// temporary bitmap clears it, so a folder never fills with dead copies.
+TEST(SavedBitmap, NextSaveClearsWhatAKilledSaveLeftBehind) {
+    TempHome home;
+    const std::string path = home.root() + "ZEB_Temp.bmp";
+    const std::string leftover = path + ".tmp12345-1";
+    WriteBytes(leftover, "BM half a bitmap");
+    ImageSurface surface({0, 0, 0}, true);
+    surface.resize(4, 3);
+    ASSERT_TRUE(surface.saveBitmap(path));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.root()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
 }
 
 } // namespace

@@ -50,8 +50,9 @@ TEST_F(HelpCommandsTest, HelpMenuAsksForTheProgramsHelpAndHomePage) {
     EXPECT_EQ(launcher.documents[0], HomePageAddress());
     // With no web home configured the home page is the help's start page.
     const QUrl home(QString::fromStdString(HomePageAddress()), QUrl::StrictMode);
-    if (home.isLocalFile())
+    if (home.isLocalFile()) {
         EXPECT_EQ(home.toLocalFile().toStdString(), helpFile);
+    }
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -113,40 +113,6 @@ void PutU32(uint8_t* p, uint32_t v) {
     PutU16(p + 2, v >> 16);
 }
 
-// A temporary file beside the target that is removed unless it was renamed over it.
-class TempFile {
-  public:
-    explicit TempFile(const std::string& target) : m_name(target + ".XXXXXX") {
-        m_fd = ::mkstemp(m_name.data());
-        m_created = m_fd >= 0;
-    }
-    ~TempFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (m_created && !m_committed)
-            ::unlink(m_name.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    int fd() const { return m_fd; }
-    bool commit(const std::string& target) {
-        // Readable like any file the user saves; mkstemp makes it private.
-        ::fchmod(m_fd, 0644);
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0 || ::rename(m_name.c_str(), target.c_str()) != 0)
-            return false;
-        m_committed = true;
-        return true;
-    }
-
-  private:
-    std::string m_name;
-    int m_fd = -1;
-    bool m_created = false;
-    bool m_committed = false;
-};
 
 // Every other format, and the JPEG files the lean decoder leaves alone.
 bool ReadWithToolkit(QIODevice* device, int fitWidth, int fitHeight, QImage& picture) {
@@ -599,7 +565,7 @@ bool ImageSurface::saveBitmap(const std::string& path) {
         return false;
 
     // The desktop may read the file at any moment: it must never see half a bitmap.
-    TempFile file(path);
+    StreamedFile file(path);
     const std::string_view headerBytes(reinterpret_cast<const char*>(header), HeaderBytes);
     if (file.fd() < 0 || !WriteAll(file.fd(), headerBytes))
         return false;
@@ -618,7 +584,7 @@ bool ImageSurface::saveBitmap(const std::string& path) {
         if (!WriteRows(file.fd(), rows.data(), count))
             return false;
     }
-    if (!file.commit(path))
+    if (!file.commit())
         return false;
     // The desktop service of this process may take the pixels from here.
     SavedBitmap::remember(path, picture);
@@ -637,14 +603,14 @@ bool ImageSurface::streamBitmap(const std::string& path) {
         if (centred != shown.front())
             shown.push_back(centred);
     }
-    TempFile file(path);
+    StreamedFile file(path);
     if (file.fd() < 0)
         return false;
     BitmapStream stream(file.fd(), deferred->size, shown);
     const bool written = JpegDecoder::stream(source, stream) == JpegDecoder::Result::Decoded;
     // The picture is not read again unless its pixels are asked for.
     deferred->file.reset();
-    if (!written || !file.commit(path))
+    if (!written || !file.commit())
         return false;
     SavedBitmap::rememberParts(path, deferred->size, stream.takeParts());
     return true;
