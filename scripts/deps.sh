@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Zebrine need.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       qt6-base-dev qt6-image-formats-plugins libgl-dev
       libx11-dev libxext-dev libcanberra-dev libcanberra-pulse
       libgtest-dev libgmock-dev

@@ -3,7 +3,7 @@
 # unit and widget tests, the real X server and sound server tests, end to end
 # runs of the program, 200 kills of the program mid-save, all but the kills again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
-# fuzz target.
+# fuzz target, and a check that every C++ file is formatted.
 #   ZEB_SKIP_SANITIZE=1, ZEB_SKIP_FUZZ=1  leave those steps out
 #   ZEB_FUZZ_SECONDS=N                    seconds per fuzz target (default 20)
 set -uo pipefail
@@ -31,6 +31,13 @@ run_ctest() {
   failed=$((failed + bad))
   rm -f "$log"
 }
+
+echo "== formatting"
+if bash scripts/format-check.sh; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
 
 run_ctest build
 

@@ -14,9 +14,9 @@
 #include <QWidget>
 #include <cerrno>
 #include <chrono>
-#include <memory>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -67,8 +67,7 @@ std::string Resolved(const std::string& linkOrPath) {
 
 std::string NextTemporaryName(const std::string& path) {
     static std::atomic<unsigned> serial{0};
-    return path + std::string(TempTag) + std::to_string(getpid()) + "-" +
-           std::to_string(++serial);
+    return path + std::string(TempTag) + std::to_string(getpid()) + "-" + std::to_string(++serial);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {

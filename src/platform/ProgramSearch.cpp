@@ -29,8 +29,8 @@ std::string FindProgram(const std::vector<std::string>& names) {
         size_t start = 0;
         while (start <= path.size()) {
             const size_t end = path.find(':', start);
-            std::string dir = path.substr(start, end == std::string::npos ? std::string::npos
-                                                                          : end - start);
+            std::string dir =
+                path.substr(start, end == std::string::npos ? std::string::npos : end - start);
             // An empty PATH entry is the current folder, which we never search:
             // a program must not be picked up from wherever the user happens to be.
             if (!dir.empty()) {

@@ -6,8 +6,8 @@ namespace zeb {
 
 const std::vector<std::string>& TextEditors() {
     static const std::vector<std::string> editors = {
-        "gnome-text-editor", "gedit",      "kate",    "mousepad", "pluma",
-        "xed",               "featherpad", "leafpad", "xdg-open",
+        "gnome-text-editor", "gedit",   "kate",     "mousepad", "pluma", "xed",
+        "featherpad",        "leafpad", "xdg-open",
     };
     return editors;
 }

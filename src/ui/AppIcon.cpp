@@ -1,6 +1,5 @@
 #include "ui/AppIcon.h"
 
-
 // The icon resource sits in a static library: without a reference from code
 // that is linked in, the linker would drop it. The macro must stand outside any
 // namespace.

@@ -7,6 +7,7 @@
 #include "ui/EventLabel.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
+
 #include <QMimeData>
 
 namespace zeb {
@@ -30,9 +31,8 @@ ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(QStringLiteral("切り替�
     const struct {
         const char* caption;
         int left, top, width, height;
-    } headings[] = {{"File", 120, 200, 1095, 135},
-                    {"Day", 3720, 180, 495, 160},
-                    {"Time", 4250, 200, 495, 135}};
+    } headings[] = {
+        {"File", 120, 200, 1095, 135}, {"Day", 3720, 180, 495, 160}, {"Time", 4250, 200, 495, 135}};
     for (int i = 0; i < 3; ++i) {
         auto* h = new QLabel(QString::fromUtf8(headings[i].caption), this);
         h->setObjectName(QStringLiteral("lblWC%1").arg(i));
@@ -57,14 +57,16 @@ ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(QStringLiteral("切り替�
         lblWCPosition[i]->setAlignment(Qt::AlignCenter);
         PlaceTwips(lblWCPosition[i], 4920, top, 375, 255);
 
-        connect(lblWCPosition[i], &EventLabel::clicked, this, [this, i] { lblWCPosition_Click(i); });
+        connect(lblWCPosition[i], &EventLabel::clicked, this,
+                [this, i] { lblWCPosition_Click(i); });
         connect(lblWCFName[i], &EventLabel::dropped, this,
                 [this, i](const QMimeData* data) { lblWCFName_OLEDragDrop(i, data); });
     }
 }
 
 QString ChangePanel::TimeText(uint8_t day, uint8_t hour, uint8_t minute) {
-    static const char* const days[] = {"毎日", "日曜", "月曜", "火曜", "水曜", "木曜", "金曜", "土曜"};
+    static const char* const days[] = {"毎日", "日曜", "月曜", "火曜",
+                                       "水曜", "木曜", "金曜", "土曜"};
     const QString dayText = day < 8 ? QString::fromUtf8(days[day]) : QString();
     return dayText + QLatin1Char(' ') + QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) +
            QStringLiteral("：") + QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));

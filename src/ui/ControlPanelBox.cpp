@@ -14,8 +14,8 @@ ControlPanelBox::ControlPanelBox(QWidget* parent)
     const struct {
         const char* caption;
         const char* tip;
-    } buttons[6] = {{"画面のﾌﾟﾛﾊﾟﾃｨ", "画面のﾌﾟﾛﾊﾟﾃｨ"},     {"ｱﾌﾟﾘｹｰｼｮﾝ", "ｱﾌﾟﾘｹｰｼｮﾝの追加と削除"},
-                    {"ｼｽﾃﾑのﾌﾟﾛﾊﾟﾃｨ", "ｼｽﾃﾑ"},             {"マルチﾒﾃﾞｨｱ", "ﾏﾙﾁﾒﾃﾞｨｱの設定"},
+    } buttons[6] = {{"画面のﾌﾟﾛﾊﾟﾃｨ", "画面のﾌﾟﾛﾊﾟﾃｨ"}, {"ｱﾌﾟﾘｹｰｼｮﾝ", "ｱﾌﾟﾘｹｰｼｮﾝの追加と削除"},
+                    {"ｼｽﾃﾑのﾌﾟﾛﾊﾟﾃｨ", "ｼｽﾃﾑ"},          {"マルチﾒﾃﾞｨｱ", "ﾏﾙﾁﾒﾃﾞｨｱの設定"},
                     {"日付と時刻", "日付と時刻の設定"}, {"ﾏｳｽのﾌﾟﾛﾊﾟﾃｨ", "ﾏｳｽの設定"}};
     // Stacked from top to bottom in index order, centred in the frame.
     for (int i = 0; i < 6; ++i) {

@@ -21,7 +21,8 @@ inline constexpr const char* kDropErrorTitle = "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛ�
 inline constexpr const char* kDropManyText = "複数のファイルをﾄﾞﾛｯﾌﾟすることはできません！";
 inline constexpr const char* kDropNotFileText = "ファイル以外のものをﾄﾞﾛｯﾌﾟすることはできません！";
 inline constexpr const char* kDropFolderText = "フォルダをﾄﾞﾛｯﾌﾟすることはできません！";
-inline constexpr const char* kDropNotFolderText = "フォルダ以外のものをﾄﾞﾛｯﾌﾟすることはできません！";
+inline constexpr const char* kDropNotFolderText =
+    "フォルダ以外のものをﾄﾞﾛｯﾌﾟすることはできません！";
 
 // Checks a drop on a single-item target. On a refusal the user is told (see
 // DropTarget) and nothing is returned; otherwise the dropped item's full path.

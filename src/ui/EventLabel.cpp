@@ -26,7 +26,8 @@ void EventLabel::mousePressEvent(QMouseEvent* event) {
 
 void EventLabel::mouseReleaseEvent(QMouseEvent* event) {
     // A click is a press and a release of the left button over the label.
-    if (event->button() == Qt::LeftButton && m_pressedInside && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && m_pressedInside &&
+        rect().contains(event->position().toPoint()))
         emit clicked();
     m_pressedInside = false;
     event->accept();

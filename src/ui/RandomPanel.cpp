@@ -15,12 +15,12 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
 #include <optional>
-#include <QMimeData>
 
 namespace zeb {
 
@@ -101,7 +101,8 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(QStringLiteral("ランダ�
 
     for (int i = 0; i < 2; ++i) {
         connect(optWRMode[i], &QRadioButton::clicked, this, [this, i] { optWRMode_Click(i); });
-        connect(lblWRPosition[i], &EventLabel::clicked, this, [this, i] { lblWRPosition_Click(i); });
+        connect(lblWRPosition[i], &EventLabel::clicked, this,
+                [this, i] { lblWRPosition_Click(i); });
     }
     connect(cmdWRFolder, &QPushButton::clicked, this, [this] { cmdWRFolder_Click(); });
     connect(lblWRFolder, &EventLabel::doubleClicked, this, [this] { cmdWRFolder_Click(); });
@@ -163,8 +164,8 @@ void RandomPanel::EnableForMode(bool randomMode) {
     if (randomMode) {
         EnableSource(model().wall.WR.WRMode);
     } else {
-        for (QWidget* w : std::initializer_list<QWidget*>{lblWRFolder, cmdWRFolder, lblWRPosition[0],
-                                                          lblWRPosition[1], cmdWRResist})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 lblWRFolder, cmdWRFolder, lblWRPosition[0], lblWRPosition[1], cmdWRResist})
             w->setEnabled(false);
     }
 }

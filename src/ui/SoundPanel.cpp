@@ -8,17 +8,17 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QMimeData>
 
 namespace zeb {
 
 SoundPanel::SoundPanel(QWidget* parent) : QGroupBox(QStringLiteral("効果音の設定"), parent) {
     setObjectName(QStringLiteral("Frame2"));
     TabControl::PlaceOnPage(this, 120, 480, 5175, 3975);
-    const char* const captions[9] = {"起動（朝）", "起動（昼）", "起動（夜）",
-                                     "終了（朝）", "終了（昼）", "終了（夜）",
+    const char* const captions[9] = {"起動（朝）", "起動（昼）",   "起動（夜）",
+                                     "終了（朝）", "終了（昼）",   "終了（夜）",
                                      "ＯＫ",       "Ｃａｎｃｅｌ", "エラー"};
     for (int n = 0; n < 9; ++n) {
         const int top = 240 + 360 * n;
@@ -49,7 +49,8 @@ SoundPanel::SoundPanel(QWidget* parent) : QGroupBox(QStringLiteral("効果音の
     PlaceTwips(cmdBgmRegst, 3960, 3480, 975, 360);
 
     for (int n = 0; n < 9; ++n) {
-        connect(optMSetSelect[n], &QRadioButton::clicked, this, [this, n] { optMSetSelect_Click(n); });
+        connect(optMSetSelect[n], &QRadioButton::clicked, this,
+                [this, n] { optMSetSelect_Click(n); });
         connect(lblBgmFname[n], &EventLabel::clicked, this, [this, n] { lblBgmFname_Click(n); });
         connect(lblBgmFname[n], &EventLabel::doubleClicked, this,
                 [this, n] { lblBgmFname_DblClick(n); });

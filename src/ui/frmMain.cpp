@@ -8,8 +8,9 @@
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
-#include "ui/EventLabel.h"
 #include "ui/ControlPanelCommands.h"
+#include "ui/EventLabel.h"
+#include "ui/FileCommands.h"
 #include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
@@ -17,18 +18,17 @@
 #include "ui/QuickHelpBar.h"
 #include "ui/RandomPanel.h"
 #include "ui/ScheduleTimers.h"
+#include "ui/SlotPopUp.h"
 #include "ui/SoundPanel.h"
 #include "ui/TabControl.h"
 #include "ui/TrayIcon.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmOption.h"
-#include "ui/frmSetWTime.h"
 #include "ui/frmSetWRFName.h"
+#include "ui/frmSetWTime.h"
 #include "ui/frmVer.h"
 #include "ui/frmWallOption.h"
-#include "ui/FileCommands.h"
-#include "ui/SlotPopUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -233,9 +233,8 @@ void frmMain::WireQuickHelp() {
 
     // The window's background, the tab control and the four frames clear the bar;
     // the pointer over any other control leaves it as it is.
-    QList<QWidget*> surfaces = {m_client, SSTab1,  static_cast<QWidget*>(SSTab1->tabBar()),
-                                fraWC,    fraWR,   fraWM,
-                                fraWMode};
+    QList<QWidget*> surfaces = {
+        m_client, SSTab1, static_cast<QWidget*>(SSTab1->tabBar()), fraWC, fraWR, fraWM, fraWMode};
     for (int t = 0; t < 8; ++t)
         surfaces << SSTab1->page(t);
     for (QWidget* w : surfaces) {
@@ -383,7 +382,8 @@ void frmMain::CreateMenus() {
     mnuTaskEnd = item(mnuTask, "mnuTaskEnd", "終了(&X)");
     connect(mnuTaskMove, &QAction::triggered, this, [this] { RestoreFromTray(); });
     // Queued, so the menu has closed before the exit question opens.
-    connect(mnuTaskEnd, &QAction::triggered, this, [this] { RequestExit(); }, Qt::QueuedConnection);
+    connect(
+        mnuTaskEnd, &QAction::triggered, this, [this] { RequestExit(); }, Qt::QueuedConnection);
 }
 
 void frmMain::CreateControls() {
@@ -403,7 +403,8 @@ void frmMain::CreateControls() {
                              QStringLiteral("OEMﾛｺﾞ"), QStringLiteral("ｵﾌﾟｼｮﾝ")},
                             m_client);
     PlaceTwips(SSTab1, 120, 120, 7230, 4575);
-    connect(SSTab1, &TabControl::currentChanged, this, [this] { SSTab1_Click(model().run.CurrentTab); });
+    connect(SSTab1, &TabControl::currentChanged, this,
+            [this] { SSTab1_Click(model().run.CurrentTab); });
     QWidget* wallTab = SSTab1->page(0);
     fraWC = new ChangePanel(wallTab);
     fraWR = new RandomPanel(wallTab);

@@ -20,7 +20,9 @@ namespace {
 // 0 unchecked, 1 checked; a damaged value shows grey and is kept as it was
 // unless the user decides.
 void ShowFlag(QCheckBox* box, uint8_t value) {
-    box->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    box->setCheckState(value == 0   ? Qt::Unchecked
+                       : value == 1 ? Qt::Checked
+                                    : Qt::PartiallyChecked);
 }
 
 uint8_t Flag(const QCheckBox* box, uint8_t before) {
@@ -74,12 +76,18 @@ void frmOption::CreateControls() {
         PlaceTwips(c, left, top, width, 255);
         return c;
     };
-    chkTitleShow = check(fraGeneral, "chkTitleShow", QStringLiteral("タイトル画面を表示する"), 120, 240, 2295);
-    chkStartWndStyle = check(fraGeneral, "chkStartWndStyle", QStringLiteral("起動時に最小化する"), 120, 480, 2295);
-    chkWndPlace = check(fraGeneral, "chkWndPlace", QStringLiteral("Windowの位置を保存"), 120, 720, 2295);
-    chkTempDelete = check(fraGeneral, "chkTempDelete", QStringLiteral("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙを削除する"), 2520, 240, 2655);
-    chkAutoBackUp = check(fraGeneral, "chkAutoBackUp", QStringLiteral("保存時にﾊﾞｯｸｱｯﾌﾟをとる"), 2520, 480, 2655);
-    chkAutoSave = check(fraGeneral, "chkAutoSave", QStringLiteral("終了時に設定を自動保存"), 2520, 960, 2655);
+    chkTitleShow =
+        check(fraGeneral, "chkTitleShow", QStringLiteral("タイトル画面を表示する"), 120, 240, 2295);
+    chkStartWndStyle =
+        check(fraGeneral, "chkStartWndStyle", QStringLiteral("起動時に最小化する"), 120, 480, 2295);
+    chkWndPlace =
+        check(fraGeneral, "chkWndPlace", QStringLiteral("Windowの位置を保存"), 120, 720, 2295);
+    chkTempDelete = check(fraGeneral, "chkTempDelete", QStringLiteral("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙを削除する"),
+                          2520, 240, 2655);
+    chkAutoBackUp = check(fraGeneral, "chkAutoBackUp", QStringLiteral("保存時にﾊﾞｯｸｱｯﾌﾟをとる"),
+                          2520, 480, 2655);
+    chkAutoSave =
+        check(fraGeneral, "chkAutoSave", QStringLiteral("終了時に設定を自動保存"), 2520, 960, 2655);
     // Kept for the settings file; nothing in the program reads it.
     chkAutoSave->setEnabled(false);
     chkAutoSave->hide();
@@ -92,7 +100,8 @@ void frmOption::CreateControls() {
     txtPEditer->setReadOnly(true);
     txtPEditer->setFont(DesignFont(9, false));
     PlaceTwips(txtPEditer, 120, 240, 5055, 270);
-    chkPEditer = check(fraPaint, "chkPEditer", QStringLiteral("関連付けされているものを使用する"), 120, 600, 3015);
+    chkPEditer = check(fraPaint, "chkPEditer", QStringLiteral("関連付けされているものを使用する"),
+                       120, 600, 3015);
     connect(chkPEditer, &QCheckBox::clicked, this, [this] { chkPEditer_Click(); });
     cmdPEditer = new QPushButton(QStringLiteral("変更"), fraPaint);
     cmdPEditer->setObjectName(QStringLiteral("cmdPEditer"));
@@ -124,7 +133,8 @@ void frmOption::chkPEditer_Click() {
 void frmOption::cmdPEditer_Click() {
     // A cancelled choice empties the field too: the edit command then falls back
     // to the host's own paint program.
-    txtPEditer->setText(QString::fromStdString(ChooseOpenFile(kPaintProgramFilter, CurrentFolder())));
+    txtPEditer->setText(
+        QString::fromStdString(ChooseOpenFile(kPaintProgramFilter, CurrentFolder())));
 }
 
 void frmOption::cmdOK_Click() {

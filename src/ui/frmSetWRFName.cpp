@@ -62,7 +62,8 @@ frmSetWRFName::frmSetWRFName(QWidget* owner) : QDialog(owner), m_topmost(MainWin
 
     // The count says how many names are valid; a damaged one never reads past them.
     const RandomList& list = model().wall.WR.list;
-    const size_t count = std::min<size_t>(std::max<int>(list.WRRgFileNum, 0), list.WRRgFileName.size());
+    const size_t count =
+        std::min<size_t>(std::max<int>(list.WRRgFileNum, 0), list.WRRgFileName.size());
     for (size_t n = 0; n < count; ++n)
         Append(list.WRRgFileName[n]);
     ShowCount();
@@ -81,7 +82,8 @@ void frmSetWRFName::CreateControls() {
     lstRgFileList->setFont(DesignFont(9, false));
     lstRgFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PlaceTwips(lstRgFileList, 120, 360, 5175, 2010);
-    connect(lstRgFileList, &QListWidget::itemSelectionChanged, this, [this] { lstRgFileList_Click(); });
+    connect(lstRgFileList, &QListWidget::itemSelectionChanged, this,
+            [this] { lstRgFileList_Click(); });
 
     auto button = [this](const char* name, const QString& caption, int left, int top) {
         auto* b = new QPushButton(caption, this);
@@ -142,7 +144,8 @@ void frmSetWRFName::lstRgFileList_OLEDragDrop(const QMimeData* data) {
 }
 
 void frmSetWRFName::lstRgFileList_Click() {
-    cmdDel->setEnabled(lstRgFileList->currentRow() >= 0 && !lstRgFileList->selectedItems().isEmpty());
+    cmdDel->setEnabled(lstRgFileList->currentRow() >= 0 &&
+                       !lstRgFileList->selectedItems().isEmpty());
 }
 
 void frmSetWRFName::cmdDel_Click() {

@@ -50,7 +50,8 @@ QScrollBar* ReversedBar(QWidget* parent, int largest) {
 
 } // namespace
 
-frmSetWTime::frmSetWTime(QWidget* owner) : QDialog(owner), m_topmost(MainWindow()), m_pause(MainWindow()) {
+frmSetWTime::frmSetWTime(QWidget* owner)
+    : QDialog(owner), m_topmost(MainWindow()), m_pause(MainWindow()) {
     setObjectName(QStringLiteral("frmSetWTime"));
     setWindowTitle(QStringLiteral("変更する時間の設定"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

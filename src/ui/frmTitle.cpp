@@ -61,7 +61,8 @@ void frmTitle::Form_Load() {
     lblVer = WhiteLabel(this, "lblVer", QStringLiteral("Version") + QStringLiteral("1.5"),
                         DesignFont(12, false), Qt::AlignRight | Qt::AlignVCenter);
     PlaceTwips(lblVer, 2760, 840, 1815, 375);
-    lblMes = WhiteLabel(this, "lblMes", QString(), DesignFont(9, true), Qt::AlignLeft | Qt::AlignVCenter);
+    lblMes = WhiteLabel(this, "lblMes", QString(), DesignFont(9, true),
+                        Qt::AlignLeft | Qt::AlignVCenter);
     PlaceTwips(lblMes, 120, 1920, 4575, 255);
     Label1 = WhiteLabel(this, "Label1", QString::fromUtf8(kTitleCredit), DesignFont(9.75, true),
                         Qt::AlignRight | Qt::AlignVCenter);

@@ -27,8 +27,9 @@ void Colour(QLabel* label, const QColor& colour) {
 }
 
 // A label sized to its text at its designed top-left corner.
-template <class L> L* FittedLabel(QWidget* parent, const char* name, const QString& text,
-                                  const QFont& font, int left, int top) {
+template <class L>
+L* FittedLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, int left,
+               int top) {
     auto* l = new L(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(font);
@@ -85,10 +86,11 @@ void frmVer::CreateControls() {
     lblVer->setAttribute(Qt::WA_TranslucentBackground);
     PlaceTwips(lblVer, 2280, 840, 2175, 300);
 
-    lblCarryNum = FittedLabel<QLabel>(
-        this, "lblCarryNum",
-        QStringLiteral("今回で ") + QString::number(model().app.CarryNum) + QStringLiteral("回起動しました"),
-        Styled(9.75, true), 360, 1320);
+    lblCarryNum =
+        FittedLabel<QLabel>(this, "lblCarryNum",
+                            QStringLiteral("今回で ") + QString::number(model().app.CarryNum) +
+                                QStringLiteral("回起動しました"),
+                            Styled(9.75, true), 360, 1320);
 
     lblMail = FittedLabel<EventLabel>(this, "lblMail", QStringLiteral("メールを送る"),
                                       Styled(9, false, false, true), 120, 2280);
@@ -96,12 +98,12 @@ void frmVer::CreateControls() {
     lblMail->setCursor(Qt::PointingHandCursor);
     connect(lblMail, &EventLabel::clicked, this, [this] { lblMail_Click(); });
 
-    lblLastUpDate = FittedLabel<QLabel>(this, "lblLastUpDate",
-                                        QStringLiteral("LastUpDate ") + QStringLiteral("1998/11/16"),
-                                        Styled(9.75, true), 120, 2520);
-    lblNotice = FittedLabel<QLabel>(this, "lblNotice",
-                                    QStringLiteral("ご意見・ご感想をお待ちしています。"),
-                                    Styled(9, true), 120, 2760);
+    lblLastUpDate = FittedLabel<QLabel>(
+        this, "lblLastUpDate", QStringLiteral("LastUpDate ") + QStringLiteral("1998/11/16"),
+        Styled(9.75, true), 120, 2520);
+    lblNotice =
+        FittedLabel<QLabel>(this, "lblNotice", QStringLiteral("ご意見・ご感想をお待ちしています。"),
+                            Styled(9, true), 120, 2760);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

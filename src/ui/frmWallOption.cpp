@@ -13,11 +13,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextDocument>
 #include <filesystem>
 
 namespace zeb {
@@ -82,7 +82,8 @@ frmWallOption::frmWallOption(QWidget* owner, int wallpaperIndex)
                                              wall.WM[j].WMTempCopy};
 
     // An index from outside the ten falls back to the first change slot.
-    const int index = (wallpaperIndex >= 0 && wallpaperIndex < kWallpaperCount) ? wallpaperIndex : 0;
+    const int index =
+        (wallpaperIndex >= 0 && wallpaperIndex < kWallpaperCount) ? wallpaperIndex : 0;
     if (index < ChangeSlotCount) {
         optWCWallNum[index]->setChecked(true);
         optWCWallNum_Click(index);
@@ -118,15 +119,22 @@ void frmWallOption::CreateControls() {
         const int top = i < 4 ? 240 + 240 * i : 240 + 240 * (i - 4);
         optWCWallNum[i] = option(QStringLiteral("optWCWallNum%1").arg(i),
                                  QStringLiteral("切り替えﾓｰﾄﾞ壁紙") + digits[i], left, top);
-        connect(optWCWallNum[i], &QRadioButton::clicked, this, [this, i] { optWCWallNum_Click(i); });
+        connect(optWCWallNum[i], &QRadioButton::clicked, this,
+                [this, i] { optWCWallNum_Click(i); });
     }
-    optWRWallNum[0] = option(QStringLiteral("optWRWallNum0"), QStringLiteral("ﾗﾝﾀﾞﾑﾓｰﾄﾞ ﾌｫﾙﾀﾞ"), 2040, 720);
-    optWRWallNum[1] = option(QStringLiteral("optWRWallNum1"), QStringLiteral("ﾗﾝﾀﾞﾑﾓｰﾄﾞ 登録"), 2040, 960);
-    optWMWallNum[0] = option(QStringLiteral("optWMWallNum0"), QStringLiteral("ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙１ "), 3960, 240);
-    optWMWallNum[1] = option(QStringLiteral("optWMWallNum1"), QStringLiteral("ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙２"), 3960, 480);
+    optWRWallNum[0] =
+        option(QStringLiteral("optWRWallNum0"), QStringLiteral("ﾗﾝﾀﾞﾑﾓｰﾄﾞ ﾌｫﾙﾀﾞ"), 2040, 720);
+    optWRWallNum[1] =
+        option(QStringLiteral("optWRWallNum1"), QStringLiteral("ﾗﾝﾀﾞﾑﾓｰﾄﾞ 登録"), 2040, 960);
+    optWMWallNum[0] =
+        option(QStringLiteral("optWMWallNum0"), QStringLiteral("ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙１ "), 3960, 240);
+    optWMWallNum[1] =
+        option(QStringLiteral("optWMWallNum1"), QStringLiteral("ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙２"), 3960, 480);
     for (int s = 0; s < 2; ++s) {
-        connect(optWRWallNum[s], &QRadioButton::clicked, this, [this, s] { optWRWallNum_Click(s); });
-        connect(optWMWallNum[s], &QRadioButton::clicked, this, [this, s] { optWMWallNum_Click(s); });
+        connect(optWRWallNum[s], &QRadioButton::clicked, this,
+                [this, s] { optWRWallNum_Click(s); });
+        connect(optWMWallNum[s], &QRadioButton::clicked, this,
+                [this, s] { optWMWallNum_Click(s); });
     }
 
     fraFileInfo = new QGroupBox(QStringLiteral("ファイルの詳細"), this);
@@ -134,7 +142,8 @@ void frmWallOption::CreateControls() {
     fraFileInfo->setFont(bold);
     PlaceTwips(fraFileInfo, 120, 1680, 3375, 1410);
     const QFont plain = DesignFont(9, false);
-    MakeLabel(fraFileInfo, nullptr, QStringLiteral("設定されているファイル名："), 120, 240, 3135, 195)
+    MakeLabel(fraFileInfo, nullptr, QStringLiteral("設定されているファイル名："), 120, 240, 3135,
+              195)
         ->setFont(plain);
     txtFileName = new QPlainTextEdit(fraFileInfo);
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
@@ -153,7 +162,8 @@ void frmWallOption::CreateControls() {
     lblSize = MakeLabel(fraFileInfo, "lblSize", QString(), 855, 915, 1050, 195);
     MakeLabel(fraFileInfo, nullptr, QStringLiteral("色数："), 1980, 915, 495, 195)->setFont(plain);
     lblColor = MakeLabel(fraFileInfo, "lblColor", QString(), 2475, 915, 840, 195);
-    MakeLabel(fraFileInfo, nullptr, QStringLiteral("ﾌｧｲﾙｻｲｽﾞ："), 120, 1155, 855, 195)->setFont(plain);
+    MakeLabel(fraFileInfo, nullptr, QStringLiteral("ﾌｧｲﾙｻｲｽﾞ："), 120, 1155, 855, 195)
+        ->setFont(plain);
     lblFileSize = MakeLabel(fraFileInfo, "lblFileSize", QString(), 975, 1155, 2280, 195);
     for (QLabel* l : {lblSize, lblColor, lblFileSize})
         l->setFont(plain);
@@ -184,12 +194,14 @@ void frmWallOption::CreateControls() {
 
     QPalette red = palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
-    Label5 = MakeLabel(this, "Label5",
-                       QStringLiteral("*並べて表示する場合は画面に合わせて拡大・縮小の設定は無視されます。"),
-                       120, 3195, 5415, 255);
-    Label6 = MakeLabel(this, "Label6",
-                       QStringLiteral("*拡大・縮小を使用する場合はテンプレートファイルが必ず作成されます。"),
-                       120, 3400, 6015, 255);
+    Label5 = MakeLabel(
+        this, "Label5",
+        QStringLiteral("*並べて表示する場合は画面に合わせて拡大・縮小の設定は無視されます。"), 120,
+        3195, 5415, 255);
+    Label6 = MakeLabel(
+        this, "Label6",
+        QStringLiteral("*拡大・縮小を使用する場合はテンプレートファイルが必ず作成されます。"), 120,
+        3400, 6015, 255);
     for (QLabel* l : {Label5, Label6}) {
         l->setFont(DesignFont(8.25, false));
         l->setPalette(red);

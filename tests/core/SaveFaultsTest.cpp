@@ -1,12 +1,11 @@
 // Saves under faults: every file the program writes is either its old or its new
 // self, whole, whatever stops the write; and nothing is left lying beside it.
-#include "platform/AtomicFile.h"
-
 #include "core/Model.h"
 #include "core/ProgramSettings.h"
 #include "fakes/ChildProcess.h"
 #include "fakes/Fakes.h"
 #include "files/SettingsFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
 
@@ -14,8 +13,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -63,9 +62,9 @@ TEST(AtomicFile, LeftoversOfKilledSavesGoAndEverythingElseStays) {
     std::filesystem::create_directories(dir);
     WriteBytes(dir + "zeb.ini", "whole");
     const std::vector<std::string> leftovers = {"zeb.ini.tmp4194305-1", "zeb.ini.tmp12-77"};
-    const std::vector<std::string> others = {
-        "zeb.ini.tmp",  "zeb.ini.tmp12-", "zeb.ini.tmp-3", "zeb.ini.tmpx-1", "zeb.ini.tmp1-2x",
-        "zeb.ini.bak",  "zeb.inix.tmp1-1", "other.tmp1-1", "zeb.ini"};
+    const std::vector<std::string> others = {"zeb.ini.tmp",     "zeb.ini.tmp12-",  "zeb.ini.tmp-3",
+                                             "zeb.ini.tmpx-1",  "zeb.ini.tmp1-2x", "zeb.ini.bak",
+                                             "zeb.inix.tmp1-1", "other.tmp1-1",    "zeb.ini"};
     for (const std::string& name : leftovers)
         WriteBytes(dir + name, "half");
     for (const std::string& name : others)
@@ -169,8 +168,7 @@ std::vector<Writer> Writers() {
 // Runs every writer into `folder` while `fault` is in force and checks the outcome:
 // the writer reports failure (where it reports at all), every file is one of its
 // earlier versions, whole, and no temporary is left.
-void ExpectFaultKeepsFilesWhole(const std::string& folder,
-                                const std::function<void()>& before,
+void ExpectFaultKeepsFilesWhole(const std::string& folder, const std::function<void()>& before,
                                 const std::function<void()>& after) {
     for (const Writer& w : Writers()) {
         SCOPED_TRACE(w.name);
@@ -207,9 +205,8 @@ class FullDisk : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directories(m_mount);
-        if (geteuid() != 0 ||
-            !test::RunProgram({"mount", "-t", "tmpfs", "-o", "size=256k,mode=0700", "zebfull",
-                               m_mount})) {
+        if (geteuid() != 0 || !test::RunProgram({"mount", "-t", "tmpfs", "-o",
+                                                 "size=256k,mode=0700", "zebfull", m_mount})) {
             GTEST_SKIP() << "no tmpfs can be mounted here; the file size limit test covers "
                             "failing writes";
         }

@@ -3,7 +3,6 @@
 // ending. Time is read the way the program reads it (the host's local-time rules
 // over a real-time clock) in a zone with summer time.
 #include "engine/ChangeScheduler.h"
-
 #include "engine/ClockText.h"
 #include "fakes/Fakes.h"
 #include "platform/SystemClock.h"
@@ -246,7 +245,7 @@ TEST_F(ScheduleTime, ClockSetBackADayAndForwardAgainShowsEachDaysSlot) {
 
 // Slots around the hour that summer time skips in March and repeats in October.
 const std::vector<SlotTime> NightSlots = {
-    {DayEvery, 1, 0},   {DayEvery, 2, 30},  {DayEvery, 3, 30},
+    {DayEvery, 1, 0},  {DayEvery, 2, 30}, {DayEvery, 3, 30},
     {DayEvery, 12, 0}, {DayEvery, 18, 0}, {DayEvery, 22, 0},
 };
 

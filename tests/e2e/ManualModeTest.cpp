@@ -47,7 +47,6 @@ void WriteBmp(const std::string& path, int width, int height,
     WriteBytes(path, b);
 }
 
-
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };

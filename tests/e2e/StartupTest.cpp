@@ -81,8 +81,7 @@ class StartupTest : public ::testing::Test {
     std::unique_ptr<ChildProcess> StartProgram() {
         auto p = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
         EXPECT_TRUE(p->started());
-        EXPECT_FALSE(WaitForWindow(kMainCaption, 15s).empty())
-            << "the main window was never made";
+        EXPECT_FALSE(WaitForWindow(kMainCaption, 15s).empty()) << "the main window was never made";
         return p;
     }
 

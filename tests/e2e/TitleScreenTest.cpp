@@ -29,13 +29,15 @@ TEST(TitleScreenTest, TitleComesFirstWithTheStartSoundThenTheMainWindow) {
     ASSERT_TRUE(program.started());
     ASSERT_FALSE(WaitForWindow("^Zebrine$", 15s, true).empty()) << "no title screen";
     const auto titleAt = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunForOutput({"xdotool", "search", "--onlyvisible", "--name", "Zebrine Version1.5"}), "")
+    EXPECT_EQ(RunForOutput({"xdotool", "search", "--onlyvisible", "--name", "Zebrine Version1.5"}),
+              "")
         << "the main window came with the title screen";
 
     ASSERT_FALSE(WaitForWindow("Zebrine Version1.5", 15s, true).empty())
         << "the main window never appeared";
     const auto after = std::chrono::steady_clock::now() - titleAt;
-    RecordProperty("main_window_after_ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
+    RecordProperty("main_window_after_ms",
+                   int(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
     EXPECT_GE(after, 1500ms);
     EXPECT_LE(after, 4000ms);
     EXPECT_TRUE(WaitForWindow("^Zebrine$", 2s, true).empty()) << "the title screen stayed";

@@ -94,8 +94,8 @@ TEST_F(TrayTest, StartsInTheTrayAndADoubleClickBringsTheWindowBack) {
 
 TEST_F(TrayTest, RightClickWhileHiddenOpensTheTrayMenuWhoseExitAsks) {
     const std::string before = VisibleProgramWindows();
-    ASSERT_TRUE(RepeatClick([&] { ClickIcon("3", 1); },
-                            [&] { return VisibleProgramWindows() != before; }))
+    ASSERT_TRUE(
+        RepeatClick([&] { ClickIcon("3", 1); }, [&] { return VisibleProgramWindows() != before; }))
         << "no tray menu";
     EXPECT_FALSE(Mapped(kMainCaption));
 
@@ -105,8 +105,11 @@ TEST_F(TrayTest, RightClickWhileHiddenOpensTheTrayMenuWhoseExitAsks) {
     ASSERT_FALSE(question.empty()) << "the exit question did not open";
 
     // No keeps the program running.
-    EXPECT_TRUE(RepeatClick([&] { RunForOutput({"xdotool", "key", "--window", question, "Escape"}); },
-                            [] { return !Mapped("^終了$"); }));
+    EXPECT_TRUE(RepeatClick(
+        [&] {
+            RunForOutput({"xdotool", "key", "--window", question, "Escape"});
+        },
+        [] { return !Mapped("^終了$"); }));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(program->running());
 }

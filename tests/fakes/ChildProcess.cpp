@@ -133,8 +133,8 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return false;
 }
 
-bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done,
-                 int attempts, std::chrono::milliseconds each) {
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int attempts,
+                 std::chrono::milliseconds each) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         act();
         if (PollUntil(done, each))

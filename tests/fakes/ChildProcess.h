@@ -55,8 +55,8 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // Input sent the moment a window is mapped can be lost before the program takes
 // focus, so `act` is repeated (up to `attempts` times) until `done` holds within
 // `each` of it. Callers make sure a repeat is harmless.
-bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done,
-                 int attempts, std::chrono::milliseconds each);
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int attempts,
+                 std::chrono::milliseconds each);
 
 // The id of the first window whose name matches, polling xdotool for up to
 // `limit` (only windows that are mapped when visibleOnly); empty if none came.

@@ -30,9 +30,9 @@ class DesktopSchemaTest : public testing::Test {
 };
 
 TEST_F(DesktopSchemaTest, InstalledSchemasAcceptEveryKeyAndValueTheBackendsWrite) {
-    for (const char* schema : {"org.gnome.desktop.background", "org.cinnamon.desktop.background",
-                               "org.cinnamon.desktop.background.slideshow",
-                               "org.mate.background"}) {
+    for (const char* schema :
+         {"org.gnome.desktop.background", "org.cinnamon.desktop.background",
+          "org.cinnamon.desktop.background.slideshow", "org.mate.background"}) {
         ASSERT_TRUE(ProcessRunner::run({"gsettings", "list-keys", schema}).ok())
             << schema << " is not installed (scripts/deps.sh installs it)";
     }

@@ -61,7 +61,8 @@ TEST(SettingsPages, EachDesktopHasItsOwnPagesInButtonOrder) {
     };
     for (const auto& d : desktops) {
         for (int i = 0; i < 6; ++i) {
-            SCOPED_TRACE(testing::Message() << "desktop " << static_cast<int>(d.kind) << " page " << i);
+            SCOPED_TRACE(testing::Message()
+                         << "desktop " << static_cast<int>(d.kind) << " page " << i);
             EXPECT_EQ(SettingsPages::command(d.kind, i), d.pages[i]);
         }
         EXPECT_TRUE(SettingsPages::command(d.kind, -1).empty());
@@ -88,9 +89,9 @@ TEST_F(ControlPanelCommandsTest, ButtonsOpenTheRunningDesktopsPage) {
     } cases[] = {
         {"ubuntu:GNOME", 0, {"gnome-control-center", "display"}},
         {"gnome", 5, {"gnome-control-center", "mouse"}},
-        {"GNOME", 1, {}},               // gnome-software is not installed here
-        {"Unknown:Desktop", 0, {}},     // no desktop we know
-        {"XFCE", 0, {}},                // its settings program is not installed
+        {"GNOME", 1, {}},           // gnome-software is not installed here
+        {"Unknown:Desktop", 0, {}}, // no desktop we know
+        {"XFCE", 0, {}},            // its settings program is not installed
     };
     frmMain w;
     for (const auto& c : cases) {
@@ -115,9 +116,9 @@ TEST_F(ControlPanelCommandsTest, SettingsProgramRunsDetachedAndLeavesNoZombie) {
     QtLauncher realLauncher;
     host().launcher = &realLauncher;
     const std::string record = bin.path() + "record";
-    test::WriteBytes(bin.path() + "gnome-control-center",
-                     "#!/bin/sh\necho \"$@\" > '" + record + ".part' && /bin/mv '" + record + ".part' '" +
-                         record + "'\n");
+    test::WriteBytes(bin.path() + "gnome-control-center", "#!/bin/sh\necho \"$@\" > '" + record +
+                                                              ".part' && /bin/mv '" + record +
+                                                              ".part' '" + record + "'\n");
     test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
     frmMain w;
     w.Frame3->cmdCntPanel[4]->click();

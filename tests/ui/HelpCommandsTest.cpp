@@ -11,11 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QPushButton>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -64,7 +64,8 @@ TEST_F(HelpCommandsTest, HelpWindowOpensOnContentsAndOnItselfAndQuits) {
     HelpWindow* window = viewer.openWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(QFileInfo(window->currentPage().toLocalFile()).fileName(), "index.html");
-    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("目次"))) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("目次")))
+        << window->windowTitle().toStdString();
 
     viewer.helpOnHelp(index);
     EXPECT_EQ(viewer.openWindow(), window); // the same window, not a second one
@@ -89,7 +90,8 @@ TEST_F(HelpCommandsTest, MissingHelpIsReportedInTheHelpWindow) {
     viewer.helpContents(home.root() + "nowhere/index.html");
     HelpWindow* window = viewer.openWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->browser()->toPlainText().contains(QStringLiteral("ヘルプが見つかりません")));
+    EXPECT_TRUE(
+        window->browser()->toPlainText().contains(QStringLiteral("ヘルプが見つかりません")));
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -196,9 +198,9 @@ TEST_F(HelpCommandsTest, RealEditorReceivesExactlyTheReadmePath) {
     QtLauncher realLauncher;
     host().launcher = &realLauncher;
     const std::string record = bin.path() + "record";
-    WriteScript(bin.path() + "gedit",
-                "printf '%s\\n' \"$#\" \"$@\" > '" + record + ".part' && /bin/mv '" + record +
-                    ".part' '" + record + "'\n");
+    WriteScript(bin.path() + "gedit", "printf '%s\\n' \"$#\" \"$@\" > '" + record +
+                                          ".part' && /bin/mv '" + record + ".part' '" + record +
+                                          "'\n");
     test::TempFolder root;
     const std::string app = root.path() + "my programs/Zebrine 1.5 $HOME;'x'/";
     std::filesystem::create_directories(app);

@@ -1,5 +1,3 @@
-#include "ui/frmMain.h"
-
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
@@ -15,6 +13,7 @@
 #include "ui/SoundPanel.h"
 #include "ui/TabControl.h"
 #include "ui/WindowTopmost.h"
+#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,8 +104,8 @@ class MainPanelsTest : public ::testing::Test, protected test::AppHost {
         EXPECT_EQ(boxes.shown[0].text, text);
         EXPECT_EQ(boxes.shown[0].title, title);
         EXPECT_EQ(boxes.shown[0].style, 48);
-        EXPECT_EQ(sound.played, withSound ? std::vector<std::string>{kErrorWav}
-                                           : std::vector<std::string>{});
+        EXPECT_EQ(sound.played,
+                  withSound ? std::vector<std::string>{kErrorWav} : std::vector<std::string>{});
         boxes.shown.clear();
         sound.played.clear();
     }
@@ -213,7 +212,7 @@ TEST_F(MainPanelsTest, RowsShowFileDayTimeAndPosition) {
         const char* time;
         const char* position;
     } rows[] = {
-        {0, 7, 5, 1, "毎日 07：05", "並"},  {1, 0, 0, 0, "日曜 00：00", "中"},
+        {0, 7, 5, 1, "毎日 07：05", "並"},   {1, 0, 0, 0, "日曜 00：00", "中"},
         {6, 23, 59, 2, "金曜 23：59", "並"}, {3, 0, 0, 0, "火曜 00：00", "中"},
         {9, 0, 0, 0, " 00：00", "中"},       {7, 21, 30, 1, "土曜 21：30", "並"},
     };
@@ -274,11 +273,13 @@ TEST_F(MainPanelsTest, DropOnARowTakesOneFileAndRefusesEverythingElse) {
         {"two files", Files({picture, other}), kManyFiles},
         {"a folder", Files({files.path()}), kFolderText},
         {"plain text", Text(QStringLiteral("hello")), kManyFiles},
-        {"a remote address", [] {
+        {"a remote address",
+         [] {
              auto d = std::make_unique<QMimeData>();
              d->setUrls({QUrl(QStringLiteral("https://example.org/a.jpg"))});
              return d;
-         }(), kNotFile},
+         }(),
+         kNotFile},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
@@ -303,7 +304,7 @@ TEST_F(MainPanelsTest, DropOnARowTakesOneFileAndRefusesEverythingElse) {
 TEST_F(MainPanelsTest, IntervalRoundsHalvesToEvenAndHoldsToTheScrollBar) {
     const struct {
         int stored, shown, after;
-    } cases[] = {{600, 10, 600}, {90, 2, 120}, {150, 2, 120}, {0, 1, 60},
+    } cases[] = {{600, 10, 600}, {90, 2, 120},      {150, 2, 120},    {0, 1, 60},
                  {-300, 1, 60},  {7200, 120, 7200}, {9000, 120, 7200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -330,8 +331,8 @@ TEST_F(MainPanelsTest, UpArrowRaisesTheInterval) {
     opt.upsideDown = bar->invertedAppearance();
     EXPECT_EQ(bar->sliderPosition(), -10);
     opt.subControls = QStyle::SC_All;
-    const QRect up = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
-                                                  QStyle::SC_ScrollBarSubLine, bar);
+    const QRect up =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar);
     ASSERT_TRUE(up.isValid());
     EXPECT_LT(up.center().y(), bar->height() / 2) << "the first arrow is the top one";
     QTest::mouseClick(bar, Qt::LeftButton, {}, up.center());

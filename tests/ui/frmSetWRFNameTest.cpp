@@ -93,8 +93,8 @@ TEST_F(frmSetWRFNameTest, DropTakesOnlyPictureFilesInTheirOrder) {
     std::filesystem::create_directory(folder.path() + "pics.bmp");
     const QString f = QString::fromStdString(folder.path());
     frmSetWRFName d(nullptr);
-    Drop(d.lstRgFileList, {f + "a.BMP", f + "b.txt", f + "pics.bmp", f + "c.gif",
-                           f + "photo.jpeg", f + "d.Jpg"});
+    Drop(d.lstRgFileList,
+         {f + "a.BMP", f + "b.txt", f + "pics.bmp", f + "c.gif", f + "photo.jpeg", f + "d.Jpg"});
     EXPECT_EQ(d.WorkingList(), (Paths{"/p/old.bmp", folder.path() + "a.BMP",
                                       folder.path() + "c.gif", folder.path() + "d.Jpg"}));
     EXPECT_EQ(Shown(d), d.WorkingList());
@@ -121,7 +121,8 @@ TEST_F(frmSetWRFNameTest, DeleteRemovesTheSelectedRowsAndKeepsTheOrder) {
     frmSetWRFName d(nullptr);
     d.show();
     QListWidget* list = d.lstRgFileList;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
     EXPECT_TRUE(d.cmdDel->isEnabled());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualItemRect(list->item(2)).center());
@@ -159,7 +160,8 @@ TEST_F(frmSetWRFNameTest, DeleteAllEnablingRules) {
     EXPECT_TRUE(d.cmdAllDel->isEnabled());
     EXPECT_FALSE(d.cmdDel->isEnabled()) << "until an entry is clicked";
     QListWidget* list = d.lstRgFileList;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
     EXPECT_TRUE(d.cmdDel->isEnabled());
 }
 
@@ -172,7 +174,8 @@ TEST_F(frmSetWRFNameTest, OkWritesTheListBackAndCancelEnterAndEscDoNot) {
     } cases[] = {
         {"ok", [](frmSetWRFName& d) { d.cmdOK->click(); }, true},
         {"cancel", [](frmSetWRFName& d) { d.cmdCancel->click(); }, false},
-        {"enter", [](frmSetWRFName& d) { QTest::keyClick(d.lstRgFileList, Qt::Key_Return); }, false},
+        {"enter", [](frmSetWRFName& d) { QTest::keyClick(d.lstRgFileList, Qt::Key_Return); },
+         false},
         {"esc", [](frmSetWRFName& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
     };
     for (const auto& c : cases) {

@@ -150,9 +150,9 @@ TEST_F(frmSetWTimeTest, OkSortsWholeSlotsByTimeOfDay) {
         const char* file;
         int hour, minute, day, pos, stretch, temp, save;
     } expected[] = {
-        {"/pics/5.bmp", 0, 0, 5, 1, 1, 0, 0},   {"/pics/1.bmp", 4, 2, 1, 1, 0, 0, 1},
-        {"/pics/2.bmp", 8, 0, 2, 0, 0, 0, 0},   {"/pics/3.bmp", 12, 0, 3, 1, 0, 0, 0},
-        {"/pics/4.bmp", 16, 0, 4, 0, 0, 0, 0},  {"/pics/0.bmp", 20, 0, 0, 0, 0, 1, 0},
+        {"/pics/5.bmp", 0, 0, 5, 1, 1, 0, 0},  {"/pics/1.bmp", 4, 2, 1, 1, 0, 0, 1},
+        {"/pics/2.bmp", 8, 0, 2, 0, 0, 0, 0},  {"/pics/3.bmp", 12, 0, 3, 1, 0, 0, 0},
+        {"/pics/4.bmp", 16, 0, 4, 0, 0, 0, 0}, {"/pics/0.bmp", 20, 0, 0, 0, 0, 1, 0},
     };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

@@ -1,11 +1,10 @@
-#include "ui/frmTitle.h"
-#include "ui/frmVer.h"
-
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/EventLabel.h"
 #include "ui/ModalDriver.h"
 #include "ui/frmMain.h"
+#include "ui/frmTitle.h"
+#include "ui/frmVer.h"
 
 #include <QAction>
 #include <QImage>
@@ -24,8 +23,8 @@ TEST_F(frmVerTest, ShowsTheLaunchesOfThisRunAndTheFixedTexts) {
     for (int launches : {1, 12}) {
         model().app.CarryNum = launches;
         frmVer d(nullptr);
-        EXPECT_EQ(d.lblCarryNum->text(),
-                  QStringLiteral("今回で ") + QString::number(launches) + QStringLiteral("回起動しました"));
+        EXPECT_EQ(d.lblCarryNum->text(), QStringLiteral("今回で ") + QString::number(launches) +
+                                             QStringLiteral("回起動しました"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("ばぁーじょん情報"));
         EXPECT_EQ(d.lblTool->text(), QStringLiteral("らんだむぜぶりーぬ"));
         EXPECT_EQ(d.lblTitle->text(), QStringLiteral("Zebrine"));

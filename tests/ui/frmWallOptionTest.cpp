@@ -5,8 +5,8 @@
 #include "ui/EventLabel.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModalDriver.h"
-#include "ui/WallHost.h"
 #include "ui/ScheduleTimers.h"
+#include "ui/WallHost.h"
 #include "ui/frmMain.h"
 
 #include <QAction>

@@ -113,7 +113,6 @@ void PutU32(uint8_t* p, uint32_t v) {
     PutU16(p + 2, v >> 16);
 }
 
-
 // Every other format, and the JPEG files the lean decoder leaves alone.
 bool ReadWithToolkit(QIODevice* device, int fitWidth, int fitHeight, QImage& picture) {
     QImageReader reader(device);

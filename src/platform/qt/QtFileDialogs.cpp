@@ -75,9 +75,10 @@ std::string Run(bool save, const std::string& filter, const std::string& initial
         auto* narrowing = new ProgramsOnly(&dialog);
         dialog.setProxyModel(narrowing);
         auto follow = [narrowing, executables](const QString& chosen) {
-            narrowing->setOn(std::any_of(executables.begin(), executables.end(), [&](const QString& f) {
-                return f == chosen || f.startsWith(chosen + QStringLiteral(" ("));
-            }));
+            narrowing->setOn(
+                std::any_of(executables.begin(), executables.end(), [&](const QString& f) {
+                    return f == chosen || f.startsWith(chosen + QStringLiteral(" ("));
+                }));
         };
         follow(dialog.selectedNameFilter());
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);

@@ -22,9 +22,8 @@ bool QtLauncher::openDocument(const std::string& pathOrUrl) {
         return false;
     const QString text = QString::fromStdString(pathOrUrl);
     // A plain path must never be read as an address: "a:b.txt" is a file name.
-    const QUrl url = text.startsWith(QLatin1Char('/'))
-                         ? QUrl::fromLocalFile(QDir::cleanPath(text))
-                         : QUrl(text, QUrl::StrictMode);
+    const QUrl url = text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(QDir::cleanPath(text))
+                                                       : QUrl(text, QUrl::StrictMode);
     if (!url.isValid())
         return false;
     return QDesktopServices::openUrl(url);
