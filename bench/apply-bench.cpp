@@ -8,7 +8,7 @@
 #include "platform/SystemColors.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/X11RootBackend.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <X11/Xlib.h>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "engine/WallpaperApplier.h"
 #include "platform/Folders.h"
 #include "platform/Services.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QGuiApplication>
 #include <cstdio>

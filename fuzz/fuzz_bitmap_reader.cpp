@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, as a file, to the root-window setter's own bitmap reader:
 // no header value may make it read outside the file or allocate without bound.
-#include "platform/desktop/BitmapReader.h"
+#include "platform/picture/BitmapReader.h"
 
 #include <cstdint>
 #include <cstdio>

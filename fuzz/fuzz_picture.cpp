@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, as a picture file, to the bitmap probe and to the work
 // surface's loader with and without a fit hint, then composes and saves what loaded.
 #include "engine/BitmapProbe.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QGuiApplication>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "platform/PictureSurface.h"
 #include "platform/Services.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QImageReader>
 #include <algorithm>

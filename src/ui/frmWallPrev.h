@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 #include "ui/WindowTopmost.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "platform/desktop/BitmapReader.h"
+#include "platform/picture/BitmapReader.h"
 
 #include "fakes/Fakes.h"
 

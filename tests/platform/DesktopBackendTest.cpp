@@ -6,7 +6,7 @@
 #include "platform/desktop/BackendFactory.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/ProcessRunner.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QImage>
 #include <algorithm>

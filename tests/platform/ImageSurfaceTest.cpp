@@ -1,4 +1,4 @@
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include "fakes/Fakes.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/JpegDecoder.h"
+#include "platform/picture/JpegDecoder.h"
 
 #include "fakes/Fakes.h"
 

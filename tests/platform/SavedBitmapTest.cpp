@@ -1,8 +1,8 @@
-#include "platform/qt/SavedBitmap.h"
+#include "platform/picture/SavedBitmap.h"
 
 #include "fakes/Fakes.h"
-#include "platform/desktop/BitmapReader.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/BitmapReader.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QImage>
 #include <cstdio>

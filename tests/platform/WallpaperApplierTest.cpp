@@ -4,7 +4,7 @@
 #include "fakes/Fakes.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QImage>
 #include <QPainter>

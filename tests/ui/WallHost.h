@@ -4,7 +4,7 @@
 #include "fakes/AppHost.h"
 #include "platform/RegistryFile.h"
 #include "platform/SystemColors.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QColor>
 #include <QImage>

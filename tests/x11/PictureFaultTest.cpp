@@ -5,7 +5,7 @@
 #include "platform/RegistryFile.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/X11RootBackend.h"
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include <QBuffer>
 #include <QImage>

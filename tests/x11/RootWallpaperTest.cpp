@@ -6,8 +6,8 @@
 #include "platform/RegistryFile.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/X11RootBackend.h"
-#include "platform/qt/ImageSurface.h"
-#include "platform/qt/JpegDecoder.h"
+#include "platform/picture/ImageSurface.h"
+#include "platform/picture/JpegDecoder.h"
 
 #include <QImage>
 #include <cstdlib>

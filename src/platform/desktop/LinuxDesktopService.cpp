@@ -3,7 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/SystemColors.h"
 #include "platform/desktop/BackendFactory.h"
-#include "platform/qt/SavedBitmap.h"
+#include "platform/picture/SavedBitmap.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/qt/PixelMemory.h"
+#include "platform/picture/PixelMemory.h"
 
 #include <cstdlib>
 #include <sys/mman.h>

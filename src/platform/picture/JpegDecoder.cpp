@@ -1,6 +1,6 @@
-#include "platform/qt/JpegDecoder.h"
+#include "platform/picture/JpegDecoder.h"
 
-#include "platform/qt/PixelMemory.h"
+#include "platform/picture/PixelMemory.h"
 
 #include <climits>
 #include <csetjmp>

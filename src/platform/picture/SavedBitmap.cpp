@@ -1,4 +1,4 @@
-#include "platform/qt/SavedBitmap.h"
+#include "platform/picture/SavedBitmap.h"
 
 #include <algorithm>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "platform/qt/ImageSurface.h"
+#include "platform/picture/ImageSurface.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Services.h"
-#include "platform/desktop/BitmapReader.h"
-#include "platform/qt/JpegDecoder.h"
-#include "platform/qt/PixelMemory.h"
-#include "platform/qt/SavedBitmap.h"
+#include "platform/picture/BitmapReader.h"
+#include "platform/picture/JpegDecoder.h"
+#include "platform/picture/PixelMemory.h"
+#include "platform/picture/SavedBitmap.h"
 
 #include <QFile>
 #include <QImageReader>

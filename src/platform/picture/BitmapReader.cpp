@@ -1,7 +1,7 @@
-#include "platform/desktop/BitmapReader.h"
+#include "platform/picture/BitmapReader.h"
 
-#include "platform/qt/PixelMemory.h"
-#include "platform/qt/SavedBitmap.h"
+#include "platform/picture/PixelMemory.h"
+#include "platform/picture/SavedBitmap.h"
 
 #include <QImage>
 #include <QString>
