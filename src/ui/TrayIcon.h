@@ -10,7 +10,10 @@ namespace zeb {
 // The main window's icon in the desktop's tray. What the user does on it is
 // reported as the mouse-message number the window decodes: 512 move, 513 and 514
 // left button down and up, 515 left double click, 516 right button down; other
-// buttons give numbers the window ignores.
+// buttons give numbers the window ignores. A StatusNotifierItem tray (Plasma,
+// GNOME with AppIndicator, most panels today) reports a left click only as one
+// activation, never a double click, so there that click counts as the double
+// click; a classic XEmbed tray reports both, and its single click stays one.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -35,6 +38,7 @@ class TrayIcon : public QObject {
     void mouseMessage(int number);
 
   private:
+    bool m_clickIsDoubleClick = false;
     QSystemTrayIcon* m_icon = nullptr;
 };
 

@@ -7,7 +7,9 @@
 namespace zeb {
 
 // ColorOnly: no picture, the desktop colour alone (not "None", which X11 defines).
-enum class WallpaperPlacement { Tile, Center, ColorOnly };
+// Stretch: a picture the program composed at the screen's size to fill it; a desktop
+// stretches it to each monitor, so one of another size is filled too, not cropped.
+enum class WallpaperPlacement { Tile, Center, Stretch, ColorOnly };
 
 // One wallpaper change. Everything a backend needs travels with the call, so a
 // backend that lives for days never carries an old placement into a new change.

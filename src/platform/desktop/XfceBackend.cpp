@@ -21,6 +21,8 @@ const char* ImageStyle(WallpaperPlacement placement) {
         return "2";
     case WallpaperPlacement::Center:
         return "1";
+    case WallpaperPlacement::Stretch:
+        return "3";
     case WallpaperPlacement::ColorOnly:
         break;
     }
