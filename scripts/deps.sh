@@ -10,6 +10,8 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       hyperfine feh xwallpaper libjpeg-dev xrestop libjpeg-turbo-progs
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
+      plasma-desktop plasma-workspace kwin-x11 kded5 cinnamon-settings-daemon python3-gi
+      sway swaybg grim qt6-wayland
       tzdata desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${pkgs[@]}"; do

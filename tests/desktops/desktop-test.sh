@@ -150,6 +150,11 @@ cinnamon)
   # The full shell needs GL; its wallpaper is the root window that csd-background
   # paints, once a session manager says the session runs.
   /usr/bin/python3 "$(dirname "$0")/session-manager.py" >"$run/session-manager.log" 2>&1 &
+  wait_until bus_call -d org.gnome.SessionManager -o /org/gnome/SessionManager \
+    -m org.gnome.SessionManager.IsSessionRunning || {
+    cat "$run/session-manager.log"
+    fail "the stand-in session manager did not start"
+  }
   gsettings set org.cinnamon.desktop.background picture-options "'none'"
   csd-background >"$log" 2>&1 &
   ready=(cinnamon_ready)
