@@ -87,6 +87,11 @@ TEST_F(TrayTest, StartsInTheTrayAndADoubleClickBringsTheWindowBack) {
     EXPECT_FALSE(WaitForWindow(kMainCaption, 5s).empty());
     std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(Mapped(kMainCaption));
+    // A classic tray reports double clicks, so a single click there stays one and
+    // leaves the window hidden (past the double-click time, Qt has reported it).
+    ClickIcon("1", 1);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(Mapped(kMainCaption)) << "a single click on a classic tray showed the window";
 
     EXPECT_TRUE(RepeatClick([&] { ClickIcon("1", 2); }, [] { return Mapped(kMainCaption); }))
         << "a double click on the tray icon did not show the window";
