@@ -3,7 +3,8 @@
 # scale 2), without XWayland, and the real program as a native Wayland client in
 # change mode with slot 0 due. Each output is read back with grim: a stretched,
 # a centred and a tiled picture must show on both, each a new picture, centred and
-# tiled at the output's full resolution. Then the same compositor with no
+# tiled at the output's full resolution, and on an output plugged in afterwards
+# too. The window must show as a Wayland window. Then the same compositor with no
 # background of its own and no name the program knows: it must draw with swaybg.
 #   sway-test.sh PROGRAM
 # sway refuses to run as root; run as root, the test makes an ordinary user for it
@@ -134,8 +135,8 @@ output_checks() {
 
 # True when every check holds on the screen now.
 shows() {
-  local pic=("$@") c out spot want got i=0 shots=() o
-  for o in HEADLESS-1 HEADLESS-2; do
+  local pic=("$@") c out spot want got o
+  for o in $(printf '%s\n' "${checks[@]%% *}" | sort -u); do
     in_session SWAYSOCK="$swaysock" WAYLAND_DISPLAY="$wayland" grim -o "$o" "$runtime/$o.png" || return 1
   done
   for c in "${checks[@]}"; do
@@ -253,6 +254,19 @@ output_checks HEADLESS-1 1600 1200 tiled
 output_checks HEADLESS-2 1280 720 tiled
 show_with_program "a new picture, tiled" "$run/third.jpg" 1 0 "$third" "${sway_env[@]}"
 end_program
+# An output plugged in later shows the wallpaper too, as sway was told for every output.
+in_session SWAYSOCK="$swaysock" swaymsg create_output >/dev/null
+checks=()
+output_checks HEADLESS-3 0 0 tiled
+shows_afresh() {
+  last_seen=()
+  shows "$@"
+}
+wait_until shows_afresh "" $third || {
+  printf '  %s\n' "${last_seen[@]}"
+  fail "an output added later does not show the wallpaper"
+}
+echo "an output added later shows the wallpaper"
 echo "PASS (sway) in $(ms_since "$started") ms"
 in_session SWAYSOCK="$swaysock" swaymsg exit >/dev/null 2>&1
 
