@@ -139,8 +139,8 @@ lxqt)
 plasma)
   # Without a window manager Plasma's desktop window covers its own panel.
   kwin_x11 >"$run/wm.log" 2>&1 &
-  # The tray's watcher is a module of kded, which a Plasma session loads later on.
-  kded5 >"$run/kded.log" 2>&1 &
+  # The tray's watcher is a module of kded, which a Plasma session loads later on;
+  # asking for it starts kded through the bus.
   wait_until bus_call -d org.kde.kded5 -o /kded -m org.kde.kded5.loadModule \
     statusnotifierwatcher || fail "kded did not load the tray's watcher within $limit s"
   plasmashell --no-respawn >"$log" 2>&1 &
