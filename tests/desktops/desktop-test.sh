@@ -351,6 +351,23 @@ if [ "$desktop" = plasma ]; then
 fi
 end_program
 
+if [ "$desktop" = xfce ]; then
+  # A monitor plugged in after the change has no backdrop of its own yet. xfdesktop
+  # meets the same when it starts and finds none: the program's picture must show.
+  xfdesktop --quit >/dev/null 2>&1
+  wait_until eval '! has_window "\"xfdesktop\""' || fail "xfdesktop did not quit"
+  for p in $(xfconf-query -c xfce4-desktop -l | grep '^/backdrop/screen0/monitor.*/workspace[0-9]*/last-image$'); do
+    xfconf-query -c xfce4-desktop -p "${p%/last-image}" -r -R
+  done
+  xfdesktop >"$log" 2>&1 &
+  wait_until xfce_ready && wait_until shows "${first[@]}" || {
+    paste <(printf '%s\n' "${checks[@]}") <(screen_colours)
+    xfconf-query -c xfce4-desktop -l -v | grep -E 'image|style'
+    fail "a monitor new to xfdesktop does not show the picture"
+  }
+  echo "a monitor new to xfdesktop shows the picture, stretched"
+fi
+
 # Clearing the data folder does not change what the desktop holds.
 rm -rf "$XDG_DATA_HOME/zebrine"
 if [ "$desktop" = plasma ] || [ "$desktop" = cinnamon ]; then
