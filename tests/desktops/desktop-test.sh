@@ -76,10 +76,13 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   export DISPLAY=":$(head -n1 "$run/display")"
   # The session bus's own services (xfconfd, gvfs) start with this environment.
   # The bus's own chatter goes to a file, shown only when the run fails.
-  timeout $((limit * 4 + 60)) dbus-run-session -- bash "$0" "$@" 2>"$run/session.log"
+  # Plasma starts slowly and has the tray to go through as well.
+  session_limit=$((limit * 4 + 60))
+  [ "$desktop" = plasma ] && session_limit=$((limit * 9 + 60))
+  timeout $session_limit dbus-run-session -- bash "$0" "$@" 2>"$run/session.log"
   status=$?
   [ $status -eq 0 ] || tail -n 30 "$run/session.log"
-  [ $status -eq 124 ] && echo "FAIL ($desktop): no end within $((limit * 4 + 60)) s"
+  [ $status -eq 124 ] && echo "FAIL ($desktop): no end within $session_limit s"
   exit $status
 fi
 
@@ -160,9 +163,12 @@ cinnamon)
   ready=(cinnamon_ready)
   ;;
 esac
-wait_until "${ready[@]}" || {
+# Plasma takes some ten seconds here, more on a busy machine.
+start_limit=$limit
+[ "$desktop" = plasma ] && start_limit=$((limit * 3))
+limit=$start_limit wait_until "${ready[@]}" || {
   tail -n 20 "$log"
-  fail "the desktop did not start within $limit s"
+  fail "the desktop did not start within $start_limit s"
 }
 echo "desktop started in $(ms_since "$started") ms"
 
