@@ -276,6 +276,12 @@ void frmMain::RestoreFromTray() {
     activateWindow();
 }
 
+void frmMain::BringToFront() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 void frmMain::ShowTrayMenu() {
     // Queued events (timer ticks among them) run once before the menu opens.
     QCoreApplication::processEvents();

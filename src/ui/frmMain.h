@@ -56,6 +56,10 @@ class frmMain : public QMainWindow {
     // window is minimised.
     void Form_MouseMove(int x);
 
+    // On the screen, restored from the tray or from minimised, in front and
+    // active: what a later start of the program asks for.
+    void BringToFront();
+
     // True while the window is minimised or hidden behind its tray icon.
     bool IsMinimisedToTray() const;
 
