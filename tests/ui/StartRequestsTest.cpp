@@ -3,6 +3,7 @@
 #include "WallHost.h"
 #include "files/SettingsFile.h"
 #include "ui/ChangePanel.h"
+#include "ui/EventLabel.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
 #include "ui/frmMain.h"
