@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
 
     // The main window comes up once: at once, or when the title screen goes.
     std::unique_ptr<zeb::frmMain> window;
-    const auto showMainWindow = [&window, &app, &requests] {
+    const auto showMainWindow = [&window, &app, &requests, &channel] {
         if (window)
             return;
         window = std::make_unique<zeb::frmMain>();
@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
         // run, so its unloading ends it.
         QObject::connect(window.get(), &zeb::frmMain::unloaded, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        QObject::connect(window.get(), &zeb::frmMain::unloaded, &channel,
+                         &zeb::InstanceChannel::close);
         window->ShowStartWindow();
         requests.SetMainWindow(window.get());
     };

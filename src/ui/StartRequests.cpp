@@ -15,23 +15,35 @@ StartRequests::StartRequests(QObject* parent) : QObject(parent) {
 }
 
 void StartRequests::OpenFile(const std::string& path) {
+    if (m_ended)
+        return;
     m_files.push_back(path);
     m_forward = true;
     Run();
 }
 
 void StartRequests::BringForward() {
+    if (m_ended)
+        return;
     m_forward = true;
     Run();
 }
 
 void StartRequests::SetMainWindow(frmMain* window) {
     m_window = window;
+    // Once unloaded the run is ending: showing the window again would bring back
+    // a program that has already saved and said goodbye.
+    if (window)
+        connect(window, &frmMain::unloaded, this, [this] {
+            m_ended = true;
+            m_files.clear();
+            m_forward = false;
+        });
     Run();
 }
 
 void StartRequests::Run() {
-    if (!m_window)
+    if (!m_window || m_ended)
         return;
     if (m_forward) {
         m_forward = false;

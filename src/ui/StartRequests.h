@@ -26,7 +26,8 @@ class StartRequests : public QObject {
     void OpenFile(const std::string& path);
     void BringForward();
 
-    // The main window, once made; what waited for it runs now.
+    // The main window, once made; what waited for it runs now. Once it is
+    // unloaded, requests are dropped.
     void SetMainWindow(frmMain* window);
 
     // True while something still waits.
@@ -38,6 +39,7 @@ class StartRequests : public QObject {
     QPointer<frmMain> m_window;
     std::deque<std::string> m_files;
     bool m_forward = false;
+    bool m_ended = false; // the main window was unloaded
     QTimer m_retry;
 };
 

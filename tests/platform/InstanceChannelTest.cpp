@@ -58,6 +58,15 @@ TEST_F(InstanceChannelTest, TheRunningProgramHearsEachRequestOfALaterStart) {
 
 TEST_F(InstanceChannelTest, NobodyListeningIsAFailedSendAndALateListenerIsWaitedFor) {
     EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 300));
+    {
+        // A run that is ending has closed its channel: nothing is taken and dropped.
+        InstanceChannel ending;
+        Hear(ending);
+        ASSERT_TRUE(ending.listen());
+        ending.close();
+        EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 300));
+        EXPECT_TRUE(heard.empty());
+    }
 
     // The first start holds the lock a moment before it listens.
     InstanceChannel channel;

@@ -80,6 +80,19 @@ TEST_F(StartRequestsTest, AMissingFileGetsTheReadersOwnMessageAndChangesNothing)
     EXPECT_TRUE(w.isVisible());
 }
 
+TEST_F(StartRequestsTest, AfterTheWindowIsUnloadedARequestBringsNothingBack) {
+    const std::string path = SavedConfiguration();
+    frmMain w;
+    StartRequests requests;
+    requests.SetMainWindow(&w);
+    w.close();
+    requests.OpenFile(path);
+    requests.BringForward();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(model().run.SettingsFilePath, "");
+    EXPECT_FALSE(requests.Pending());
+}
+
 TEST_F(StartRequestsTest, ARequestWaitsWhileADialogIsOpenAndBringingForwardDoesNot) {
     const std::string path = SavedConfiguration();
     frmMain w;

@@ -31,7 +31,7 @@ InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
 InstanceChannel::~InstanceChannel() = default;
 
 bool InstanceChannel::listen(const QString& address) {
-    delete m_server;
+    close();
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(address);
@@ -42,6 +42,11 @@ bool InstanceChannel::listen(const QString& address) {
     }
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::accept);
     return true;
+}
+
+void InstanceChannel::close() {
+    delete m_server;
+    m_server = nullptr;
 }
 
 void InstanceChannel::accept() {

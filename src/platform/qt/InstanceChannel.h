@@ -32,6 +32,10 @@ class InstanceChannel : public QObject {
     // by a run that died is replaced. False when the socket cannot be made.
     bool listen(const QString& address = DefaultAddress());
 
+    // Stops listening, when the run ends: a request then finds nobody rather
+    // than being taken and dropped.
+    void close();
+
     // Delivers one request and waits up to `waitMs` for the running program to
     // acknowledge it, retrying the connection meanwhile (the program may have
     // taken the lock a moment before it listens). False when nobody took it.
