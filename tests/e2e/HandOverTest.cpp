@@ -173,6 +173,25 @@ TEST_F(HandOverTest, ABareSecondStartIsRefusedThenTheRunningWindowIsActive) {
     EXPECT_TRUE(first->running());
 }
 
+TEST_F(HandOverTest, AFirstStartWithAMissingFileShowsTheReadersMessageAndRunsOn) {
+    const std::string folder = home.root() + "configs/";
+    std::filesystem::create_directories(folder);
+    first = StartIn(folder, {ZEB_PROGRAM, "gone.zeb"});
+    ASSERT_TRUE(first->started());
+    const std::string box = WaitForWindow("^ロード失敗！$", 20s, true);
+    ASSERT_FALSE(box.empty()) << "no message for the missing file";
+    // The window came forward from the tray first, so the message has it behind.
+    EXPECT_TRUE(Mapped(kMainCaption));
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            RunForOutput({"xdotool", "key", "--window", box, "Return"});
+            RunForOutput({"xdotool", "keyup", "Return"});
+        },
+        [] { return !Mapped("^ロード失敗！$"); }, 15, 1s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(first->running());
+}
+
 TEST_F(HandOverTest, HelpVersionAndAWrongOptionStartNothingAndWriteNothing) {
     std::filesystem::remove(IniPath());
     ChildProcess version({ZEB_PROGRAM, "--version"}, true);
