@@ -38,8 +38,10 @@ int HandOver(const std::string& file) {
 
 } // namespace
 
-// Main: refuses a second instance or an NT host before touching any file, then
-// loads the settings, counts the start and shows the main window.
+// Main: answers --help and --version, hands a second start's request to the
+// running program or refuses it, refuses an NT host before touching any file,
+// then loads the settings, counts the start and shows the main window, opening
+// the configuration file named on the command line.
 int main(int argc, char** argv) {
     // The command line is read before the toolkit starts: --help and --version
     // need no display, take no lock and write nothing.
