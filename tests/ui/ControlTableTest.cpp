@@ -11,6 +11,10 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/frmMain.h"
+#include "ui/frmOption.h"
+#include "ui/frmSaveTitle.h"
+#include "ui/frmTitle.h"
+#include "ui/frmVer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -83,6 +87,31 @@ TEST_F(ControlTableTest, MainWindowAndItsPanelsStandWhereTheirTablesPutThem) {
     ExpectAsDesigned(w.fraWMode, ModePanel::Controls());
     ExpectAsDesigned(w.Frame2, SoundPanel::Controls());
     ExpectAsDesigned(w.Frame3, ControlPanelBox::Controls());
+}
+
+TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {
+    model().app.CarryNum = 1234;
+    {
+        frmOption d(nullptr);
+        d.show();
+        ExpectAsDesigned(&d, frmOption::Controls());
+    }
+    {
+        // The launch count's label is sized to the text it shows.
+        frmVer d(nullptr);
+        d.show();
+        ExpectAsDesigned(&d, frmVer::Controls());
+    }
+    {
+        frmTitle d({});
+        d.show();
+        ExpectAsDesigned(&d, frmTitle::Controls());
+    }
+    {
+        frmSaveTitle d(nullptr);
+        d.show();
+        ExpectAsDesigned(&d, frmSaveTitle::Controls());
+    }
 }
 
 TEST_F(ControlTableTest, MenuBarAndPopUpsFollowTheMenuTable) {
