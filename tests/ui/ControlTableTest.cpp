@@ -13,6 +13,8 @@
 #include "ui/frmMain.h"
 #include "ui/frmOption.h"
 #include "ui/frmSaveTitle.h"
+#include "ui/frmSetWRFName.h"
+#include "ui/frmSetWTime.h"
 #include "ui/frmTitle.h"
 #include "ui/frmVer.h"
 
@@ -106,6 +108,16 @@ TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {
         frmTitle d({});
         d.show();
         ExpectAsDesigned(&d, frmTitle::Controls());
+    }
+    {
+        frmSetWTime d(nullptr);
+        d.show();
+        ExpectAsDesigned(&d, frmSetWTime::Controls());
+    }
+    {
+        frmSetWRFName d(nullptr);
+        d.show();
+        ExpectAsDesigned(&d, frmSetWRFName::Controls());
     }
     {
         frmSaveTitle d(nullptr);
