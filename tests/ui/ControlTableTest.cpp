@@ -17,6 +17,7 @@
 #include "ui/frmSetWTime.h"
 #include "ui/frmTitle.h"
 #include "ui/frmVer.h"
+#include "ui/frmWallOption.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -118,6 +119,11 @@ TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {
         frmSetWRFName d(nullptr);
         d.show();
         ExpectAsDesigned(&d, frmSetWRFName::Controls());
+    }
+    {
+        frmWallOption d(nullptr, 0);
+        d.show();
+        ExpectAsDesigned(&d, frmWallOption::Controls());
     }
     {
         frmSaveTitle d(nullptr);
