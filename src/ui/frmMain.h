@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <span>
 
 class QAction;
 class QCloseEvent;
@@ -19,6 +20,8 @@ class ModePanel;
 class QuickHelpBar;
 class RandomPanel;
 class ScheduleTimers;
+struct ControlSpec;
+struct MenuSpec;
 class SoundPanel;
 class TabControl;
 class TrayIcon;
@@ -38,6 +41,11 @@ class frmMain : public QMainWindow {
 
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
+
+    // The window's own controls in twips of its client area, the panels' frames
+    // among them, and its menus.
+    static std::span<const ControlSpec> Controls();
+    static std::span<const MenuSpec> Menus();
 
     // The font most captions use, before the host maps it to an installed one.
     static QFont CaptionFont();
