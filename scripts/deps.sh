@@ -12,7 +12,8 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
       plasma-desktop plasma-workspace kwin-x11 kded5 cinnamon-settings-daemon python3-gi
       sway swaybg grim qt6-wayland
-      tzdata desktop-file-utils appstream dpkg-dev file)
+      tzdata desktop-file-utils appstream dpkg-dev file
+      xdg-utils shared-mime-info libfile-mimeinfo-perl man-db)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QGroupBox>
 #include <array>
 #include <cstdint>
+#include <span>
 
 class QLabel;
 class QMimeData;
@@ -18,6 +21,9 @@ class ChangePanel : public QGroupBox {
 
   public:
     explicit ChangePanel(QWidget* parent);
+
+    // The frame's controls, in twips of the frame.
+    static std::span<const ControlSpec> Controls();
 
     // Writes change slot i of the model into row i.
     void ShowChangeRow(int i);

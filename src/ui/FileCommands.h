@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <string>
 
 namespace zeb {
 
@@ -18,6 +19,10 @@ class FileCommands : public QObject {
     void mnuFileSave_Click();
     void mnuFileASave_Click();
     void mnuFileClear_Click();
+
+    // What 設定を開く does once a file is chosen; also the way in for a file named
+    // on the command line or handed over by a later start.
+    void OpenFile(const std::string& path);
 
   private:
     // The file saved to by 設定を上書き保存(&S); the item is usable exactly while there is one.

@@ -3,6 +3,7 @@
 #include "ui/WindowTopmost.h"
 
 #include <QDialog>
+#include <span>
 
 class QCheckBox;
 class QGroupBox;
@@ -10,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace zeb {
+
+struct ControlSpec;
 
 class frmMain;
 
@@ -22,6 +25,9 @@ class frmOption : public QDialog {
   public:
     explicit frmOption(QWidget* owner);
     ~frmOption() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     // "環境設定(&O)..." of the menu and "環境設定" on the options tab.
     static void Connect(frmMain* main);

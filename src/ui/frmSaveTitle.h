@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <span>
 #include <string>
 
 class QLabel;
@@ -12,6 +13,8 @@ class QPushButton;
 
 namespace zeb {
 
+struct ControlSpec;
+
 // The title a configuration is saved under, asked before the file name. It has
 // no title bar: the user drags it by its surface.
 class frmSaveTitle : public QDialog {
@@ -19,6 +22,9 @@ class frmSaveTitle : public QDialog {
 
   public:
     explicit frmSaveTitle(QWidget* owner = nullptr);
+
+    // The controls as designed, in twips of the window.
+    static std::span<const ControlSpec> Controls();
 
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -3,6 +3,7 @@
 #include "ui/WindowTopmost.h"
 
 #include <QDialog>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ class QMimeData;
 class QPushButton;
 
 namespace zeb {
+
+struct ControlSpec;
 
 class frmMain;
 
@@ -23,6 +26,9 @@ class frmSetWRFName : public QDialog {
   public:
     explicit frmSetWRFName(QWidget* owner);
     ~frmSetWRFName() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     // "<< 登録" of the random panel opens it with the rotation stopped.
     static void Connect(frmMain* main);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 #include <optional>
+#include <span>
 
 class QComboBox;
 class QLabel;
@@ -14,6 +15,8 @@ class QPushButton;
 class QScrollBar;
 
 namespace zeb {
+
+struct ControlSpec;
 
 class frmMain;
 
@@ -31,6 +34,9 @@ class frmSetWTime : public QDialog {
   public:
     explicit frmSetWTime(QWidget* owner);
     ~frmSetWTime() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     // A double click on a time label of the change panel remembers its slot and
     // opens the dialog.

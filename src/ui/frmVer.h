@@ -3,11 +3,14 @@
 #include "ui/WindowTopmost.h"
 
 #include <QDialog>
+#include <span>
 
 class QLabel;
 class QPushButton;
 
 namespace zeb {
+
+struct ControlSpec;
 
 class EventLabel;
 class frmMain;
@@ -22,6 +25,9 @@ class frmVer : public QDialog {
   public:
     explicit frmVer(QWidget* owner);
     ~frmVer() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     // "ﾊﾞｰｼﾞｮﾝ情報(&A)..." of the help menu.
     static void Connect(frmMain* main);

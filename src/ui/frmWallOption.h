@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <span>
 
 class QCheckBox;
 class QGroupBox;
@@ -15,6 +16,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace zeb {
+
+struct ControlSpec;
 
 class frmMain;
 
@@ -34,6 +37,9 @@ class frmWallOption : public QDialog {
   public:
     frmWallOption(QWidget* owner, int wallpaperIndex);
     ~frmWallOption() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     // "壁紙の設定(&W)..." of the main menu opens it on the current mode's wallpaper.
     static void Connect(frmMain* main);
