@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "platform/qt/QtPlatformChoice.h"
 #include "ui/AppIcon.h"
 #include "ui/HostServices.h"
 #include "ui/WindowTopmost.h"
@@ -91,6 +92,7 @@ class EndSignals {
 // Main: refuses a second instance or an NT host before touching any file, then
 // loads the settings, counts the start and shows the main window.
 int main(int argc, char** argv) {
+    zeb::ChooseQtPlatform();
     QApplication app(argc, argv);
     // While the main window hides behind its tray icon, closing the last window on
     // screen (the title screen, a dialog) must not end the run: only the main
