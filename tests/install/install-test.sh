@@ -146,7 +146,7 @@ for f in "${icons[@]}"; do
   grep -q " ./usr/share/icons/$f\$" "$run/contents" || fail "the package lacks the icon $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libcanberra0 fonts-ipafont-gothic; do
+for d in libqt6widgets6 libcanberra0 fonts-ipafont-gothic qt6-wayland; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 echo "package: $(basename "$deb"), $(wc -l <"$run/contents") entries"
