@@ -10,7 +10,8 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       hyperfine feh xwallpaper libjpeg-dev xrestop libjpeg-turbo-progs
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
-      tzdata desktop-file-utils appstream dpkg-dev file)
+      tzdata desktop-file-utils appstream dpkg-dev file
+      qt6-wayland xwayland gnome-shell)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
