@@ -78,6 +78,7 @@ if [ -z "$part" ]; then
 </busconfig>
 EOF
   dbus-daemon --config-file="$run/system-bus.conf" --nofork --nopidfile 2>"$run/system-bus.log" &
+  disown # ended with the run's other processes, without a word from this shell
   for _ in $(seq 100); do [ -S "$run/system-bus" ] && break; sleep 0.05; done
   [ -S "$run/system-bus" ] || fail "the private system bus did not start"
   export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$run/system-bus
@@ -122,13 +123,14 @@ shell_eval() {
   echo "${out%\"}"
 }
 
-# The program's windows as the shell sees them, one a line:
-# title|client (0 Wayland, 1 X11)|minimised|can maximise|shown|x y width height
+# The program's windows as the shell sees them, one a line: title|client (0
+# Wayland, 1 X11)|minimised|can maximise|shown|x y width height|full-screen
 windows_js='global.get_window_actors().map(a => a.meta_window)
-  .filter(w => (w.get_title() || "").startsWith("Zebrine"))
+  .filter(w => (w.get_title() || "").startsWith("Zebrine") || w.get_title() === "ﾌﾟﾚﾋﾞｭｰ")
   .map(w => { const r = w.get_frame_rect();
     return [w.get_title(), w.get_client_type(), w.minimized, w.can_maximize(),
-            w.get_compositor_private().visible, [r.x, r.y, r.width, r.height].join(" ")].join("|"); })
+            w.get_compositor_private().visible, [r.x, r.y, r.width, r.height].join(" "),
+            w.is_fullscreen()].join("|"); })
   .join(";")'
 program_windows() { shell_eval "$windows_js" | tr ';' '\n'; }
 # The line of the window titled exactly $1.
@@ -274,6 +276,36 @@ show_with_program() {
   stop_program "$pid"
 }
 
+# The full-screen preview of slot 0, opened from the slot's pop-up menu, covers
+# the output although a Wayland client cannot place it; a click closes it.
+preview_check() {
+  write_settings "$run/second-A.jpg" 1 1
+  "$program" >"$run/program-$part.log" 2>&1 &
+  local pid=$! x y
+  wait_until window_shown "Zebrine Version1.5" || fail "preview: the main window never came up"
+  IFS='|' read -r _ _ _ _ _ rect _ <<<"$(window_line "Zebrine Version1.5")"
+  read -r x y _ <<<"$rect"
+  # Slot 0's file name lies below the title bar, the menu bar and the tab row;
+  # the nested shell takes its input from the X server it runs on.
+  local click=(xdotool mousemove $((x + 140)) $((y + 119)) click 3 sleep 0.5 key p)
+  preview_full() { window_line "ﾌﾟﾚﾋﾞｭｰ" | grep -q "|true|0 0 $width $height|true\$"; }
+  local tries=0
+  until preview_full; do
+    tries=$((tries + 1))
+    [ $tries -le 5 ] || fail "preview: no full-screen preview: $(program_windows)"
+    DISPLAY=$xvfb_display "${click[@]}" >/dev/null 2>&1
+    wait_until preview_full
+  done
+  # shellcheck disable=SC2046
+  wait_until shows $(stretched "${second[@]}") || fail "preview: the picture is not on the screen"
+  DISPLAY=$xvfb_display xdotool mousemove $((width / 2)) $((height / 2)) click 1
+  preview_gone() { ! window_line "ﾌﾟﾚﾋﾞｭｰ"; }
+  wait_until preview_gone || fail "preview: a click did not close it"
+  kill -0 "$pid" 2>/dev/null || fail "preview: the program ended"
+  echo "the preview covered the screen and closed on a click"
+  stop_program "$pid"
+}
+
 if [ "$part" = A ]; then
   start_shell --no-x11
   export QT_QPA_PLATFORM=wayland
@@ -287,6 +319,7 @@ if [ "$part" = A ]; then
   gsettings set org.gnome.desktop.interface color-scheme "'prefer-dark'"
   show_with_program "a new picture in the dark style" 0 "$run/second-A.jpg" 1 1 \
     $(stretched "${second[@]}")
+  preview_check
   echo "part A passed in $(ms_since "$started") ms"
   exit 0
 fi
@@ -307,7 +340,7 @@ wait_until window_shown "Zebrine" || {
   fail "the title screen never came up"
 }
 line=$(window_line "Zebrine")
-IFS='|' read -r _ kind _ _ _ rect <<<"$line"
+IFS='|' read -r _ kind _ _ _ rect _ <<<"$line"
 read -r x y w h <<<"$rect"
 dx=$((x + w / 2 - width / 2))
 dy=$((y + h / 2 - height / 2))
