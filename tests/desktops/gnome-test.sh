@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # GNOME Shell, nested on a private X server, and the real program in it; the
 # screen is read back from that X server with xwd.
-#   gnome-test.sh PROGRAM
+#   gnome-test.sh PROGRAM        (ZEB_GNOME_PARTS="A" or "B" runs one part)
 # Part A, the program as a native Wayland client (the shell without XWayland):
-# change mode with slot 0 due, a picture stretched, then tiled, then centred, and
-# a new picture with the dark style, each must show. Part B, the shell with
-# XWayland and the program on its own choice of platform, a first start with no
-# settings (title screen on, start minimised, and GNOME has no tray): the title
-# screen is centred, then the main window is on the screen, not minimised; and a
-# picture it sets shows too.
+# change mode with slot 0 due, a picture stretched, then centred, then tiled, and
+# a new picture with the dark style, each must show; and the full-screen preview
+# covers the screen. Part B, the shell with XWayland and the program on its own
+# choice of platform, a first start with no settings (title screen on, start
+# minimised, and GNOME has no tray): the title screen is centred, then the main
+# window is on the screen, not minimised; and a picture it sets shows too.
 # Exits 0 when every check passed; otherwise says what was seen.
 set -uo pipefail
 program=$1
@@ -39,7 +39,7 @@ if [ -z "$part" ]; then
     for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
       p=${f#/proc/}
       p=${p%/environ}
-      case $p in $$ | "${xvfb:-}") continue ;; esac
+      case $p in "$$" | "${xvfb:-}") continue ;; esac
       pids+=("$p")
     done
     [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
@@ -60,7 +60,8 @@ if [ -z "$part" ]; then
   xvfb=$!
   for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
   [ -s "$run/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$run/display")"
+  DISPLAY=":$(head -n1 "$run/display")"
+  export DISPLAY
   # The shell's login-manager code stops it at start-up without a system bus; an
   # empty private one is enough.
   cat >"$run/system-bus.conf" <<EOF
@@ -137,6 +138,14 @@ program_windows() { shell_eval "$windows_js" | tr ';' '\n'; }
 window_line() { program_windows | grep "^$1|"; }
 # True once that window is on the screen with a size.
 window_shown() { window_line "$1" | grep -q '|true|-\?[0-9]* -\?[0-9]* [1-9]'; }
+# True once that window stays where it is: the shell may map a window first and
+# place it a moment later.
+settled() {
+  local before
+  before=$(window_line "$1")
+  sleep 0.2
+  [ -n "$before" ] && [ "$(window_line "$1")" = "$before" ]
+}
 
 start_shell() {
   gnome-shell --nested --wayland --unsafe-mode "$@" >"$run/shell-$part.log" 2>&1 &
@@ -195,17 +204,11 @@ shows() {
 # of the screen. Tiled (the 80x60 picture repeated from the top-left): points in
 # the four quarters of different tiles. Centred: the picture's four quarters
 # in the middle of the screen and the desktop colour near a corner.
-stretched() {
-  local c=("$@")
-  echo "192,320=${c[0]} 1088,160=${c[1]} 256,704=${c[2]} 1126,704=${c[3]}"
-}
-tiled() {
-  local c=("$@")
-  echo "100,135=${c[0]} 620,555=${c[1]} 1060,285=${c[2]} 1180,705=${c[3]}"
-}
+# Each sets `layout` to its points for the four colours given.
+stretched() { layout=("192,320=$1" "1088,160=$2" "256,704=$3" "1126,704=$4"); }
+tiled() { layout=("100,135=$1" "620,555=$2" "1060,285=$3" "1180,705=$4"); }
 centred() {
-  local c=("$@")
-  echo "620,385=${c[0]} 660,385=${c[1]} 620,415=${c[2]} 660,415=${c[3]} 200,600=$desktop_colour"
+  layout=("620,385=$1" "660,385=$2" "620,415=$3" "660,415=$4" "200,600=$desktop_colour")
 }
 
 # zeb.ini with the title screen and the tray start off, always on top on (a
@@ -283,21 +286,32 @@ preview_check() {
   "$program" >"$run/program-$part.log" 2>&1 &
   local pid=$! x y
   wait_until window_shown "Zebrine Version1.5" || fail "preview: the main window never came up"
-  IFS='|' read -r _ _ _ _ _ rect _ <<<"$(window_line "Zebrine Version1.5")"
-  read -r x y _ <<<"$rect"
+  wait_until settled "Zebrine Version1.5"
   # Slot 0's file name lies below the title bar, the menu bar and the tab row;
-  # the nested shell takes its input from the X server it runs on.
-  local click=(xdotool mousemove $((x + 140)) $((y + 119)) click 3 sleep 0.5 key p)
+  # the nested shell takes its input from the X server it runs on. A try that
+  # went astray (a busy machine) is made again.
   preview_full() { window_line "ﾌﾟﾚﾋﾞｭｰ" | grep -q "|true|0 0 $width $height|true\$"; }
-  local tries=0
+  # The pop-up menu: a window without a title, taller than a tooltip.
+  menu_up() {
+    [ "$(shell_eval 'global.get_window_actors().map(a => a.meta_window)
+      .some(w => !w.get_title() && w.get_frame_rect().height > 60) ? "menu" : ""')" = menu ]
+  }
+  local tries=0 limit=5
   until preview_full; do
     tries=$((tries + 1))
     [ $tries -le 5 ] || fail "preview: no full-screen preview: $(program_windows)"
-    DISPLAY=$xvfb_display "${click[@]}" >/dev/null 2>&1
+    IFS='|' read -r _ _ _ _ _ rect _ <<<"$(window_line "Zebrine Version1.5")"
+    read -r x y _ <<<"$rect"
+    # A stray click may have opened a menu, the program's or the shell's own.
+    [ $tries -gt 1 ] && DISPLAY=$xvfb_display xdotool key Escape
+    DISPLAY=$xvfb_display xdotool mousemove $((x + 140)) $((y + 119)) click 3
+    wait_until menu_up || continue
+    DISPLAY=$xvfb_display xdotool key p
     wait_until preview_full
   done
-  # shellcheck disable=SC2046
-  wait_until shows $(stretched "${second[@]}") || fail "preview: the picture is not on the screen"
+  limit=${ZEB_DESKTOP_WAIT:-30}
+  stretched "${second[@]}"
+  wait_until shows "${layout[@]}" || fail "preview: the picture is not on the screen"
   DISPLAY=$xvfb_display xdotool mousemove $((width / 2)) $((height / 2)) click 1
   preview_gone() { ! window_line "ﾌﾟﾚﾋﾞｭｰ"; }
   wait_until preview_gone || fail "preview: a click did not close it"
@@ -310,15 +324,17 @@ if [ "$part" = A ]; then
   start_shell --no-x11
   export QT_QPA_PLATFORM=wayland
   unset DISPLAY
-  # shellcheck disable=SC2046
-  show_with_program "a stretched picture" 0 "$run/first-A.jpg" 1 1 $(stretched "${first[@]}")
-  show_with_program "a centred picture" 0 "$run/second-A.jpg" 0 0 $(centred "${second[@]}")
+  stretched "${first[@]}"
+  show_with_program "a stretched picture" 0 "$run/first-A.jpg" 1 1 "${layout[@]}"
+  centred "${second[@]}"
+  show_with_program "a centred picture" 0 "$run/second-A.jpg" 0 0 "${layout[@]}"
   # Clearing the data folder does not change what the desktop holds.
   rm -rf "$XDG_DATA_HOME/zebrine"
-  show_with_program "a tiled picture" 0 "$run/first-A.jpg" 1 0 $(tiled "${first[@]}")
+  tiled "${first[@]}"
+  show_with_program "a tiled picture" 0 "$run/first-A.jpg" 1 0 "${layout[@]}"
   gsettings set org.gnome.desktop.interface color-scheme "'prefer-dark'"
-  show_with_program "a new picture in the dark style" 0 "$run/second-A.jpg" 1 1 \
-    $(stretched "${second[@]}")
+  stretched "${second[@]}"
+  show_with_program "a new picture in the dark style" 0 "$run/second-A.jpg" 1 1 "${layout[@]}"
   preview_check
   echo "part A passed in $(ms_since "$started") ms"
   exit 0
@@ -335,7 +351,7 @@ rm -rf "$XDG_CONFIG_HOME/zebrine"
 t0=$(date +%s%N)
 "$program" >"$run/program-B.log" 2>&1 &
 pid=$!
-wait_until window_shown "Zebrine" || {
+wait_until window_shown "Zebrine" && wait_until settled "Zebrine" || {
   tail -n 20 "$run/program-B.log"
   fail "the title screen never came up"
 }
@@ -360,6 +376,6 @@ echo "main window shown and not minimised: $line"
 stop_program "$pid"
 
 # The wallpaper path from an X11 client.
-show_with_program "a stretched picture from an X11 client" 1 "$run/first-B.jpg" 1 1 \
-  $(stretched "${first[@]}")
+stretched "${first[@]}"
+show_with_program "a stretched picture from an X11 client" 1 "$run/first-B.jpg" 1 1 "${layout[@]}"
 echo "part B passed in $(ms_since "$started") ms"
