@@ -11,7 +11,7 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
       plasma-desktop plasma-workspace kwin-x11 kded5 cinnamon-settings-daemon python3-gi
-      sway swaybg grim qt6-wayland
+      sway swaybg grim qt6-wayland xwayland gnome-shell
       tzdata desktop-file-utils appstream dpkg-dev file
       xdg-utils shared-mime-info libfile-mimeinfo-perl man-db)
 missing=()

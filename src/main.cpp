@@ -6,6 +6,7 @@
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/InstanceChannel.h"
+#include "platform/qt/QtPlatformChoice.h"
 #include "ui/AppIcon.h"
 #include "ui/HostServices.h"
 #include "ui/StartRequests.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    zeb::ChooseQtPlatform();
     QApplication app(argc, argv);
     // While the main window hides behind its tray icon, closing the last window on
     // screen (the title screen, a dialog) must not end the run: only the main

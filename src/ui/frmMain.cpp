@@ -209,7 +209,9 @@ void frmMain::ShowStartWindow() {
         winId();
         return;
     }
-    showMinimized();
+    // Without a tray a window started minimised is lost on desktops that have no
+    // taskbar either (GNOME): it comes up on the screen instead.
+    show();
 }
 
 void frmMain::RefreshPanels(bool renderThumbnails) {
@@ -377,6 +379,10 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::Form_Resize() {
+    // The window has no maximise button, but a compositor's own title bar (Qt's
+    // on Wayland) may offer one: the window keeps its designed size.
+    if (isMaximized() || isFullScreen())
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     if (!isMinimized())
         return;
     // Without a tray there would be no way back to a hidden window, so it stays

@@ -54,8 +54,8 @@ class frmMain : public QMainWindow {
     void RequestExit();
 
     // Puts the window in its start-up state once it has been set up: on the
-    // screen with StartWndStyle 0, minimised to the tray with 1 (on the taskbar
-    // when the desktop has no tray, so it can always be brought back).
+    // screen with StartWndStyle 0, minimised to the tray with 1 (on the screen
+    // when the desktop has no tray, so it can always be found).
     void ShowStartWindow();
 
     // A mouse move over the window's own surface, and every tray icon event as its

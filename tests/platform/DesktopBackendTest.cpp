@@ -566,11 +566,10 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
     const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
 
     ApplyWallpaper(pic, 1, 0, 0);
-    EXPECT_EQ(pictureOption(), "'wallpaper'");
     const std::string first = shownFile();
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first, pic);
-    EXPECT_EQ(test::ReadBytes(first), test::ReadBytes(pic));
+    EXPECT_EQ(QImage(QString::fromStdString(first)).pixelColor(63, 47), QColor(Qt::red));
     const fs::path folder = fs::path(first).parent_path();
     EXPECT_EQ(folder, fs::path(DataFolder()).parent_path());
 
@@ -588,7 +587,6 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
         ApplyWallpaper(pic, 0, 0, 0);
         EXPECT_TRUE(given.insert(shownFile()).second) << "name given twice: " << shownFile();
     }
-    EXPECT_EQ(pictureOption(), "'centered'");
     EXPECT_EQ(Copies(folder).size(), 2u);
     EXPECT_TRUE(fs::exists(shownFile()));
 }
@@ -641,6 +639,37 @@ TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedStretc
     // Composed but not stretched, it stays centred.
     ApplyWallpaper(pic, 0, 0, 1);
     EXPECT_EQ(pictureOption(), "'centered'");
+}
+
+// GNOME tiles from the middle of the screen and leaves black around a centred
+// picture: it is handed the screen as Zebrine lays it out.
+TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOverTheColour) {
+    m_registry->setValue("Control Panel\\Colors", "Background", "1 2 3");
+    QImage picture(10, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixelColor(0, 0, Qt::red);
+    const std::string pic = m_tools.root() + "corner.bmp";
+    ASSERT_TRUE(picture.save(QString::fromStdString(pic), "BMP"));
+    const QColor desktop(1, 2, 3);
+    const struct {
+        const char* name;
+        uint8_t pos;
+        std::vector<std::pair<QPoint, QColor>> expected;
+    } cases[] = {
+        {"tiled", 1, {{{0, 0}, Qt::red}, {{60, 40}, Qt::red}, {{63, 47}, Qt::blue}}},
+        {"centred",
+         0,
+         {{{27, 20}, Qt::red}, {{36, 27}, Qt::blue}, {{26, 20}, desktop}, {{0, 0}, desktop}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyWallpaper(pic, c.pos, 0, 0);
+        EXPECT_EQ(pictureOption(), "'stretched'");
+        const QImage shown(QString::fromStdString(shownFile()));
+        ASSERT_EQ(shown.size(), QSize(64, 48));
+        for (const auto& [at, colour] : c.expected)
+            EXPECT_EQ(shown.pixelColor(at), colour) << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
