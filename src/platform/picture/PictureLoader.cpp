@@ -1,0 +1,181 @@
+#include "platform/picture/PictureLoader.h"
+
+#include "platform/picture/BitmapReader.h"
+#include "platform/picture/JpegDecoder.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <unistd.h>
+
+namespace zeb {
+namespace {
+
+bool AcceptableSize(QSize size) {
+    return AcceptablePictureSize(size.width(), size.height());
+}
+
+bool AcceptableWidthHeight(int width, int height) {
+    return AcceptablePictureSize(width, height);
+}
+
+// libjpeg decodes at M/8 of the full size for M = 1..8; the smallest M whose
+// output still covers the fit size saves most of the decoding work.
+QSize JpegScaledSize(QSize full, int fitWidth, int fitHeight) {
+    for (int m = 1; m < 8; ++m) {
+        const int w = int((qint64(full.width()) * m + 7) / 8);
+        const int h = int((qint64(full.height()) * m + 7) / 8);
+        if (w >= fitWidth && h >= fitHeight)
+            return {w, h};
+    }
+    return full;
+}
+
+// Every other format, and the JPEG files the lean decoder leaves alone.
+bool ReadWithToolkit(QIODevice* device, int fitWidth, int fitHeight, QImage& picture) {
+    QImageReader reader(device);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        return false;
+
+    QSize decoded = reader.size();
+    if (decoded.isValid() && format == "jpeg" && fitWidth > 0 && fitHeight > 0) {
+        const QSize scaled = JpegScaledSize(decoded, fitWidth, fitHeight);
+        if (scaled != decoded) {
+            reader.setScaledSize(scaled);
+            decoded = scaled;
+        }
+    }
+    if (decoded.isValid() && !AcceptableSize(decoded))
+        return false;
+    return reader.read(&picture) && AcceptableSize(picture.size());
+}
+
+// Pixels of the lean bitmap reader straight into an RGB32 picture.
+class ImageSink : public PixelSink {
+  public:
+    uint32_t* allocate(int width, int height) override {
+        if (!AcceptablePictureSize(width, height))
+            return nullptr;
+        image = QImage(width, height, QImage::Format_RGB32);
+        return image.isNull() ? nullptr : reinterpret_cast<uint32_t*>(image.bits());
+    }
+    QImage image;
+};
+
+// Windows bitmaps go to the lean reader, which refuses a file that does not hold
+// the rows its header claims instead of showing the missing part black.
+// NotMine: not a bitmap, or one the reader leaves to the toolkit (RLE).
+PictureResult ReadBitmap(int fd, QImage& picture) {
+    ImageSink sink;
+    const PictureResult result = BitmapReader::readBitmap(fd, sink);
+    if (result != PictureResult::Decoded)
+        return result;
+    // The reader leaves the unused byte 0; an RGB32 pixel has it 0xff.
+    const qsizetype count = qsizetype(sink.image.width()) * sink.image.height();
+    auto* p = reinterpret_cast<uint32_t*>(sink.image.bits());
+    for (qsizetype i = 0; i < count; ++i)
+        p[i] |= 0xff000000u;
+    picture = std::move(sink.image);
+    return PictureResult::Decoded;
+}
+
+} // namespace
+
+DeferredPicture::DeferredPicture(std::string path, QSize size, File file)
+    : m_path(std::move(path)), m_size(size), m_file(std::move(file)) {}
+
+std::FILE* DeferredPicture::open() {
+    if (!m_file) {
+        const int fd = OpenPictureFile(m_path);
+        if (fd >= 0) {
+            m_file.reset(::fdopen(fd, "rb"));
+            if (!m_file)
+                ::close(fd);
+        }
+    }
+    return m_file.get();
+}
+
+bool DeferredPicture::decode(QImage& out) {
+    std::FILE* file = open();
+    QImage picture;
+    if (!file ||
+        JpegDecoder::decode(file, 0, 0, AcceptableWidthHeight, picture) != PictureResult::Decoded ||
+        picture.size() != m_size)
+        return false;
+    out = std::move(picture);
+    return true;
+}
+
+PictureResult DeferredPicture::stream(RowTarget& target) {
+    std::FILE* file = open();
+    if (!file)
+        return PictureResult::Broken;
+    return JpegDecoder::stream(file, target);
+}
+
+bool LoadPicture(const std::string& path, int fitWidth, int fitHeight, QRgb background,
+                 QSize deferBeyond, LoadedPicture& out) {
+    // One descriptor for every loader: a file removed or replaced after this point
+    // is still read whole, and a named pipe is never waited on.
+    const int fd = OpenPictureFile(path);
+    if (fd < 0)
+        return false;
+    DeferredPicture::File file(::fdopen(fd, "rb"), &std::fclose);
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
+
+    QImage picture;
+    PictureResult result = ReadBitmap(fd, picture);
+    if (result == PictureResult::NotMine && deferBeyond.isValid()) {
+        // A JPEG larger than the screen is decoded when its pixels are needed:
+        // saved as a bitmap it is streamed, and only the screen's parts are kept.
+        QSize size;
+        if (JpegDecoder::readSize(file.get(), size) == PictureResult::Decoded &&
+            AcceptableSize(size) &&
+            (size.width() > deferBeyond.width() || size.height() > deferBeyond.height())) {
+            out.pixels = QImage();
+            out.deferred = std::make_shared<DeferredPicture>(path, size, std::move(file));
+            return true;
+        }
+    }
+    if (result == PictureResult::NotMine)
+        result =
+            JpegDecoder::decode(file.get(), fitWidth, fitHeight, AcceptableWidthHeight, picture);
+    switch (result) {
+    case PictureResult::Decoded:
+        break;
+    case PictureResult::Broken:
+        return false;
+    case PictureResult::NotMine: {
+        // The stream may have read ahead and rewound only its own buffer.
+        QFile device;
+        if (::lseek(fd, 0, SEEK_SET) != 0 ||
+            !device.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+            !ReadWithToolkit(&device, fitWidth, fitHeight, picture))
+            return false;
+        break;
+    }
+    }
+
+    if (picture.hasAlphaChannel()) {
+        // Transparent parts of an icon show the background.
+        QImage composed(picture.width(), picture.height(), QImage::Format_RGB32);
+        composed.fill(background);
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        picture = std::move(composed);
+    } else if (picture.format() != QImage::Format_RGB32) {
+        picture.convertTo(QImage::Format_RGB32);
+    }
+    out.pixels = std::move(picture);
+    out.deferred.reset();
+    return true;
+}
+
+} // namespace zeb
