@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace zeb;
@@ -63,6 +64,20 @@ TEST(PngWallpaper, TemporaryBitmapKeepsItsBytesForEveryKindOfPng) {
             EXPECT_EQ(hash.toStdString(), stretch ? c.stretched : c.asIs);
         }
     }
+
+    // Cut short in its pixels, a picture larger than the screen fails only once
+    // it is saved; it still gives what the toolkit's reader makes of it.
+    const std::string png = ReadBytes(DataFile("png/rgb8-100x70.png"));
+    const std::string cut = home.root() + "cut.png";
+    WriteBytes(cut, png.substr(0, png.size() * 3 / 4));
+    const QImage toolkit(QString::fromStdString(cut));
+    WriteBytes(TempBitmapPath(), "an older temporary bitmap");
+    ASSERT_EQ(BuildTempBitmap(cut, 0), toolkit.isNull() ? 0 : 1);
+    if (toolkit.isNull())
+        EXPECT_EQ(ReadBytes(TempBitmapPath()), "an older temporary bitmap");
+    else
+        EXPECT_EQ(QImage(QString::fromStdString(TempBitmapPath())),
+                  toolkit.convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace

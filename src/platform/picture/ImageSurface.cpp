@@ -247,8 +247,18 @@ void ImageSurface::stretchBlt(int dx, int dy, int dw, int dh, const PictureSurfa
 bool ImageSurface::saveBitmap(const std::string& path) {
     if (m_width <= 0 || m_height <= 0)
         return false;
-    if (m_deferred && m_deferredWidth == m_width && m_deferredHeight == m_height)
-        return streamBitmap(path);
+    if (m_deferred && m_deferredWidth == m_width && m_deferredHeight == m_height) {
+        if (streamBitmap(path))
+            return true;
+        if (!m_deferred->decodesWhatStreamRefuses())
+            return false;
+        // Decoded whole after all, or refused like any picture that cannot be read.
+        QImage picture;
+        if (!m_deferred->decode(picture))
+            return false;
+        m_image = std::move(picture);
+        m_deferred.reset();
+    }
     return WriteBitmap(path, image());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/picture/BitmapReader.h"
 #include "platform/picture/JpegDecoder.h"
+#include "platform/picture/PngDecoder.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -83,8 +84,40 @@ PictureResult ReadBitmap(int fd, QImage& picture) {
 
 } // namespace
 
-DeferredPicture::DeferredPicture(std::string path, QSize size, File file)
-    : m_path(std::move(path)), m_size(size), m_file(std::move(file)) {}
+// Pixels with an alpha channel composed over the background, any other format
+// converted: the surface holds Format_RGB32 only.
+void MakeOpaque(QImage& picture, QRgb background) {
+    if (picture.hasAlphaChannel()) {
+        // Transparent parts of an icon show the background.
+        QImage composed(picture.width(), picture.height(), QImage::Format_RGB32);
+        composed.fill(background);
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        picture = std::move(composed);
+    } else if (picture.format() != QImage::Format_RGB32) {
+        picture.convertTo(QImage::Format_RGB32);
+    }
+}
+
+// A PNG through libspng, or through the toolkit when libspng gives it up.
+PictureResult ReadPng(std::FILE* file, QRgb background, QImage& picture) {
+    PictureResult result = PngDecoder::decode(file, background, picture);
+    if (result != PictureResult::NotMine)
+        return result;
+    QFile device;
+    if (::lseek(::fileno(file), 0, SEEK_SET) != 0 ||
+        !device.open(::fileno(file), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+        !ReadWithToolkit(&device, 0, 0, picture))
+        return PictureResult::Broken;
+    MakeOpaque(picture, background);
+    return PictureResult::Decoded;
+}
+
+DeferredPicture::DeferredPicture(Format format, std::string path, QSize size, QRgb background,
+                                 File file)
+    : m_format(format), m_path(std::move(path)), m_size(size), m_background(background),
+      m_file(std::move(file)) {}
 
 std::FILE* DeferredPicture::open() {
     if (!m_file) {
@@ -113,7 +146,8 @@ PictureResult DeferredPicture::stream(RowTarget& target) {
     std::FILE* file = open();
     if (!file)
         return PictureResult::Broken;
-    return JpegDecoder::stream(file, target);
+    return m_format == Format::Png ? PngDecoder::stream(file, m_background, target)
+                                   : JpegDecoder::stream(file, target);
 }
 
 bool LoadPicture(const std::string& path, int fitWidth, int fitHeight, QRgb background,
@@ -132,20 +166,29 @@ bool LoadPicture(const std::string& path, int fitWidth, int fitHeight, QRgb back
     QImage picture;
     PictureResult result = ReadBitmap(fd, picture);
     if (result == PictureResult::NotMine && deferBeyond.isValid()) {
-        // A JPEG larger than the screen is decoded when its pixels are needed:
+        // A picture larger than the screen is decoded when its pixels are needed:
         // saved as a bitmap it is streamed, and only the screen's parts are kept.
         QSize size;
-        if (JpegDecoder::readSize(file.get(), size) == PictureResult::Decoded &&
-            AcceptableSize(size) &&
+        bool streamable = false;
+        DeferredPicture::Format format = DeferredPicture::Format::Jpeg;
+        if (JpegDecoder::readSize(file.get(), size) == PictureResult::Decoded) {
+            streamable = true;
+        } else if (PngDecoder::readSize(file.get(), size, streamable) == PictureResult::Decoded) {
+            format = DeferredPicture::Format::Png;
+        }
+        if (streamable && AcceptableSize(size) &&
             (size.width() > deferBeyond.width() || size.height() > deferBeyond.height())) {
             out.pixels = QImage();
-            out.deferred = std::make_shared<DeferredPicture>(path, size, std::move(file));
+            out.deferred =
+                std::make_shared<DeferredPicture>(format, path, size, background, std::move(file));
             return true;
         }
     }
     if (result == PictureResult::NotMine)
         result =
             JpegDecoder::decode(file.get(), fitWidth, fitHeight, AcceptableWidthHeight, picture);
+    if (result == PictureResult::NotMine)
+        result = PngDecoder::decode(file.get(), background, picture);
     switch (result) {
     case PictureResult::Decoded:
         break;
@@ -162,17 +205,7 @@ bool LoadPicture(const std::string& path, int fitWidth, int fitHeight, QRgb back
     }
     }
 
-    if (picture.hasAlphaChannel()) {
-        // Transparent parts of an icon show the background.
-        QImage composed(picture.width(), picture.height(), QImage::Format_RGB32);
-        composed.fill(background);
-        QPainter painter(&composed);
-        painter.drawImage(0, 0, picture);
-        painter.end();
-        picture = std::move(composed);
-    } else if (picture.format() != QImage::Format_RGB32) {
-        picture.convertTo(QImage::Format_RGB32);
-    }
+    MakeOpaque(picture, background);
     out.pixels = std::move(picture);
     out.deferred.reset();
     return true;
