@@ -124,8 +124,24 @@ TEST_F(ImageSurfaceTest, FitHintDecodesAJpegAtTheSmallestCoveringScale) {
 
     // Other formats are decoded whole whatever the hint says.
     ImageSurface surface(Window, true);
-    ASSERT_TRUE(surface.loadPicture(save(Halves(640, 480), "big.png", "PNG"), 64, 48));
+    ASSERT_TRUE(surface.loadPicture(save(Halves(640, 480), "big.bmp", "BMP"), 64, 48));
     EXPECT_EQ(surface.width(), 640);
+
+    // A PNG shrinks by the largest whole factor that still covers the hint,
+    // averaging each block; an interlaced one is decoded whole.
+    for (const Case& c : {Case{64, 48, 64, 48}, Case{200, 100, 214, 160}, Case{330, 10, 640, 480},
+                          Case{0, 0, 640, 480}}) {
+        SCOPED_TRACE("png " + std::to_string(c.fitW) + "x" + std::to_string(c.fitH));
+        ImageSurface png(Window, true);
+        ASSERT_TRUE(png.loadPicture(save(Halves(640, 480), "big.png", "PNG"), c.fitW, c.fitH));
+        EXPECT_EQ(png.width(), c.w);
+        EXPECT_EQ(png.height(), c.h);
+        EXPECT_EQ(png.image().pixel(1, c.h / 2), qRgb(255, 0, 0));
+        EXPECT_EQ(png.image().pixel(c.w - 2, c.h / 2), qRgb(0, 0, 255));
+    }
+    ImageSurface adam7(Window, true);
+    ASSERT_TRUE(adam7.loadPicture(DataFile("png/adam7-100x70.png"), 40, 30));
+    EXPECT_EQ(adam7.width(), 100);
 }
 
 TEST_F(ImageSurfaceTest, BlitsClipToBothSurfacesAndMayOverlapThemselves) {

@@ -2,12 +2,15 @@
 
 #include "platform/picture/BitmapReader.h"
 #include "platform/picture/JpegDecoder.h"
+#include "platform/picture/PixelMemory.h"
 #include "platform/picture/PngDecoder.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 namespace zeb {
 namespace {
@@ -83,6 +86,83 @@ PictureResult ReadBitmap(int fd, QImage& picture) {
 }
 
 } // namespace
+
+// Averages each k x k block of the streamed rows into one pixel, so that a picture
+// about to be shrunk to the screen is never whole in memory at its own size. The
+// blocks at the right and bottom edges average what is there.
+class BoxShrink : public RowTarget {
+  public:
+    explicit BoxShrink(int factor) : m_k(factor) {}
+
+    bool begin(int width, int height) override {
+        // Column sums of k rows of bytes fit 16 bits, and the means stay exact.
+        if (m_k > MaxFactor)
+            return false;
+        m_width = width;
+        m_height = height;
+        image = NewRgb32Image((width + m_k - 1) / m_k, (height + m_k - 1) / m_k);
+        m_row.resize(std::size_t(width) * 4);
+        m_columns.assign(std::size_t(width) * 4, 0);
+        return !image.isNull();
+    }
+
+    uint8_t* row(int) override { return m_row.data(); }
+
+    bool rowDone(int y) override {
+        // Down the columns first: a plain byte-wise sum the compiler vectorises.
+        uint16_t* __restrict columns = m_columns.data();
+        const uint8_t* __restrict bytes = m_row.data();
+        for (std::size_t i = 0, n = m_row.size(); i < n; ++i)
+            columns[i] = uint16_t(columns[i] + bytes[i]);
+        if ((y + 1) % m_k != 0 && y != m_height - 1)
+            return true;
+        const uint32_t rows = uint32_t(y % m_k + 1);
+        auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y / m_k));
+        const uint32_t full = rows * uint32_t(m_k);
+        const uint64_t fullReciprocal = Reciprocal(full);
+        for (int ox = 0, x = 0; ox < image.width(); ++ox) {
+            uint32_t b = 0, g = 0, r = 0;
+            const int end = std::min(x + m_k, m_width);
+            const uint32_t n = rows * uint32_t(end - x);
+            const uint64_t reciprocal = n == full ? fullReciprocal : Reciprocal(n);
+            for (; x < end; ++x) {
+                b += columns[std::size_t(x) * 4];
+                g += columns[std::size_t(x) * 4 + 1];
+                r += columns[std::size_t(x) * 4 + 2];
+            }
+            out[ox] = 0xff000000u | Mean(r, n, reciprocal) << 16 | Mean(g, n, reciprocal) << 8 |
+                      Mean(b, n, reciprocal);
+        }
+        std::fill(m_columns.begin(), m_columns.end(), 0);
+        return true;
+    }
+
+    QImage image;
+    static constexpr int MaxFactor = 255;
+
+  private:
+    // The rounded mean (sum + n / 2) / n by a multiplication: exact here, as the
+    // error of the reciprocal stays below 1 / n while n is below 2^16.
+    static uint64_t Reciprocal(uint32_t n) { return (uint64_t(1) << 40) / n + 1; }
+    static uint32_t Mean(uint32_t sum, uint32_t n, uint64_t reciprocal) {
+        return uint32_t((uint64_t(sum + n / 2) * reciprocal) >> 40);
+    }
+
+    int m_k;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint8_t> m_row;
+    std::vector<uint16_t> m_columns;
+};
+
+// The largest whole factor by which a picture can shrink and still cover the fit
+// size; 1 when it cannot.
+int ShrinkFactor(QSize picture, int fitWidth, int fitHeight) {
+    if (fitWidth <= 0 || fitHeight <= 0)
+        return 1;
+    const int factor = std::min(picture.width() / fitWidth, picture.height() / fitHeight);
+    return std::clamp(factor, 1, BoxShrink::MaxFactor);
+}
 
 // Pixels with an alpha channel composed over the background, any other format
 // converted: the surface holds Format_RGB32 only.
@@ -187,6 +267,23 @@ bool LoadPicture(const std::string& path, int fitWidth, int fitHeight, QRgb back
     if (result == PictureResult::NotMine)
         result =
             JpegDecoder::decode(file.get(), fitWidth, fitHeight, AcceptableWidthHeight, picture);
+    if (result == PictureResult::NotMine && fitWidth > 0 && fitHeight > 0) {
+        // A PNG at least twice the fit size is shrunk while it streams, as libjpeg
+        // does with a JPEG: the stretch that follows starts from a picture of
+        // about the screen's size.
+        QSize size;
+        bool streamable = false;
+        if (PngDecoder::readSize(file.get(), size, streamable) == PictureResult::Decoded &&
+            streamable) {
+            if (const int k = ShrinkFactor(size, fitWidth, fitHeight); k > 1) {
+                BoxShrink shrink(k);
+                if (PngDecoder::stream(file.get(), background, shrink) == PictureResult::Decoded) {
+                    picture = std::move(shrink.image);
+                    result = PictureResult::Decoded;
+                }
+            }
+        }
+    }
     if (result == PictureResult::NotMine)
         result = PngDecoder::decode(file.get(), background, picture);
     switch (result) {

@@ -26,8 +26,13 @@ struct Layout {
     bool interlaced = false;
     bool deep = false;  // 16 bits a channel: read as RGBA16
     bool alpha = false; // an alpha channel or a transparent colour
-    int format() const { return deep ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8; }
-    std::size_t rowBytes() const { return std::size_t(width) * (deep ? 8 : 4); }
+    bool rgb = false;   // 8-bit red, green, blue and nothing else: read as it is stored
+    int format() const {
+        return deep ? SPNG_FMT_RGBA16 : rgb && !interlaced ? SPNG_FMT_RGB8 : SPNG_FMT_RGBA8;
+    }
+    std::size_t rowBytes() const {
+        return std::size_t(width) * (deep ? 8 : rgb && !interlaced ? 3 : 4);
+    }
 };
 
 bool IsPng(std::FILE* file) {
@@ -42,7 +47,9 @@ bool IsPng(std::FILE* file) {
 PictureResult Open(std::FILE* file, Context& ctx, Layout& layout) {
     if (!IsPng(file))
         return PictureResult::NotMine;
-    ctx.reset(spng_ctx_new(0));
+    // Each chunk's CRC already covers every compressed byte; the stream's own
+    // checksum would be a second pass over the same data.
+    ctx.reset(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     if (!ctx)
         return PictureResult::NotMine;
     // As libpng does: a damaged ancillary chunk is dropped, not the picture.
@@ -72,6 +79,8 @@ PictureResult Open(std::FILE* file, Context& ctx, Layout& layout) {
     layout.alpha = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
                    ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
                    spng_get_trns(ctx.get(), &trns) == 0;
+    layout.rgb = !layout.alpha && !layout.deep && ihdr.bit_depth == 8 &&
+                 ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR;
     return PictureResult::Decoded;
 }
 
@@ -85,6 +94,16 @@ void SwapRedBlue(uint8_t* row, int width) {
     }
 }
 
+// Red, green, blue bytes to the 32-bit pixels of the surface.
+void ExpandRgb(const uint8_t* __restrict in, uint8_t* __restrict out, int width) {
+    for (int x = 0; x < width; ++x, in += 3, out += 4) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = 0xff;
+    }
+}
+
 // Turns decoded rows into the 32-bit rows of the surface. Rows with alpha (and
 // 16-bit rows) go through the toolkit's own conversion and composition one row
 // at a time: exactly what it does for a whole picture, without the whole picture.
@@ -94,11 +113,17 @@ class Finisher {
         : m_layout(layout), m_background(background), m_scratch(layout.rowBytes()) {}
 
     // Where row y is decoded to: straight into the target when nothing more
-    // than swapping red and blue is needed.
-    uint8_t* decodeInto(uint8_t* target) { return plain() ? target : m_scratch.data(); }
+    // than swapping red and blue in place is needed.
+    uint8_t* decodeInto(uint8_t* target) {
+        return plain() && !threeBytes() ? target : m_scratch.data();
+    }
 
     void finish(const uint8_t* decoded, uint8_t* target) {
         const int w = m_layout.width;
+        if (threeBytes()) {
+            ExpandRgb(decoded, target, w);
+            return;
+        }
         if (plain()) {
             SwapRedBlue(target, w); // decoded == target
             return;
@@ -123,6 +148,7 @@ class Finisher {
 
   private:
     bool plain() const { return !m_layout.deep && !m_layout.alpha; }
+    bool threeBytes() const { return m_layout.format() == SPNG_FMT_RGB8; }
     void compose(QImage& out, const QImage& in) {
         out.fill(m_background);
         QPainter painter(&out);
