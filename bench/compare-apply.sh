@@ -57,7 +57,9 @@ bench, runs, only, cases = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[
 def run(cmd):
     """Wall time in ms and peak resident memory in MB of one whole process."""
     start = time.perf_counter()
-    pid = os.spawnvp(os.P_NOWAIT, cmd[0], cmd)
+    # What a program prints (hsetroot lists the outputs) is not part of the table.
+    pid = os.posix_spawnp(cmd[0], cmd, os.environ,
+                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
     _, status, usage = os.wait4(pid, 0)
     elapsed = (time.perf_counter() - start) * 1000
     if os.waitstatus_to_exitcode(status) != 0:
