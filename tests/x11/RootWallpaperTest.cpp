@@ -192,7 +192,7 @@ TEST_F(RootWallpaperTest, APictureLargerThanTheScreenShowsItsOwnPixels) {
     QImage decoded;
     ASSERT_EQ(JpegDecoder::decode(
                   jpeg, 0, 0, [](int, int) { return true; }, decoded),
-              JpegDecoder::Result::Decoded);
+              PictureResult::Decoded);
     const auto at = [&](int x, int y) { return decoded.pixel(x, y) & 0xffffff; };
 
     ApplyWallpaper(jpeg, 1, 0, 0);

@@ -20,6 +20,13 @@ struct WallpaperRequest {
 };
 
 // One desktop's way of being told about a new wallpaper.
+//
+// The file of a request was usually written a moment ago by this very process
+// (platform/picture/BitmapWriter.h), which also keeps its pixels in the
+// process-wide SavedBitmap record. A backend that needs the pixels takes them
+// from there (SavedBitmap::take, takeRegion) rather than reading the file back;
+// the record hands them out only while the file is unchanged, and only once.
+// The desktop service drops the record after every change.
 class DesktopBackend {
   public:
     virtual ~DesktopBackend() = default;
