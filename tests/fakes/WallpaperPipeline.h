@@ -13,8 +13,8 @@ namespace zeb::test {
 // Installed as the host's services for the object's lifetime.
 template <class WallSurface = ImageSurface> class WallpaperPipeline {
   public:
-    WallpaperPipeline(const Host& base, Rgb window, Rgb desktop)
-        : offScr(window, true), wallOffScr(desktop, false), m_scope(services(base)) {}
+    WallpaperPipeline(const Host& base, Rgb windowColour, Rgb desktopColour)
+        : offScr(windowColour, true), wallOffScr(desktopColour, false), m_scope(services(base)) {}
     WallpaperPipeline(const WallpaperPipeline&) = delete;
     WallpaperPipeline& operator=(const WallpaperPipeline&) = delete;
 
