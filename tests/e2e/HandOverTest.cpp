@@ -1,6 +1,5 @@
 #include "core/Model.h"
-#include "fakes/ChildProcess.h"
-#include "fakes/Fakes.h"
+#include "e2e/ProgramTest.h"
 #include "files/SettingsFile.h"
 
 #include <QColor>
@@ -53,52 +52,32 @@ Geometry WindowGeometry(const std::string& id) {
     return g;
 }
 
-// A start made from another folder, as a user types it there.
-std::unique_ptr<ChildProcess> StartIn(const std::string& folder,
-                                      const std::vector<std::string>& argv) {
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    auto p = std::make_unique<ChildProcess>(argv);
-    std::filesystem::current_path(here);
-    return p;
-}
-
-class HandOverTest : public ::testing::Test {
+class HandOverTest : public ProgramTest {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X server and tray host that the test command starts";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
         // Nothing here sets a wallpaper, but none may reach the outer session's desktop.
-        unsetenv("XDG_CURRENT_DESKTOP");
-        unsetenv("DESKTOP_SESSION");
-        unsetenv("WAYLAND_DISPLAY");
-        WriteBytes(IniPath(), "[App]\r\nTitleShow=0\r\nStartWndStyle=1\r\nWMPrevView=1\r\n"
-                              "WndFrontView=0\r\n[Window]\r\nWndPlace=0\r\n[Wall]\r\nWMode=0\r\n");
+        UseTheRootWindow();
+        WriteIni("[App]\r\nTitleShow=0\r\nStartWndStyle=1\r\nWMPrevView=1\r\n"
+                 "WndFrontView=0\r\n[Window]\r\nWndPlace=0\r\n[Wall]\r\nWMode=0\r\n");
     }
 
     void TearDown() override {
-        if (first && first->running()) {
-            first->signal(SIGTERM);
-            EXPECT_EQ(first->waitFor(20s), std::optional<int>(0));
-        }
+        if (first && first->running())
+            End(*first);
     }
-
-    std::string IniPath() const { return home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini"; }
 
     // The first run, hidden behind its tray icon.
     void StartFirst() {
-        first = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
-        ASSERT_TRUE(first->started());
-        main = WaitForWindow(kMainCaption, 20s);
-        ASSERT_FALSE(main.empty()) << "the main window was never made";
+        first = StartProgram();
+        ASSERT_FALSE(main.empty());
         std::this_thread::sleep_for(300ms);
         ASSERT_FALSE(Mapped(kMainCaption)) << "the window should start in the tray";
     }
 
-    TempHome home;
     std::unique_ptr<ChildProcess> first;
-    std::string main;
 };
 
 TEST_F(HandOverTest, TheProgramInTheTrayOpensAFileThatASecondStartHandsOver) {
@@ -119,7 +98,7 @@ TEST_F(HandOverTest, TheProgramInTheTrayOpensAFileThatASecondStartHandsOver) {
     StartFirst();
 
     // Typed in the folder of the file, by its bare name.
-    auto second = StartIn(folder, {ZEB_PROGRAM, "other.zeb"});
+    auto second = Launch({"other.zeb"}, folder);
     ASSERT_TRUE(second->started());
     EXPECT_EQ(second->waitFor(20s), std::optional<int>(0))
         << "the second start did not end quietly";
@@ -176,7 +155,7 @@ TEST_F(HandOverTest, ABareSecondStartIsRefusedThenTheRunningWindowIsActive) {
 TEST_F(HandOverTest, AFirstStartWithAMissingFileShowsTheReadersMessageAndRunsOn) {
     const std::string folder = home.root() + "configs/";
     std::filesystem::create_directories(folder);
-    first = StartIn(folder, {ZEB_PROGRAM, "gone.zeb"});
+    first = Launch({"gone.zeb"}, folder);
     ASSERT_TRUE(first->started());
     const std::string box = WaitForWindow("^ロード失敗！$", 20s, true);
     ASSERT_FALSE(box.empty()) << "no message for the missing file";

@@ -1,6 +1,7 @@
 #include "core/Model.h"
 #include "engine/WallpaperApplier.h"
 #include "fakes/Fakes.h"
+#include "fakes/WallpaperPipeline.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
 #include "platform/desktop/BackendFactory.h"
@@ -515,13 +516,7 @@ class DesktopServiceTest : public testing::Test {
   protected:
     void SetUp() override {
         model() = Model{};
-        m_registry = std::make_unique<RegistryFile>(m_tools.root() + "registry.ini");
-        m_host = std::make_unique<ScopedHost>(Host{.screen = &m_screen,
-                                                   .desktop = &m_service,
-                                                   .registry = m_registry.get(),
-                                                   .cursor = &m_cursor,
-                                                   .picOffScr = &m_offScr,
-                                                   .picWallOffScr = &m_wallOffScr});
+        m_pipeline.screen.size = {64, 48};
     }
     void TearDown() override { model() = Model{}; }
 
@@ -545,13 +540,10 @@ class DesktopServiceTest : public testing::Test {
     std::string pictureOption() { return lastSet("picture-options"); }
 
     ToolStandIns m_tools;
-    test::FixedScreen m_screen{64, 48};
-    test::RecordingCursor m_cursor;
-    ImageSurface m_offScr{Rgb{255, 255, 255}, true};
-    ImageSurface m_wallOffScr{Rgb{0, 128, 128}, false};
     LinuxDesktopService m_service{BackendFactory::make(DesktopKind::Gnome)};
-    std::unique_ptr<RegistryFile> m_registry;
-    std::unique_ptr<ScopedHost> m_host;
+    RegistryFile m_registry{m_tools.root() + "registry.ini"};
+    test::WallpaperPipeline<> m_pipeline{
+        {.desktop = &m_service, .registry = &m_registry}, Rgb{255, 255, 255}, Rgb{0, 128, 128}};
 };
 
 // The copies in the data folder, by name.
@@ -674,7 +666,7 @@ TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOve
 
 TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
     model().wall.WMode = 2;
-    m_registry->setValue("Control Panel\\Colors", "Background", "1 2 3");
+    m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
     ApplyWallpaper("", 1, 0, 0);
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "picture-options", "'none'"}));
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "primary-color", "'#010203'"}));
