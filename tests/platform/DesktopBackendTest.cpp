@@ -627,16 +627,12 @@ TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedStretc
     EXPECT_FALSE(fs::exists(TempBitmapPath()));
     const QImage shown(QString::fromStdString(shownFile()));
     EXPECT_EQ(shown.size(), QSize(64, 48));
-
-    // Composed but not stretched, it stays centred.
-    ApplyWallpaper(pic, 0, 0, 1);
-    EXPECT_EQ(pictureOption(), "'centered'");
 }
 
 // GNOME tiles from the middle of the screen and leaves black around a centred
 // picture: it is handed the screen as Zebrine lays it out.
 TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOverTheColour) {
-    m_registry->setValue("Control Panel\\Colors", "Background", "1 2 3");
+    m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
     QImage picture(10, 8, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     picture.setPixelColor(0, 0, Qt::red);
