@@ -15,6 +15,9 @@ struct WallpaperRequest {
     std::string file; // a Windows bitmap; ignored for ColorOnly
     WallpaperPlacement placement = WallpaperPlacement::Center;
     Rgb color; // what shows around a centred picture, or alone for ColorOnly
+    // The file is a picture already stretched to the primary screen: another
+    // monitor shows it stretched to its own size (placement is then Center).
+    bool stretched = false;
 };
 
 // One desktop's way of being told about a new wallpaper.
@@ -27,6 +30,11 @@ class DesktopBackend {
     virtual bool readsFileLater() const { return true; }
     // Returns false when the desktop could not be told.
     virtual bool apply(const WallpaperRequest& request) = 0;
+    // Whether this backend places the picture on each monitor itself, so that
+    // the wallpaper must be drawn again when monitors come, go or change.
+    virtual bool placesPerMonitor() const { return false; }
+    // Whether the monitors differ from those the last apply drew for.
+    virtual bool layoutChanged() { return false; }
 };
 
 } // namespace zeb
