@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       libgtest-dev libgmock-dev
       pulseaudio pulseaudio-utils sox
       xvfb trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
-      hyperfine feh xwallpaper libjpeg-dev xrestop libjpeg-turbo-progs
+      hyperfine feh xwallpaper hsetroot libjpeg-dev xrestop libjpeg-turbo-progs
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
       tzdata desktop-file-utils appstream dpkg-dev file)

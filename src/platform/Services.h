@@ -64,6 +64,9 @@ class ScreenInfo {
     virtual ~ScreenInfo() = default;
     // The primary screen's size in pixels.
     virtual PixelSize screenSize() = 0;
+    // The largest width and the largest height among the monitors, in pixels:
+    // what of a big picture some monitor may show.
+    virtual PixelSize largestMonitor() { return screenSize(); }
 };
 
 // Sets the wallpaper on the running desktop. Reads TileWallpaper from the

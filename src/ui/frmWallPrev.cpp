@@ -5,6 +5,7 @@
 #include "ui/DesktopMiniature.h"
 #include "ui/DialogSupport.h"
 #include "ui/ManualPanel.h"
+#include "ui/ScreenPlace.h"
 #include "ui/frmMain.h"
 
 #include <QMouseEvent>
@@ -55,9 +56,10 @@ void frmWallPrev::Form_Load() {
     m_window.clear();
 
     const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
-    // The window covers the screen whatever is drawn on it; a frameless window
-    // of the screen's size is what desktops treat as full-screen.
-    setGeometry(0, 0, screen.width, screen.height);
+    // The window covers the monitor the main window shows on, whatever is drawn
+    // on it; a frameless window of a monitor's size is what desktops treat as
+    // full-screen. The desktop drawn in it has the primary screen's shape.
+    setGeometry(ScreenRectOf(parentWidget() ? parentWidget()->window() : nullptr));
     m_window.move(0, 0);
     m_window.resize(screen.width, screen.height);
 
@@ -103,7 +105,16 @@ void frmWallPrev::Form_Load() {
 
 void frmWallPrev::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_window.image());
+    // The desktop is composed in device pixels: on a scaled screen it is drawn
+    // at that resolution, not enlarged.
+    QImage desktop = m_window.image();
+    desktop.setDevicePixelRatio(devicePixelRatioF());
+    const QRect covered(QPoint(0, 0), desktop.deviceIndependentSize().toSize());
+    if (!covered.contains(rect())) {
+        const Rgb colour = DesktopColor();
+        painter.fillRect(rect(), QColor(colour.r, colour.g, colour.b));
+    }
+    painter.drawImage(0, 0, desktop);
 }
 
 void frmWallPrev::mouseReleaseEvent(QMouseEvent* event) {

@@ -282,11 +282,12 @@ class BitmapStream : public JpegDecoder::RowTarget {
     std::vector<SavedBitmap::Part> m_parts;
 };
 
-// The screen, when the program knows it.
+// The screen, when the program knows it: the largest of its monitors, whose
+// parts of a big picture cover what every smaller one shows.
 QSize ScreenSize() {
     if (!host().screen)
         return QSize();
-    const PixelSize size = host().screen->screenSize();
+    const PixelSize size = host().screen->largestMonitor();
     return QSize(size.width, size.height);
 }
 
