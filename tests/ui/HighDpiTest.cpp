@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace zeb {
 namespace {
@@ -41,16 +43,27 @@ struct Measured {
     int windowW = 0, windowH = 0;
     QRect control;
     int same = 0;
+    std::string report; // what the probe said, for a failure's message
 };
 
 Measured MeasureAt(const char* scale) {
     test::ScopedEnv factor("QT_SCALE_FACTOR", scale);
     test::ScopedEnv probe("ZEB_SCALE_PROBE", "1");
     test::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
-    std::string out;
-    test::RunProgram({"/proc/self/exe", "--gtest_filter=HighDpiProbe.*"}, &out,
-                     std::chrono::seconds(60));
+    // GoogleTest stops in a folder that is gone (an earlier test may have run
+    // in one), so the probe starts in one that stays; ours is put back after.
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::chdir("/") != 0)
+        return {};
+    test::ChildProcess child({"/proc/self/exe", "--gtest_filter=HighDpiProbe.*"}, true);
+    if (here >= 0) {
+        (void)::fchdir(here);
+        ::close(here);
+    }
+    const std::optional<int> status = child.waitFor(std::chrono::seconds(60));
+    const std::string out = child.output();
     Measured m;
+    m.report = "exit " + (status ? std::to_string(*status) : std::string("none")) + ": " + out;
     std::istringstream lines(out);
     for (std::string word; lines >> word;) {
         if (word == "window") {
@@ -70,8 +83,8 @@ TEST(HighDpiTest, TheMainWindowDoublesInProportionAtScaleTwo) {
     if (std::getenv("ZEB_SCALE_PROBE"))
         GTEST_SKIP();
     const Measured one = MeasureAt("1"), two = MeasureAt("2");
-    ASSERT_GT(one.windowW, 0) << "the probe at scale 1 printed nothing";
-    ASSERT_GT(two.windowW, 0) << "the probe at scale 2 printed nothing";
+    ASSERT_GT(one.windowW, 0) << "the probe at scale 1 measured nothing; " << one.report;
+    ASSERT_GT(two.windowW, 0) << "the probe at scale 2 measured nothing; " << two.report;
     EXPECT_NEAR(two.windowW, 2 * one.windowW, 1);
     EXPECT_NEAR(two.windowH, 2 * one.windowH, 1);
     // "終了" at 7440, 4320 twips, 1335 x 375: 496, 288, 89 x 25 pixels.
