@@ -117,7 +117,8 @@ bench, runs, only, pic = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 
 def run(cmd):
     start = time.perf_counter()
-    pid = os.spawnvp(os.P_NOWAIT, cmd[0], cmd)
+    # hsetroot reports the screens it found on stdout.
+    pid = subprocess.Popen(cmd, stdout=subprocess.DEVNULL).pid
     _, status, usage = os.wait4(pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError(" ".join(cmd) + " failed")
