@@ -7,23 +7,34 @@
 #include "platform/Services.h"
 #include "platform/SystemColors.h"
 #include "platform/desktop/LinuxDesktopService.h"
+#include "platform/desktop/MonitorLayout.h"
 #include "platform/desktop/X11RootBackend.h"
 #include "platform/picture/ImageSurface.h"
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace {
 
+// The primary screen is the first monitor, as the program's windows see it.
 class DisplayScreen : public zeb::ScreenInfo {
   public:
-    explicit DisplayScreen(zeb::PixelSize size) : m_size(size) {}
-    zeb::PixelSize screenSize() override { return m_size; }
+    explicit DisplayScreen(std::vector<QRect> monitors) : m_monitors(std::move(monitors)) {}
+    zeb::PixelSize screenSize() override {
+        return {m_monitors.front().width(), m_monitors.front().height()};
+    }
+    zeb::PixelSize largestMonitor() override {
+        zeb::PixelSize largest{0, 0};
+        for (const QRect& m : m_monitors)
+            largest = {std::max(largest.width, m.width()), std::max(largest.height, m.height())};
+        return largest;
+    }
 
   private:
-    zeb::PixelSize m_size;
+    std::vector<QRect> m_monitors;
 };
 
 // So that a picture that never reached the screen cannot pass for a fast one.
@@ -70,12 +81,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the X display\n");
         return 1;
     }
-    const zeb::PixelSize size{DisplayWidth(display, DefaultScreen(display)),
-                              DisplayHeight(display, DefaultScreen(display))};
 
     zeb::model().app.TempDelete = 1;
     zeb::RegistryFile registry;
-    DisplayScreen screen(size);
+    DisplayScreen screen(zeb::ReadMonitors(display));
     NoCursor cursor;
     zeb::Host h;
     h.registry = &registry;

@@ -109,3 +109,68 @@ for name, med, peer in rows:
           f"{med['apply-bench'][0] / med[peer][0]:.2f}x {peer} | "
           f"{med['apply-bench'][1] / med[peer][1]:.2f}x {peer} |")
 PY
+
+# Two monitors of different sizes side by side on one 3200x1080 root: 1280x1024
+# and 1920x1080, RandR 1.5 monitors that Xinerama reports as well. feh and
+# hsetroot place the picture on each Xinerama screen, as apply-bench does on each
+# monitor; xwallpaper places by RandR outputs, which these monitors are not, so
+# it cannot take part. Choose these rows alone with ZEB_BENCH_CASES='two monitors'.
+two_monitors() {
+  local dfile="$ZEB_TMP/display-two-monitors"
+  Xvfb -screen 0 3200x1080x24 -nolisten tcp -noreset -displayfd 3 3>"$dfile" 2>/dev/null &
+  local xvfb=$!
+  for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.05; done
+  local display=":$(cat "$dfile")"
+  DISPLAY=$display xrandr --setmonitor A 1280/338x1024/270+0+0 none >/dev/null
+  DISPLAY=$display xrandr --setmonitor B 1920/508x1080/286+1280+0 screen >/dev/null
+  DISPLAY=$display python3 - "$BENCH" "$RUNS" "$ONLY" "$PICS/big.jpg" <<'PY'
+import os, re, statistics, subprocess, sys, time
+
+bench, runs, only, pic = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+
+def run(cmd):
+    start = time.perf_counter()
+    # hsetroot reports the screens it found on stdout.
+    pid = subprocess.Popen(cmd, stdout=subprocess.DEVNULL).pid
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(" ".join(cmd) + " failed")
+    return (time.perf_counter() - start) * 1000, usage.ru_maxrss / 1024
+
+# name|apply-bench placement|feh option|hsetroot option
+cases = ["two monitors, big JPEG stretched|stretch|--bg-scale|-fill",
+         "two monitors, big JPEG centred|center|--bg-center|-center"]
+rows = []
+for line in cases:
+    name, mode, fehopt, hsopt = line.split("|")
+    if not re.search(only, name):
+        continue
+    programs = {"apply-bench": [bench, pic, mode],
+                "feh": ["feh", "--no-fehbg", fehopt, pic],
+                "hsetroot": ["hsetroot", hsopt, pic]}
+    samples = {p: ([], []) for p in programs}
+    for round_ in range(runs + 3):
+        for p, cmd in programs.items():
+            t, m = run(cmd)
+            if round_ >= 3:
+                samples[p][0].append(t)
+                samples[p][1].append(m)
+    med = {p: (statistics.median(t), statistics.median(m)) for p, (t, m) in samples.items()}
+    print(f"== {name}: " + ", ".join(f"{p} {t:.1f} ms {m:.1f} MB" for p, (t, m) in med.items()),
+          flush=True)
+    rows.append((name, med))
+
+if rows:
+    print()
+    print("| case | apply-bench | feh | hsetroot | time vs feh, hsetroot | memory vs feh, hsetroot |")
+    print("|---|---|---|---|---|---|")
+for name, med in rows:
+    cell = lambda p: f"{med[p][0]:.0f} ms, {med[p][1]:.1f} MB"
+    ours = med["apply-bench"]
+    print(f"| {name} | {cell('apply-bench')} | {cell('feh')} | {cell('hsetroot')} | "
+          f"{ours[0] / med['feh'][0]:.2f}x, {ours[0] / med['hsetroot'][0]:.2f}x | "
+          f"{ours[1] / med['feh'][1]:.2f}x, {ours[1] / med['hsetroot'][1]:.2f}x |")
+PY
+  kill "$xvfb"
+}
+two_monitors

@@ -89,7 +89,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 # up by the triggers of shared-mime-info, desktop-file-utils and the icon theme.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # qt6-wayland: where a Wayland session has no XWayland the windows are Wayland's own.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland, libspng0")
+# The X and PNG libraries are found by the library scan too; named so a package
+# built without it still has them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-gothic, qt6-wayland, libspng0, libxrandr2, libxinerama1")
 # Sounds reach a PulseAudio or PipeWire server through this plug-in; the text
 # editor and the desktop's opener are found on the PATH when asked for.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, xdg-utils")

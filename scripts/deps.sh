@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       qt6-base-dev qt6-image-formats-plugins libgl-dev
-      libx11-dev libxext-dev libcanberra-dev libcanberra-pulse
+      libx11-dev libxext-dev libxrandr-dev libxinerama-dev libcanberra-dev libcanberra-pulse
       libgtest-dev libgmock-dev
       pulseaudio pulseaudio-utils sox
       xvfb trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic

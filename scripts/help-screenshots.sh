@@ -23,14 +23,18 @@ for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$run/display")"
 
 "$program" >/dev/null 2>&1 &
-pids+=($!)
-main=
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name '^Zebrine Version1\.5$' 2>/dev/null | head -n1) || true
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { echo "the main window did not show"; exit 1; }
+first=$!
+pids+=($first)
+main_window() {
+  main=
+  for _ in $(seq 100); do
+    main=$(xdotool search --onlyvisible --name '^Zebrine Version1\.5$' 2>/dev/null | head -n1) || true
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { echo "the main window did not show"; exit 1; }
+}
+main_window
 shot() { xwd -silent -id "$1" | /usr/bin/convert-im6.q16 xwd:- "png:$out/$2"; echo "$out/$2"; }
 sleep 1
 shot "$main" main-wall.png
@@ -88,3 +92,11 @@ done
 [ -n "$help" ] || { echo "the help window did not show"; exit 1; }
 sleep 0.5
 shot "$help" help-window.png
+
+# The README's picture of the main window at a scale factor of 2, from a run of its own.
+kill "$first" && wait "$first" 2>/dev/null || true
+QT_SCALE_FACTOR=2 "$program" >/dev/null 2>&1 &
+pids+=($!)
+main_window
+sleep 1
+out=docs shot "$main" main-wall-scale2.png

@@ -14,6 +14,7 @@ namespace {
 
 const char* const DesktopKey = "Control Panel\\Desktop";
 const char* const TileWallpaperValue = "TileWallpaper";
+const char* const WallpaperStyleValue = "WallpaperStyle";
 
 // Only a regular file (or a link to one) counts, as a directory listing of the
 // path would show; a folder or a path the file system refuses is no file.
@@ -51,16 +52,26 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             position = 0;
 
         if (FileExists(fileToSet)) {
-            const std::string previous =
-                host().registry ? host().registry->value(DesktopKey, TileWallpaperValue) : "";
+            const auto read = [](const char* name) {
+                return host().registry ? host().registry->value(DesktopKey, name) : "";
+            };
+            const std::string previous = read(TileWallpaperValue);
+            const std::string previousStyle = read(WallpaperStyleValue);
             WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
                                std::to_string(position));
+            // The picture is stretched to the primary screen; a monitor of another
+            // size needs to know it is to be stretched again, not centred.
+            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, WallpaperStyleValue,
+                               stretch == 1 ? "2" : "0");
             // A desktop that could not take the picture (a bitmap that turned out
             // cut short, a file gone in the meantime) still shows the old one: the
             // registry must go on describing that one, not half of the new change.
-            if (host().desktop && !host().desktop->setWallpaper(fileToSet))
+            if (host().desktop && !host().desktop->setWallpaper(fileToSet)) {
                 WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
                                    previous);
+                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, WallpaperStyleValue,
+                                   previousStyle);
+            }
         }
 
         if (model().app.TempDelete == 1 && viaTemp) {

@@ -64,16 +64,23 @@ class ScreenInfo {
     virtual ~ScreenInfo() = default;
     // The primary screen's size in pixels.
     virtual PixelSize screenSize() = 0;
+    // The largest width and the largest height among the monitors, in pixels:
+    // what of a big picture some monitor may show.
+    virtual PixelSize largestMonitor() { return screenSize(); }
 };
 
 // Sets the wallpaper on the running desktop. Reads TileWallpaper from the
-// registry to tile or centre, like the system service it stands in for.
+// registry to tile or centre, and WallpaperStyle "2" for a picture stretched to
+// the screen, like the system service it stands in for.
 class DesktopService {
   public:
     virtual ~DesktopService() = default;
     // An empty path removes the wallpaper (desktop colour only). Returns false when
     // the desktop could not be told; callers of the wallpaper applier ignore it.
     virtual bool setWallpaper(const std::string& path) = 0;
+    // Monitors came, went or changed: the wallpaper in force is drawn again for
+    // them when the desktop places it per monitor. True when it was redrawn.
+    virtual bool screenLayoutChanged() { return false; }
 };
 
 // HKEY_CURRENT_USER values, kept in registry.ini.

@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "ui/ScheduleTimers.h"
+#include "ui/ScreenPlace.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmMain.h"
@@ -26,9 +27,8 @@ frmMain* MainForm() {
 
 void PlaceDialog(QWidget* dialog, int widthTwips, int heightTwips) {
     dialog->setFixedSize(Px(widthTwips), Px(heightTwips));
-    const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
-    if (screen.width > 0 && screen.height > 0)
-        dialog->move((screen.width - dialog->width()) / 2, (screen.height - dialog->height()) / 2);
+    if (PrimaryScreenRect().isValid())
+        dialog->move(CentredOnPrimaryScreen(dialog->size()));
 }
 
 } // namespace zeb

@@ -12,6 +12,7 @@
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtScreenInfo.h"
+#include "platform/qt/ScreenLayoutWatch.h"
 #include "platform/sound/CanberraSound.h"
 
 #include <QFont>
@@ -45,6 +46,11 @@ std::unique_ptr<HostServices> InstallHostServices() {
     h.picOffScr = (s->picOffScr = std::make_unique<ImageSurface>(WindowColor(), true)).get();
     h.picWallOffScr =
         (s->picWallOffScr = std::make_unique<ImageSurface>(DesktopColor(), false)).get();
+    // Not a wallpaper change: no schedule, no sound, no busy cursor.
+    s->screenWatch = std::make_unique<ScreenLayoutWatch>([] {
+        if (host().desktop)
+            host().desktop->screenLayoutChanged();
+    });
     return s;
 }
 

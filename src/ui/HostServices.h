@@ -15,6 +15,7 @@ class BusyCursor;
 class ScreenInfo;
 class Shell;
 class Launcher;
+class ScreenLayoutWatch;
 class SoundService;
 
 // The real host services of one run. They are installed into host() for as long
@@ -39,6 +40,8 @@ struct HostServices {
     // The main window's two work surfaces.
     std::unique_ptr<PictureSurface> picOffScr;
     std::unique_ptr<PictureSurface> picWallOffScr;
+    // Draws the wallpaper in force again when the monitors change.
+    std::unique_ptr<ScreenLayoutWatch> screenWatch;
 };
 
 // Creates every real service and installs it into host(). Needs the QApplication;

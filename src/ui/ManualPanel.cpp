@@ -82,11 +82,15 @@ void ManualPanel::Attach(frmMain* main) {
 bool ManualPanel::RenderManualThumbnail(int j) {
     EventLabel* box = picWMWall[size_t(j)];
     const ManualSlot& s = Slot(j);
-    const QImage miniature =
-        DrawDesktopMiniature(s.WMFileName, s.WMPos, s.WMStretch, box->contentsRect().size());
+    // Drawn at the box's device pixels, so a scaled screen shows it sharp.
+    const qreal ratio = box->devicePixelRatioF();
+    const QImage miniature = DrawDesktopMiniature(
+        s.WMFileName, s.WMPos, s.WMStretch, (QSizeF(box->contentsRect().size()) * ratio).toSize());
     if (miniature.isNull())
         return false;
-    box->setPixmap(QPixmap::fromImage(miniature));
+    QPixmap shown = QPixmap::fromImage(miniature);
+    shown.setDevicePixelRatio(ratio);
+    box->setPixmap(shown);
     box->setToolTip(QString::fromStdString(s.WMFileName));
     return true;
 }

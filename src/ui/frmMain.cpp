@@ -19,6 +19,7 @@
 #include "ui/QuickHelpBar.h"
 #include "ui/RandomPanel.h"
 #include "ui/ScheduleTimers.h"
+#include "ui/ScreenPlace.h"
 #include "ui/SlotPopUp.h"
 #include "ui/SoundPanel.h"
 #include "ui/TabControl.h"
@@ -521,11 +522,7 @@ void frmMain::CreateScheduleParts() {
 void frmMain::PlaceWindow() {
     adjustSize();
     const WindowPlacement& wnd = model().wnd;
-    auto centre = [this] {
-        const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
-        const QSize outer = frameGeometry().size();
-        move((screen.width - outer.width()) / 2, (screen.height - outer.height()) / 2);
-    };
+    auto centre = [this] { move(CentredOnPrimaryScreen(frameGeometry().size())); };
     if (wnd.WndPlace == 0) {
         centre();
     } else if (wnd.WndPlace == 1) {

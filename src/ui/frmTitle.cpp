@@ -4,6 +4,7 @@
 #include "core/SoundEffects.h"
 #include "platform/Services.h"
 #include "ui/ControlTable.h"
+#include "ui/ScreenPlace.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -35,9 +36,8 @@ frmTitle::frmTitle(std::function<void()> showMainWindow)
     setObjectName(QStringLiteral("frmTitle"));
     setWindowTitle(QStringLiteral("Zebrine"));
     setFixedSize(Px(4680), Px(2520));
-    const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
-    if (screen.width > 0 && screen.height > 0)
-        move((screen.width - width()) / 2, (screen.height - height()) / 2);
+    if (PrimaryScreenRect().isValid())
+        move(CentredOnPrimaryScreen(size()));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -7,6 +7,7 @@
 #include "ui/DesktopMiniature.h"
 #include "ui/DialogSupport.h"
 #include "ui/ManualPanel.h"
+#include "ui/ScreenPlace.h"
 #include "ui/frmMain.h"
 
 #include <QMouseEvent>
@@ -58,14 +59,14 @@ void frmWallPrev::Form_Load() {
     m_window.clear();
 
     const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
-    // The window covers the screen the main window is on, whatever is drawn on it;
-    // a frameless window of the screen's size is what X11 desktops treat as
-    // full-screen, and a Wayland client can only ask to be full-screen.
-    QScreen* output = parentWidget() ? parentWidget()->screen() : nullptr;
-    if (output)
+    // The window covers the monitor the main window shows on, whatever is drawn
+    // on it; a frameless window of a monitor's size is what X11 desktops treat as
+    // full-screen, and a Wayland client can only ask to be full-screen. The
+    // desktop drawn in it has the primary screen's shape.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (QScreen* output = owner ? owner->screen() : nullptr)
         setScreen(output);
-    setGeometry(QRect(output ? output->geometry().topLeft() : QPoint(),
-                      QSize(screen.width, screen.height)));
+    setGeometry(ScreenRectOf(owner));
     if (!CanPlaceWindows())
         setWindowState(Qt::WindowFullScreen);
     m_window.move(0, 0);
@@ -113,14 +114,16 @@ void frmWallPrev::Form_Load() {
 
 void frmWallPrev::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QImage shown = m_window.image();
-    // An output larger than the primary screen shows the desktop colour beyond
-    // the drawing.
-    if (width() > shown.width() || height() > shown.height()) {
-        const Rgb desktop = DesktopColor();
-        painter.fillRect(rect(), QColor(desktop.r, desktop.g, desktop.b));
+    // The desktop is composed in device pixels: on a scaled screen it is drawn
+    // at that resolution, not enlarged.
+    QImage desktop = m_window.image();
+    desktop.setDevicePixelRatio(devicePixelRatioF());
+    const QRect covered(QPoint(0, 0), desktop.deviceIndependentSize().toSize());
+    if (!covered.contains(rect())) {
+        const Rgb colour = DesktopColor();
+        painter.fillRect(rect(), QColor(colour.r, colour.g, colour.b));
     }
-    painter.drawImage(0, 0, shown);
+    painter.drawImage(0, 0, desktop);
 }
 
 void frmWallPrev::mouseReleaseEvent(QMouseEvent* event) {

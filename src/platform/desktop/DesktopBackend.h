@@ -36,6 +36,11 @@ class DesktopBackend {
     virtual bool readsFileLater() const { return true; }
     // Returns false when the desktop could not be told.
     virtual bool apply(const WallpaperRequest& request) = 0;
+    // Whether this backend places the picture on each monitor itself, so that
+    // the wallpaper must be drawn again when monitors come, go or change.
+    virtual bool placesPerMonitor() const { return false; }
+    // Whether the monitors differ from those the last apply drew for.
+    virtual bool layoutChanged() { return false; }
 };
 
 } // namespace zeb

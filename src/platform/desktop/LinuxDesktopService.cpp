@@ -49,17 +49,6 @@ std::string FreshCopyName() {
     return kCopyPrefix + text + kCopySuffix;
 }
 
-// The applier stretches a picture by composing it at the screen's size; it leaves
-// no other mark. Handed over as centred, that picture would be cropped or framed
-// on a monitor of another size, so the desktop is asked to stretch it instead.
-bool ComposedToFillTheScreen(const std::string& path) {
-    if (path != TempBitmapPath() || !host().screen)
-        return false;
-    const PixelSize screen = host().screen->screenSize();
-    const QSize size = QImageReader(QString::fromStdString(path)).size();
-    return size.isValid() && size == QSize(screen.width, screen.height);
-}
-
 } // namespace
 
 LinuxDesktopService::LinuxDesktopService(std::unique_ptr<DesktopBackend> backend,
@@ -67,7 +56,7 @@ LinuxDesktopService::LinuxDesktopService(std::unique_ptr<DesktopBackend> backend
     : m_backend(backend ? std::move(backend) : BackendFactory::make()),
       m_copyFolder(std::move(copyFolder)) {}
 
-std::string LinuxDesktopService::keepCopy(const std::string& path) {
+std::string LinuxDesktopService::keepCopy(const std::string& path, bool link) {
     const fs::path folder = m_copyFolder.empty() ? DataFolder() : m_copyFolder;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -75,16 +64,24 @@ std::string LinuxDesktopService::keepCopy(const std::string& path) {
     do {
         target = folder / FreshCopyName();
     } while (fs::exists(target, ec) || target.string() == m_shown);
-    // Written under a passing name and renamed, so a desktop never reads half a file.
-    const fs::path partial = target.string() + kPartSuffix;
-    if (!fs::copy_file(path, partial, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(partial, ec);
-        return {};
-    }
-    fs::rename(partial, target, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        return {};
+    if (link) {
+        // Costs nothing however big the picture, and outlives the deletion of
+        // the temporary bitmap; on another file system there is no link.
+        fs::create_hard_link(path, target, ec);
+        if (ec)
+            return {};
+    } else {
+        // Written under a passing name and renamed, so a desktop never reads half a file.
+        const fs::path partial = target.string() + kPartSuffix;
+        if (!fs::copy_file(path, partial, fs::copy_options::overwrite_existing, ec)) {
+            fs::remove(partial, ec);
+            return {};
+        }
+        fs::rename(partial, target, ec);
+        if (ec) {
+            fs::remove(partial, ec);
+            return {};
+        }
     }
     dropOldCopies(folder.string(), target.string());
     return target.string();
@@ -124,25 +121,56 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
     request.color = DesktopColor();
     if (path.empty()) {
         request.placement = WallpaperPlacement::ColorOnly;
-        return m_backend->apply(request);
+        const bool applied = m_backend->apply(request);
+        if (applied)
+            keepInForce(request);
+        return applied;
     }
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return false;
-    const std::string tile =
-        host().registry ? host().registry->value("Control Panel\\Desktop", "TileWallpaper") : "";
-    request.placement = tile == "1"                     ? WallpaperPlacement::Tile
-                        : ComposedToFillTheScreen(path) ? WallpaperPlacement::Stretch
+    const auto value = [](const char* name) {
+        return host().registry ? host().registry->value("Control Panel\Desktop", name) : "";
+    };
+    // The applier marks a picture it stretched to the primary screen; a desktop
+    // stretches it again to each monitor rather than cropping or framing it.
+    request.placement = value("WallpaperStyle") == "2"  ? WallpaperPlacement::Stretch
+                        : value("TileWallpaper") == "1" ? WallpaperPlacement::Tile
                                                         : WallpaperPlacement::Center;
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
     const bool applied = !request.file.empty() && m_backend->apply(request);
     // A desktop that could not be told still shows the copy before.
     if (applied && m_backend->readsFileLater())
         m_shown = request.file;
+    if (applied)
+        keepInForce(request);
     // A backend that reads the file itself leaves the saved picture unused; it
     // must not stay in memory until the next wallpaper.
     SavedBitmap::forget();
     return applied;
+}
+
+void LinuxDesktopService::keepInForce(WallpaperRequest request) {
+    if (!m_backend->placesPerMonitor() || m_backend->readsFileLater())
+        return;
+    std::string link;
+    if (!request.file.empty()) {
+        link = keepCopy(request.file, true);
+        // Without a link the file itself serves, for as long as it stays.
+        if (!link.empty())
+            request.file = link;
+    }
+    std::error_code ec;
+    if (!m_shown.empty() && m_shown != link)
+        fs::remove(m_shown, ec);
+    m_shown = link;
+    m_inForce = std::move(request);
+}
+
+bool LinuxDesktopService::screenLayoutChanged() {
+    if (!m_inForce || !m_backend->layoutChanged())
+        return false;
+    return m_backend->apply(*m_inForce);
 }
 
 } // namespace zeb

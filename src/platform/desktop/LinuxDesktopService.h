@@ -4,6 +4,7 @@
 #include "platform/desktop/DesktopBackend.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zeb {
@@ -16,15 +17,20 @@ class LinuxDesktopService : public DesktopService {
     explicit LinuxDesktopService(std::unique_ptr<DesktopBackend> backend = {},
                                  std::string copyFolder = {});
     bool setWallpaper(const std::string& path) override;
+    bool screenLayoutChanged() override;
     DesktopBackend& backend() { return *m_backend; }
 
   private:
-    std::string keepCopy(const std::string& path);
+    std::string keepCopy(const std::string& path, bool link = false);
+    void keepInForce(WallpaperRequest request);
     void dropOldCopies(const std::string& folder, const std::string& fresh);
 
     std::unique_ptr<DesktopBackend> m_backend;
     std::string m_copyFolder; // empty: DataFolder(), asked at each change
     std::string m_shown;      // the copy the desktop was last handed; empty after a start
+    // What a backend that places the picture per monitor was last told, its
+    // file a link of ours, to draw again when the monitors change.
+    std::optional<WallpaperRequest> m_inForce;
 };
 
 } // namespace zeb

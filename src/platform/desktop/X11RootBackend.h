@@ -2,13 +2,18 @@
 
 #include "platform/desktop/DesktopBackend.h"
 
+#include <QRect>
+#include <vector>
+
 struct _XDisplay; // Xlib's Display
 
 namespace zeb {
 
 // Draws the wallpaper into the X root window the way plain X setters do, so
 // that any X server (also one with no desktop program at all) shows it, and
-// programs that read the root pixmap for pseudo-transparency find it.
+// programs that read the root pixmap for pseudo-transparency find it. Each
+// monitor shows the picture placed in its own rectangle; the root between and
+// around them shows the desktop colour.
 class X11RootBackend : public DesktopBackend {
   public:
     // An empty name means $DISPLAY. Without sharedMemory the pixels travel through
@@ -21,6 +26,8 @@ class X11RootBackend : public DesktopBackend {
     // The picture is copied into a server pixmap; the file is not read again.
     bool readsFileLater() const override { return false; }
     bool apply(const WallpaperRequest& request) override;
+    bool placesPerMonitor() const override { return true; }
+    bool layoutChanged() override;
     // Why the last apply failed, for reports and tests.
     const std::string& lastError() const { return m_error; }
     // Hands over a connection the caller opened and no longer needs, to be the
@@ -30,10 +37,13 @@ class X11RootBackend : public DesktopBackend {
 
   private:
     bool fail(std::string why);
+    _XDisplay* openDisplay();
     std::string m_displayName;
     bool m_sharedMemory;
     std::string m_error;
     _XDisplay* m_adopted = nullptr;
+    // The root's size and monitors the last wallpaper was drawn for.
+    std::vector<QRect> m_drawnFor;
 };
 
 } // namespace zeb

@@ -44,11 +44,12 @@ void CopyBlock(QImage& dst, int dstX, int dstY, const QImage& src, int srcX, int
     }
 }
 
-// The screen, when the program knows it.
+// The screen, when the program knows it: the largest of its monitors, whose
+// parts of a big picture cover what every smaller one shows.
 QSize ScreenSize() {
     if (!host().screen)
         return QSize();
-    const PixelSize size = host().screen->screenSize();
+    const PixelSize size = host().screen->largestMonitor();
     return QSize(size.width, size.height);
 }
 

@@ -2,20 +2,37 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace zeb {
 
-PixelSize QtScreenInfo::screenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+namespace {
+
+// Wallpapers are composed in device pixels, which differ from Qt's logical size
+// on a scaled display.
+PixelSize DeviceSize(const QScreen* screen) {
     if (!screen)
         return {};
-    // Wallpapers are composed in device pixels, which differ from Qt's logical
-    // size on a scaled display.
     const QSize logical = screen->size();
     const double ratio = screen->devicePixelRatio();
     return {static_cast<int>(std::lround(logical.width() * ratio)),
             static_cast<int>(std::lround(logical.height() * ratio))};
+}
+
+} // namespace
+
+PixelSize QtScreenInfo::screenSize() {
+    return DeviceSize(QGuiApplication::primaryScreen());
+}
+
+PixelSize QtScreenInfo::largestMonitor() {
+    PixelSize largest = screenSize();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const PixelSize size = DeviceSize(screen);
+        largest = {std::max(largest.width, size.width), std::max(largest.height, size.height)};
+    }
+    return largest;
 }
 
 } // namespace zeb

@@ -8,6 +8,7 @@ class QtScreenInfo : public ScreenInfo {
   public:
     // The primary screen in device pixels; 0 x 0 when there is no screen.
     PixelSize screenSize() override;
+    PixelSize largestMonitor() override;
 };
 
 } // namespace zeb
