@@ -130,7 +130,7 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
     if (!fs::is_regular_file(path, ec))
         return false;
     const auto value = [](const char* name) {
-        return host().registry ? host().registry->value("Control Panel\Desktop", name) : "";
+        return host().registry ? host().registry->value("Control Panel\\Desktop", name) : "";
     };
     // The applier marks a picture it stretched to the primary screen; a desktop
     // stretches it again to each monitor rather than cropping or framing it.
