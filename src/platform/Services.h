@@ -182,7 +182,8 @@ class BusyCursorGuard {
 };
 
 // Shows a message box through the installed service; with none installed the
-// answer is the box's default (OK, or No for a question) so nothing blocks.
+// answer is the box's default (OK, or No for a question) so nothing blocks. A
+// busy cursor is set aside while the box is up and comes back after it.
 int ShowMessage(const std::string& text, const std::string& title, int style);
 
 // Two lines of a message joined the way the program's message boxes expect.

@@ -3,10 +3,12 @@
 #include "core/Model.h"
 #include "engine/ChangeScheduler.h"
 #include "platform/Services.h"
+#include "ui/DialogSupport.h"
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
+#include "ui/frmSetWTime.h"
 
 #include <QMimeData>
 
@@ -61,6 +63,8 @@ ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(QStringLiteral("切り替�
                 [this, i] { lblWCPosition_Click(i); });
         connect(lblWCFName[i], &EventLabel::dropped, this,
                 [this, i](const QMimeData* data) { lblWCFName_OLEDragDrop(i, data); });
+        connect(lblWCTime[i], &EventLabel::doubleClicked, this,
+                [this, i] { lblWCTime_DblClick(i); });
     }
 }
 
@@ -124,6 +128,16 @@ void ChangePanel::lblWCFName_OLEDragDrop(int i, const QMimeData* data) {
     lblWCFName[i]->setText(QString::fromStdString(*path));
     lblWCFName[i]->setToolTip(QString::fromStdString(*path));
     lblWCFName_Change(i);
+}
+
+void ChangePanel::lblWCTime_DblClick(int i) {
+    model().run.SelectedChangeSlot = uint8_t(i);
+    const SchedulePause pause(m_schedule);
+    frmSetWTime dialog(window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (int row = 0; row < ChangeSlotCount; ++row)
+        ShowChangeRow(row);
 }
 
 } // namespace zeb

@@ -51,9 +51,9 @@ class frmMain : public QMainWindow {
     void ShowStartWindow();
 
     // A mouse move over the window's own surface, and every tray icon event as its
-    // mouse-message number in x: clears the quick-help bar, then 515 (double click)
-    // restores the window and 516 (right button) opens the tray menu while the
-    // window is minimised.
+    // mouse-message number in x: clears the quick-help bar, then, only while the
+    // window is minimised or hidden, 515 (double click) restores it and 516 (right
+    // button) opens the tray menu.
     void Form_MouseMove(int x);
 
     // True while the window is minimised or hidden behind its tray icon.
@@ -134,7 +134,6 @@ class frmMain : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Form_Load();
@@ -148,7 +147,6 @@ class frmMain : public QMainWindow {
     void WireQuickHelp();
     void Form_Resize();
     void RestoreFromTray();
-    void ShowTrayMenu();
     void SSTab1_Click(int previousTab);
     void mnuFileEnd_Click();
     void cmdEnd_Click();

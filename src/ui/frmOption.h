@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ui/WindowTopmost.h"
-
-#include <QDialog>
+#include "ui/ZebDialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -11,20 +9,15 @@ class QPushButton;
 
 namespace zeb {
 
-class frmMain;
-
 // "環境設定": the program's own options and the paint program, edited on the
 // dialog's controls and written to the model only on OK (the settings file gets
 // them at shutdown).
-class frmOption : public QDialog {
+class frmOption : public ZebDialog {
     Q_OBJECT
 
   public:
     explicit frmOption(QWidget* owner);
     ~frmOption() override;
-
-    // "環境設定(&O)..." of the menu and "環境設定" on the options tab.
-    static void Connect(frmMain* main);
 
     void chkPEditer_Click();
     void cmdPEditer_Click();
@@ -45,14 +38,8 @@ class frmOption : public QDialog {
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-  protected:
-    // Esc is Cancel.
-    void reject() override;
-
   private:
     void CreateControls();
-
-    TopmostRelease m_topmost;
 };
 
 } // namespace zeb

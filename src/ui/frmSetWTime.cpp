@@ -4,10 +4,8 @@
 #include "core/SoundEffects.h"
 #include "engine/ChangeScheduler.h"
 #include "platform/Services.h"
-#include "ui/ChangePanel.h"
-#include "ui/EventLabel.h"
+#include "ui/DialogSupport.h"
 #include "ui/Twips.h"
-#include "ui/frmMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -50,13 +48,9 @@ QScrollBar* ReversedBar(QWidget* parent, int largest) {
 
 } // namespace
 
-frmSetWTime::frmSetWTime(QWidget* owner)
-    : QDialog(owner), m_topmost(MainWindow()), m_pause(MainWindow()) {
+frmSetWTime::frmSetWTime(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
     setObjectName(QStringLiteral("frmSetWTime"));
     setWindowTitle(QStringLiteral("変更する時間の設定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
     setFont(DesignFont(9, false));
     CreateControls();
     PlaceDialog(this, 4575, 3015);
@@ -216,34 +210,12 @@ void frmSetWTime::cmdOK_Click() {
     std::stable_sort(wc.begin(), wc.end(), [](const ChangeSlot& x, const ChangeSlot& y) {
         return x.WCHour != y.WCHour ? x.WCHour < y.WCHour : x.WCMin < y.WCMin;
     });
-    if (frmMain* main = MainForm()) {
-        for (int i = 0; i < 6; ++i) {
-            main->ShowChangeRow(i);
-            main->fraWC->lblWCFName[i]->setToolTip(QString::fromStdString(wc[i].WCFileName));
-        }
-    }
     RearmScheduler();
-    PlaySoundEvent(SoundOk);
-    accept();
+    AcceptWithSound();
 }
 
 void frmSetWTime::cmdCancel_Click() {
-    PlaySoundEvent(SoundCancel);
-    QDialog::reject();
-}
-
-void frmSetWTime::reject() {
-    cmdCancel_Click();
-}
-
-void frmSetWTime::Connect(frmMain* main) {
-    for (int i = 0; i < 6; ++i) {
-        QObject::connect(main->fraWC->lblWCTime[i], &EventLabel::doubleClicked, main, [main, i] {
-            model().run.SelectedChangeSlot = uint8_t(i);
-            frmSetWTime dialog(main);
-            dialog.exec();
-        });
-    }
+    CancelWithSound();
 }
 
 } // namespace zeb

@@ -1,14 +1,11 @@
 #include "ui/frmVer.h"
 
 #include "core/Model.h"
-#include "core/SoundEffects.h"
 #include "platform/Services.h"
 #include "ui/DialogSupport.h"
 #include "ui/EventLabel.h"
 #include "ui/Twips.h"
-#include "ui/frmMain.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -48,13 +45,12 @@ QFont Styled(double points, bool bold, bool italic = false, bool underline = fal
 
 } // namespace
 
-frmVer::frmVer(QWidget* owner) : QDialog(owner), m_topmost(MainWindow()) {
+// Fixed border, a close box but no minimise or maximise button; with no Cancel
+// button, Esc only closes.
+frmVer::frmVer(QWidget* owner)
+    : ZebDialog(owner, kFixedFlags | Qt::WindowCloseButtonHint, Escape::Closes) {
     setObjectName(QStringLiteral("frmVer"));
     setWindowTitle(QStringLiteral("ばぁーじょん情報"));
-    // Fixed border, a close box but no minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
     CreateControls();
     PlaceDialog(this, 4575, 3015);
 }
@@ -68,7 +64,8 @@ void frmVer::CreateControls() {
 
     Image1 = new EventLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    QIcon icon = MainWindow() ? MainWindow()->windowIcon() : QApplication::windowIcon();
+    QIcon icon =
+        parentWidget() ? parentWidget()->window()->windowIcon() : QApplication::windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_DesktopIcon);
     Image1->setPixmap(icon.pixmap(Px(480), Px(480)));
@@ -123,15 +120,7 @@ void frmVer::lblMail_Click() {
 }
 
 void frmVer::cmdOK_Click() {
-    PlaySoundEvent(SoundOk);
-    accept();
-}
-
-void frmVer::Connect(frmMain* main) {
-    QObject::connect(main->mnuHelpVer, &QAction::triggered, main, [main] {
-        frmVer dialog(main);
-        dialog.exec();
-    });
+    AcceptWithSound();
 }
 
 } // namespace zeb

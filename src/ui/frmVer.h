@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ui/WindowTopmost.h"
-
-#include <QDialog>
+#include "ui/ZebDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -10,21 +8,17 @@ class QPushButton;
 namespace zeb {
 
 class EventLabel;
-class frmMain;
 
 inline constexpr const char* kAuthorMail = "zebrine@example.org";
 
 // "ばぁーじょん情報": name, version, date, how often the program was started,
 // and a link for writing mail about it.
-class frmVer : public QDialog {
+class frmVer : public ZebDialog {
     Q_OBJECT
 
   public:
     explicit frmVer(QWidget* owner);
     ~frmVer() override;
-
-    // "ﾊﾞｰｼﾞｮﾝ情報(&A)..." of the help menu.
-    static void Connect(frmMain* main);
 
     void Image1_Click();
     void lblMail_Click();
@@ -42,8 +36,6 @@ class frmVer : public QDialog {
 
   private:
     void CreateControls();
-
-    TopmostRelease m_topmost;
 };
 
 } // namespace zeb

@@ -7,6 +7,7 @@
 #include "ui/EventLabel.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
+#include "ui/RandomPanel.h"
 #include "ui/frmMain.h"
 #include "ui/frmSaveTitle.h"
 
@@ -260,6 +261,40 @@ TEST_F(FileCommandsTest, ClearAllOnlyOnYesAndLeavesTheCurrentFileAlone) {
     EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
     EXPECT_EQ(model().run.SettingsFilePath, "/configs/current.zeb");
     EXPECT_TRUE(w.mnuFileSave->isEnabled());
+}
+
+TEST_F(FileCommandsTest, ClearAllInRandomModeLeavesTheFolderSourceUsable) {
+    model().wall.WMode = WallModeRandom;
+    model().wall.WR.WRMode = RandomSourceList;
+    frmMain w;
+    RandomPanel* random = w.fraWR;
+    ASSERT_TRUE(random->cmdWRResist->isEnabled());
+
+    boxes.answers = {IdYes};
+    w.mnuFileClear->trigger();
+    // The cleared settings choose the folder: its controls are the usable ones.
+    EXPECT_TRUE(random->optWRMode[RandomSourceFolder]->isChecked());
+    EXPECT_TRUE(random->lblWRFolder->isEnabled());
+    EXPECT_TRUE(random->cmdWRFolder->isEnabled());
+    EXPECT_TRUE(random->lblWRPosition[0]->isEnabled());
+    EXPECT_FALSE(random->lblWRPosition[1]->isEnabled());
+    EXPECT_FALSE(random->cmdWRResist->isEnabled());
+}
+
+TEST_F(FileCommandsTest, ClearAllEmptiesTheThumbnailTooltipsAsOpenDoes) {
+    model().app.WMPrevView = 1;
+    model().wall.WMode = WallModeManual;
+    model().wall.WM[0] = {Picture("m0.bmp", {8, 8}, Qt::red), 1, 0, 0, 0};
+    model().wall.WM[1] = {Picture("m1.bmp", {8, 8}, Qt::blue), 0, 0, 0, 0};
+    frmMain w;
+    ASSERT_FALSE(w.fraWM->picWMWall[1]->toolTip().isEmpty());
+
+    boxes.answers = {IdYes};
+    w.mnuFileClear->trigger();
+    for (int j = 0; j < ManualSlotCount; ++j) {
+        EXPECT_TRUE(w.fraWM->picWMWall[j]->pixmap().isNull()) << j;
+        EXPECT_TRUE(w.fraWM->picWMWall[j]->toolTip().isEmpty()) << j;
+    }
 }
 
 } // namespace

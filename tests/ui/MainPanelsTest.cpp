@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -695,6 +696,78 @@ TEST_F(MainPanelsTest, StartStateWithoutATrayKeepsTheWindowOnTheTaskbar) {
         // This host has no tray, so a window minimised at start must stay reachable.
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.isMinimized(), c.minimised);
+    }
+}
+
+} // namespace
+} // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST_F(MainPanelsTest, PointerAtX515OverTheWindowLeavesTheFocusWhereItIs) {
+    auto w = Open();
+    QWidget other;
+    auto* typing = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    typing->setFocus();
+
+    const QPoint at(515, 230);
+    ASSERT_EQ(w->centralWidget()->childAt(at), nullptr) << "the window's own surface";
+    MoveOver(w->centralWidget(), at);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+    EXPECT_TRUE(typing->hasFocus());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+}
+
+// Records whether the busy cursor was up while each box was shown.
+class CursorAtBox : public MessageBoxService {
+  public:
+    explicit CursorAtBox(const test::RecordingCursor& cursor) : m_cursor(cursor) {}
+    int show(const std::string&, const std::string& title, int) override {
+        busyAt.push_back({title, m_cursor.busy});
+        return IdOk;
+    }
+    std::vector<std::pair<std::string, bool>> busyAt;
+
+  private:
+    const test::RecordingCursor& m_cursor;
+};
+
+TEST_F(MainPanelsTest, WarningsOfRefusedDropsShowWithTheNormalCursor) {
+    const std::string empty = files.path() + "empty/";
+    std::filesystem::create_directories(empty);
+    auto w = Open();
+    CursorAtBox probe(cursor);
+    Host services = host();
+    services.messageBox = &probe;
+    const ScopedHost scope(services);
+
+    const auto two = Files({files.path() + "a.bmp", files.path() + "b.bmp"});
+    const auto folder = Files({empty});
+    const struct {
+        int mode;
+        QWidget* target;
+        const QMimeData* data;
+        std::string title;
+    } drops[] = {
+        {WallModeChange, w->fraWC->lblWCFName[0], two.get(), kDropTitle},
+        {WallModeRandom, w->fraWR->lblWRFolder, folder.get(), "フォルダ選択エラー"},
+        {WallModeManual, w->fraWM->picWMWall[0], two.get(), kDropTitle},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.title);
+        w->optWMode_Click(d.mode);
+        probe.busyAt.clear();
+        Drop(d.target, d.data);
+        ASSERT_EQ(probe.busyAt.size(), 1u);
+        EXPECT_EQ(probe.busyAt[0].first, d.title);
+        EXPECT_FALSE(probe.busyAt[0].second) << "the box shows with the normal cursor";
+        EXPECT_FALSE(cursor.busy) << "and the cursor is not left busy afterwards";
     }
 }
 

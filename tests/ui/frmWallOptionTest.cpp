@@ -207,10 +207,15 @@ TEST_F(frmWallOptionManualTest, OkRedrawsTheThumbnailsAndForgetsADeletedFile) {
     ASSERT_FALSE(centred.isNull());
     EXPECT_NE(centred.pixelColor(1, 1), QColor(Qt::red));
 
-    frmWallOption d(&w, 8);
-    d.chkSizeCng->click();
-    std::filesystem::remove(gone);
-    d.cmdOK->click();
+    // Opened where the user opens it: the menu shows what OK changed.
+    model().run.SelectedManualSlot = 0;
+    test::WhenModal<frmWallOption>([&](frmWallOption& d) {
+        ASSERT_EQ(d.Selection(), 8);
+        d.chkSizeCng->click();
+        std::filesystem::remove(gone);
+        d.cmdOK->click();
+    });
+    w.mnuOptionWall->trigger();
     // Stretched, the small red picture now covers the whole miniature.
     EXPECT_EQ(w.fraWM->picWMWall[0]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
     EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
