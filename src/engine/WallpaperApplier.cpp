@@ -12,9 +12,6 @@
 namespace zeb {
 namespace {
 
-const char* const DesktopKey = "Control Panel\\Desktop";
-const char* const TileWallpaperValue = "TileWallpaper";
-
 // Only a regular file (or a link to one) counts, as a directory listing of the
 // path would show; a folder or a path the file system refuses is no file.
 bool FileExists(const std::string& path) {
@@ -28,7 +25,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
     BusyCursorGuard busy;
     try {
         if (path.empty()) {
-            if (model().wall.WMode == 2 && host().desktop)
+            if (model().wall.WMode == WallModeManual && host().desktop)
                 host().desktop->setWallpaper(std::string());
             return;
         }
@@ -52,14 +49,14 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
 
         if (FileExists(fileToSet)) {
             const std::string previous =
-                host().registry ? host().registry->value(DesktopKey, TileWallpaperValue) : "";
-            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
+                host().registry ? host().registry->value(kDesktopKey, kTileWallpaperValue) : "";
+            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                std::to_string(position));
             // A desktop that could not take the picture (a bitmap that turned out
             // cut short, a file gone in the meantime) still shows the old one: the
             // registry must go on describing that one, not half of the new change.
             if (host().desktop && !host().desktop->setWallpaper(fileToSet))
-                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
+                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                    previous);
         }
 

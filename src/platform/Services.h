@@ -77,6 +77,10 @@ class DesktopService {
 };
 
 // HKEY_CURRENT_USER values, kept in registry.ini.
+// Where the wallpaper's tiling is kept: "1" tiled, "0" not.
+inline constexpr const char* kDesktopKey = "Control Panel\\Desktop";
+inline constexpr const char* kTileWallpaperValue = "TileWallpaper";
+
 class Registry {
   public:
     virtual ~Registry() = default;

@@ -126,7 +126,7 @@ void frmSetWTime::CreateControls() {
 }
 
 void frmSetWTime::LoadRows() {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         const ChangeSlot& slot = model().wall.WC[i];
         cmbWeek[i]->setCurrentIndex(slot.WCDay <= 7 ? slot.WCDay : -1);
         // A damaged stored value leaves its bar at the nearest end, while the box
@@ -177,9 +177,9 @@ void frmSetWTime::SettingError(const char* text) {
 void frmSetWTime::cmdOK_Click() {
     // Rounded to the nearest whole number, halves to the even neighbour.
     auto rounded = [](double v) { return std::nearbyint(v); };
-    std::array<int, 6> hours{};
-    std::array<int, 6> minutes{};
-    for (int i = 0; i < 6; ++i) {
+    std::array<int, ChangeSlotCount> hours{};
+    std::array<int, ChangeSlotCount> minutes{};
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         const std::optional<double> hour = ReadNumber(txtHour[i]->text());
         if (!hour)
             return SettingError(kSetTimeNotNumberText);
@@ -195,13 +195,13 @@ void frmSetWTime::cmdOK_Click() {
         hours[i] = int(h);
         minutes[i] = int(m);
     }
-    for (int a = 0; a < 6; ++a)
-        for (int b = a + 1; b < 6; ++b)
+    for (int a = 0; a < ChangeSlotCount; ++a)
+        for (int b = a + 1; b < ChangeSlotCount; ++b)
             if (hours[a] == hours[b] && minutes[a] == minutes[b])
                 return SettingError(kSetTimeDuplicateText);
 
     auto& wc = model().wall.WC;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         const int day = cmbWeek[i]->currentIndex();
         wc[i].WCDay = uint8_t(day < 0 ? 0 : day);
         wc[i].WCHour = uint8_t(hours[i]);

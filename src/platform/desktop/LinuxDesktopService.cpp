@@ -117,7 +117,7 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
     if (!fs::is_regular_file(path, ec))
         return false;
     const std::string tile =
-        host().registry ? host().registry->value("Control Panel\\Desktop", "TileWallpaper") : "";
+        host().registry ? host().registry->value(kDesktopKey, kTileWallpaperValue) : "";
     request.placement = tile == "1" ? WallpaperPlacement::Tile : WallpaperPlacement::Center;
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
     const bool applied = !request.file.empty() && m_backend->apply(request);
