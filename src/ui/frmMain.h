@@ -79,7 +79,35 @@ class frmMain : public QMainWindow {
     ScheduleTimers* Schedule() const { return m_schedule; }
     TrayIcon* Tray() const { return m_tray; }
 
-    // Menus, in the order of the menu bar.
+  signals:
+    // The window has been unloaded: the program's run is over.
+    void unloaded();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void Form_Load();
+    void Form_Unload();
+    void CreateMenus();
+    void CreateControls();
+    void CreateScheduleParts();
+    void PlaceWindow();
+    void ApplyViewOptions();
+    void ShowClock(bool on);
+    void WireQuickHelp();
+    void Form_Resize();
+    void RestoreFromTray();
+    void SSTab1_Click(int previousTab);
+    void mnuFileEnd_Click();
+    void cmdEnd_Click();
+    void cmdWndMin_Click();
+
+    bool m_unloaded = false;
+
+    // Menus, in the order of the menu bar; the other classes are handed the items
+    // they answer, and tests find them by name.
     QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
@@ -126,33 +154,6 @@ class frmMain : public QMainWindow {
     QPushButton* cmdEnd = nullptr;
     QuickHelpBar* picQHelp = nullptr;
     ClockBox* picClock = nullptr;
-
-  signals:
-    // The window has been unloaded: the program's run is over.
-    void unloaded();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-  private:
-    void Form_Load();
-    void Form_Unload();
-    void CreateMenus();
-    void CreateControls();
-    void CreateScheduleParts();
-    void PlaceWindow();
-    void ApplyViewOptions();
-    void ShowClock(bool on);
-    void WireQuickHelp();
-    void Form_Resize();
-    void RestoreFromTray();
-    void SSTab1_Click(int previousTab);
-    void mnuFileEnd_Click();
-    void cmdEnd_Click();
-    void cmdWndMin_Click();
-
-    bool m_unloaded = false;
 
     QWidget* m_client = nullptr;
     ScheduleTimers* m_schedule = nullptr;

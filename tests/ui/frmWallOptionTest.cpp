@@ -1,5 +1,6 @@
 #include "ui/frmWallOption.h"
 
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/EventLabel.h"
@@ -24,6 +25,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 class frmWallOptionTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -185,7 +188,7 @@ TEST_F(frmWallOptionTest, MenuOpensOnTheCurrentWallpaperWithTheScheduleAndTopmos
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         d.cmdCancel->click();
     });
-    w.mnuOptionWall->trigger();
+    Parts(w).mnuOptionWall->trigger();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -202,8 +205,8 @@ TEST_F(frmWallOptionManualTest, OkRedrawsTheThumbnailsAndForgetsADeletedFile) {
     model().wall.WM[0].WMFileName = small;
     model().wall.WM[1].WMFileName = gone;
     frmMain w;
-    w.fraWM->RefreshThumbnails(true);
-    const QImage centred = w.fraWM->picWMWall[0]->pixmap().toImage();
+    Parts(w).fraWM->RefreshThumbnails(true);
+    const QImage centred = Parts(w).fraWM->picWMWall[0]->pixmap().toImage();
     ASSERT_FALSE(centred.isNull());
     EXPECT_NE(centred.pixelColor(1, 1), QColor(Qt::red));
 
@@ -215,11 +218,11 @@ TEST_F(frmWallOptionManualTest, OkRedrawsTheThumbnailsAndForgetsADeletedFile) {
         std::filesystem::remove(gone);
         d.cmdOK->click();
     });
-    w.mnuOptionWall->trigger();
+    Parts(w).mnuOptionWall->trigger();
     // Stretched, the small red picture now covers the whole miniature.
-    EXPECT_EQ(w.fraWM->picWMWall[0]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_EQ(Parts(w).fraWM->picWMWall[0]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
     EXPECT_EQ(model().wall.WM[1].WMFileName, "");
     EXPECT_TRUE(desktop.calls.empty()) << "no wallpaper is applied";
 }
