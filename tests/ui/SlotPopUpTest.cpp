@@ -281,5 +281,27 @@ TEST_F(SlotPopUpTest, PreviewLaysOutTheChosenSlotOrNothing) {
     EXPECT_EQ(p.image().pixelColor(400, 300), Desktop());
 }
 
+TEST_F(SlotPopUpTest, PreviewOfAVanishedFileEmptiesTheSlotOnThePanel) {
+    model().app.WMPrevView = 1;
+    model().wall.WC[2] = {Picture("c2.bmp", {8, 8}, Qt::red), 0, 8, 0, 0, 0, 0, 0};
+    model().wall.WM[1] = {Picture("m1.bmp", {8, 8}, Qt::red), 0, 0, 0, 0};
+    frmMain w;
+    ASSERT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    model().run.SelectedChangeSlot = 2;
+    model().run.SelectedManualSlot = 1;
+    for (uint8_t mode : {WallModeChange, WallModeManual}) {
+        SCOPED_TRACE(int(mode));
+        model().wall.WMode = mode;
+        std::filesystem::remove(mode == WallModeChange ? model().wall.WC[2].WCFileName
+                                                       : model().wall.WM[1].WMFileName);
+        test::WhenModal<frmWallPrev>([](frmWallPrev& p) { p.accept(); });
+        Parts(w).mnuPopUpPrev->trigger();
+    }
+    EXPECT_EQ(Parts(w).fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
+    EXPECT_TRUE(Parts(w).fraWC->lblWCFName[2]->toolTip().isEmpty());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
+}
+
 } // namespace
 } // namespace zeb
