@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures apply-bench against feh and xwallpaper on a private Xvfb screen:
+# Measures apply-bench against feh, xwallpaper and hsetroot on a private Xvfb screen:
 # whole processes, run in interleaved rounds (one run of each program per round,
 # so a busy moment of the machine hits all of them alike), medians of the wall
 # time and of the peak resident memory of each process.
@@ -25,6 +25,9 @@ mkdir -p "$PICS"
 [ -s "$PICS/big.jpg" ] || $CONVERT -seed 7 -size 6000x4000 plasma:fractal -quality 90 "$PICS/big.jpg"
 [ -s "$PICS/hd.jpg" ] || $CONVERT -seed 8 -size 1920x1080 plasma:fractal -quality 90 "$PICS/hd.jpg"
 [ -s "$PICS/hd.bmp" ] || $CONVERT "$PICS/hd.jpg" -type TrueColor BMP3:"$PICS/hd.bmp"
+# A smooth 4K render, of the size and kind of a downloaded PNG wallpaper (3.5 MB).
+[ -s "$PICS/uhd.png" ] || $CONVERT -seed 9 -size 960x540 plasma:fractal -blur 0x2 \
+  -resize 3840x2160 -depth 8 PNG24:"$PICS/uhd.png"
 
 source scripts/services.sh
 zeb_start_x
@@ -34,12 +37,17 @@ for v in XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME; do
   export "$v=$ZEB_TMP/$v"
 done
 
-# name|picture|apply-bench placement|feh option|xwallpaper option
-cases="big JPEG tiled|$PICS/big.jpg|tile|--bg-tile|--tile
-big JPEG centred|$PICS/big.jpg|center|--bg-center|--center
-big JPEG stretched|$PICS/big.jpg|stretch|--bg-scale|--stretch
-1920x1080 JPEG centred|$PICS/hd.jpg|center|--bg-center|--center
-1920x1080 BMP centred|$PICS/hd.bmp|center|--bg-center|--center"
+# name|picture|apply-bench placement|feh option|xwallpaper option|hsetroot option
+cases="big JPEG tiled|$PICS/big.jpg|tile|--bg-tile|--tile|-tile
+big JPEG centred|$PICS/big.jpg|center|--bg-center|--center|-center
+big JPEG stretched|$PICS/big.jpg|stretch|--bg-scale|--stretch|-fill
+1920x1080 JPEG centred|$PICS/hd.jpg|center|--bg-center|--center|-center
+1920x1080 BMP tiled|$PICS/hd.bmp|tile|--bg-tile|--tile|-tile
+1920x1080 BMP centred|$PICS/hd.bmp|center|--bg-center|--center|-center
+1920x1080 BMP stretched|$PICS/hd.bmp|stretch|--bg-scale|--stretch|-fill
+3840x2160 PNG tiled|$PICS/uhd.png|tile|--bg-tile|--tile|-tile
+3840x2160 PNG centred|$PICS/uhd.png|center|--bg-center|--center|-center
+3840x2160 PNG stretched|$PICS/uhd.png|stretch|--bg-scale|--stretch|-fill"
 
 python3 - "$BENCH" "$RUNS" "$ONLY" "$cases" <<'PY'
 import os, re, statistics, subprocess, sys, time
@@ -49,7 +57,9 @@ bench, runs, only, cases = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[
 def run(cmd):
     """Wall time in ms and peak resident memory in MB of one whole process."""
     start = time.perf_counter()
-    pid = os.spawnvp(os.P_NOWAIT, cmd[0], cmd)
+    # What a program prints (hsetroot lists the outputs) is not part of the table.
+    pid = os.posix_spawnp(cmd[0], cmd, os.environ,
+                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
     _, status, usage = os.wait4(pid, 0)
     elapsed = (time.perf_counter() - start) * 1000
     if os.waitstatus_to_exitcode(status) != 0:
@@ -61,13 +71,14 @@ def quiet(cmd):
 
 rows = []
 for line in cases.splitlines():
-    name, pic, mode, fehopt, xwopt = line.split("|")
+    name, pic, mode, fehopt, xwopt, hsopt = line.split("|")
     if not re.search(only, name):
         continue
     programs = {"apply-bench": [bench, pic, mode]}
     # A peer that cannot read the format (xwallpaper has no BMP loader) is left out.
     for peer, cmd in (("xwallpaper", ["xwallpaper", xwopt, pic]),
-                      ("feh", ["feh", "--no-fehbg", fehopt, pic])):
+                      ("feh", ["feh", "--no-fehbg", fehopt, pic]),
+                      ("hsetroot", ["hsetroot", hsopt, pic])):
         if quiet(cmd):
             programs[peer] = cmd
     # Fails loudly if the wallpaper is not set.
@@ -82,17 +93,19 @@ for line in cases.splitlines():
     med = {p: (statistics.median(t), statistics.median(m)) for p, (t, m) in samples.items()}
     ours_t, ours_m = med["apply-bench"]
     parts = [f"{p} {t:.1f} ms {m:.1f} MB" for p, (t, m) in med.items()]
-    peer = "xwallpaper" if "xwallpaper" in med else "feh"
+    # Held against the fastest peer on the same job.
+    peer = min((p for p in med if p != "apply-bench"), key=lambda p: med[p][0])
     ratio = f"time {ours_t / med[peer][0]:.2f}x, memory {ours_m / med[peer][1]:.2f}x {peer}"
     print(f"== {name}: " + ", ".join(parts) + f"; {ratio}", flush=True)
     rows.append((name, med, peer))
 
 print()
-print("| case | apply-bench | xwallpaper | feh | time vs peer | memory vs peer |")
-print("|---|---|---|---|---|---|")
+print("| case | apply-bench | xwallpaper | feh | hsetroot | time vs fastest peer | memory vs it |")
+print("|---|---|---|---|---|---|---|")
 for name, med, peer in rows:
     cell = lambda p: f"{med[p][0]:.0f} ms, {med[p][1]:.1f} MB" if p in med else "(cannot read it)"
     print(f"| {name} | {cell('apply-bench')} | {cell('xwallpaper')} | {cell('feh')} | "
+          f"{cell('hsetroot')} | "
           f"{med['apply-bench'][0] / med[peer][0]:.2f}x {peer} | "
           f"{med['apply-bench'][1] / med[peer][1]:.2f}x {peer} |")
 PY

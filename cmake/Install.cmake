@@ -30,6 +30,44 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/data/icons/hicolor)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()
 
+# The .zeb file type (its icon is among the hicolor ones) and the manual page,
+# compressed as Debian's policy asks.
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/zebrine.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+find_program(ZEB_GZIP gzip)
+if(ZEB_GZIP)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz
+                     COMMAND ${ZEB_GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/man/zebrine.1 >
+                             ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/data/man/zebrine.1)
+  add_custom_target(zebrine_man ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/data/man/zebrine.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# An install straight into a prefix updates that prefix's MIME and desktop
+# databases, so file managers know .zeb files at once. A staged install (DESTDIR,
+# or cpack making the package) leaves them alone: a package's own triggers
+# (shared-mime-info, desktop-file-utils) run them where it is installed.
+install(CODE "set(ZEB_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(CODE [[
+  if(NOT IS_ABSOLUTE "${ZEB_DATADIR}")
+    set(ZEB_DATADIR "${CMAKE_INSTALL_PREFIX}/${ZEB_DATADIR}")
+  endif()
+  if("$ENV{DESTDIR}" STREQUAL "" AND NOT CMAKE_INSTALL_PREFIX MATCHES "/_CPack_Packages/")
+    find_program(ZEB_UPDATE_MIME update-mime-database)
+    find_program(ZEB_UPDATE_DESKTOP update-desktop-database)
+    if(ZEB_UPDATE_MIME)
+      message(STATUS "Updating the MIME database in ${ZEB_DATADIR}/mime")
+      execute_process(COMMAND ${ZEB_UPDATE_MIME} "${ZEB_DATADIR}/mime")
+    endif()
+    if(ZEB_UPDATE_DESKTOP)
+      execute_process(COMMAND ${ZEB_UPDATE_DESKTOP} -q "${ZEB_DATADIR}/applications")
+    endif()
+  endif()
+]])
+
 # cpack -G DEB: the libraries' packages come from dpkg-shlibdeps; the Japanese
 # font is loaded by name at run time, so no library points at it.
 set(CPACK_PACKAGE_NAME zebrine)
@@ -47,8 +85,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+# No maintainer scripts: the MIME definition, desktop entry and icons are picked
+# up by the triggers of shared-mime-info, desktop-file-utils and the icon theme.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# qt6-wayland: where a Wayland session has no XWayland the windows are Wayland's own.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland, libspng0")
 # Sounds reach a PulseAudio or PipeWire server through this plug-in; the text
 # editor and the desktop's opener are found on the PATH when asked for.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, xdg-utils")

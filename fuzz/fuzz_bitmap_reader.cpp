@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     zeb::DecodedPicture picture;
-    if (zeb::BitmapReader::readBitmap(g_inputPath, picture) == zeb::BitmapReader::Result::Decoded) {
+    if (zeb::BitmapReader::readBitmap(g_inputPath, picture) == zeb::PictureResult::Decoded) {
         // Touch every pixel so a short allocation shows up under the sanitizer.
         volatile uint32_t sum = 0;
         for (size_t i = 0, n = size_t(picture.width) * picture.height; i < n; ++i)

@@ -7,10 +7,13 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       libgtest-dev libgmock-dev
       pulseaudio pulseaudio-utils sox
       xvfb trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
-      hyperfine feh xwallpaper libjpeg-dev xrestop libjpeg-turbo-progs
+      hyperfine feh xwallpaper hsetroot libjpeg-dev libspng-dev xrestop libjpeg-turbo-progs
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
-      tzdata desktop-file-utils appstream dpkg-dev file)
+      plasma-desktop plasma-workspace kwin-x11 kded5 cinnamon-settings-daemon python3-gi
+      sway swaybg grim qt6-wayland xwayland gnome-shell
+      tzdata desktop-file-utils appstream dpkg-dev file
+      xdg-utils shared-mime-info libfile-mimeinfo-perl man-db)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,94 +3,63 @@
 #include "core/ProgramSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "platform/qt/CommandLine.h"
+#include "platform/qt/EndSignals.h"
+#include "platform/qt/InstanceChannel.h"
+#include "platform/qt/QtPlatformChoice.h"
 #include "ui/AppIcon.h"
 #include "ui/HostServices.h"
+#include "ui/StartRequests.h"
 #include "ui/WindowTopmost.h"
 #include "ui/frmMain.h"
 #include "ui/frmTitle.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
+#include <QDir>
 #include <QWidget>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
+#include <cstdio>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-// The write end of the self-pipe; a signal handler may only write to it.
-int g_signalWriteFd = -1;
-
-void OnEndSignal(int signo) {
-    const int saved = errno;
-    const char byte = static_cast<char>(signo);
-    [[maybe_unused]] const ssize_t n = write(g_signalWriteFd, &byte, 1);
-    errno = saved;
+// A start while Zebrine runs: a file goes to the running program, which opens it
+// and comes forward, and this start ends quietly. A bare start is refused as
+// ever, and then the running program comes forward so a lost window is found.
+int HandOver(const std::string& file) {
+    if (!file.empty() &&
+        zeb::InstanceChannel::Send({zeb::InstanceRequest::OpenFile, QString::fromStdString(file)}))
+        return 0;
+    zeb::ShowMessage(zeb::kTwoInstancesText, zeb::kTwoInstancesTitle, zeb::kRefusalStyle);
+    if (!file.empty())
+        return 1; // the running program did not answer: the file was not opened
+    zeb::InstanceChannel::Send({zeb::InstanceRequest::BringForward, {}});
+    return 0;
 }
-
-// Turns SIGTERM, SIGHUP and SIGINT (a logout or shutdown on this host) into a
-// close of the main window, which asks nothing and still saves and says goodbye.
-class EndSignals {
-  public:
-    EndSignals() {
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_fds) != 0)
-            return;
-        g_signalWriteFd = m_fds[0];
-        m_notifier = std::make_unique<QSocketNotifier>(m_fds[1], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
-            char buf[16];
-            while (read(m_fds[1], buf, sizeof buf) > 0) {
-            }
-            // A question box still open would otherwise keep its own loop running.
-            while (QWidget* modal = QApplication::activeModalWidget()) {
-                if (!modal->close())
-                    break;
-            }
-            // While the title screen is still up there is no main window to close,
-            // but the run still ends the way every run does.
-            if (QWidget* window = zeb::MainWindow())
-                window->close();
-            else if (!m_shutDown)
-                zeb::ShutdownProgram();
-            m_shutDown = true;
-            QCoreApplication::quit();
-        });
-        struct sigaction sa {};
-        sa.sa_handler = OnEndSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        for (int signo : {SIGTERM, SIGHUP, SIGINT})
-            sigaction(signo, &sa, nullptr);
-    }
-    ~EndSignals() {
-        struct sigaction sa {};
-        sa.sa_handler = SIG_DFL;
-        for (int signo : {SIGTERM, SIGHUP, SIGINT})
-            sigaction(signo, &sa, nullptr);
-        g_signalWriteFd = -1;
-        m_notifier.reset();
-        for (int fd : m_fds)
-            if (fd >= 0)
-                close(fd);
-    }
-    EndSignals(const EndSignals&) = delete;
-    EndSignals& operator=(const EndSignals&) = delete;
-
-  private:
-    int m_fds[2] = {-1, -1};
-    bool m_shutDown = false;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
 
 } // namespace
 
-// Main: refuses a second instance or an NT host before touching any file, then
-// loads the settings, counts the start and shows the main window.
+// Main: answers --help and --version, hands a second start's request to the
+// running program or refuses it, refuses an NT host before touching any file,
+// then loads the settings, counts the start and shows the main window, opening
+// the configuration file named on the command line.
 int main(int argc, char** argv) {
+    // The command line is read before the toolkit starts: --help and --version
+    // need no display, take no lock and write nothing.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const zeb::CommandLine command = zeb::ParseCommandLine(arguments, QDir::currentPath());
+    if (command.action == zeb::CommandLine::Error) {
+        std::fputs(command.text.toLocal8Bit().constData(), stderr);
+        return zeb::kUsageExitCode;
+    }
+    if (command.action != zeb::CommandLine::Run) {
+        std::fputs(command.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
+    zeb::ChooseQtPlatform();
     QApplication app(argc, argv);
     // While the main window hides behind its tray icon, closing the last window on
     // screen (the title screen, a dialog) must not end the run: only the main
@@ -101,21 +70,34 @@ int main(int argc, char** argv) {
     const auto services = zeb::InstallHostServices();
 
     const zeb::InstanceLock lock;
-    if (!lock.acquired()) {
-        zeb::ShowMessage(zeb::kTwoInstancesText, zeb::kTwoInstancesTitle, zeb::kRefusalStyle);
-        return 0;
-    }
+    if (!lock.acquired())
+        return HandOver(command.file);
     if (zeb::IsNotWindowsNT() == 0) {
         zeb::ShowMessage(zeb::kWindowsNtText, zeb::kWindowsNtTitle, zeb::kRefusalStyle);
         return 0;
     }
+
+    // Later starts hand their requests over here; without the socket they are
+    // only refused.
+    zeb::InstanceChannel channel;
+    channel.listen();
+    zeb::StartRequests requests;
+    QObject::connect(&channel, &zeb::InstanceChannel::requested, &requests,
+                     [&requests](const zeb::InstanceRequest& request) {
+                         if (request.kind == zeb::InstanceRequest::OpenFile)
+                             requests.OpenFile(request.path.toStdString());
+                         else
+                             requests.BringForward();
+                     });
+    if (!command.file.empty())
+        requests.OpenFile(command.file);
 
     zeb::LoadProgramSettings();
     zeb::model().app.CarryNum += 1;
 
     // The main window comes up once: at once, or when the title screen goes.
     std::unique_ptr<zeb::frmMain> window;
-    const auto showMainWindow = [&window, &app] {
+    const auto showMainWindow = [&window, &app, &requests, &channel] {
         if (window)
             return;
         window = std::make_unique<zeb::frmMain>();
@@ -123,9 +105,30 @@ int main(int argc, char** argv) {
         // run, so its unloading ends it.
         QObject::connect(window.get(), &zeb::frmMain::unloaded, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        QObject::connect(window.get(), &zeb::frmMain::unloaded, &channel,
+                         &zeb::InstanceChannel::close);
         window->ShowStartWindow();
+        requests.SetMainWindow(window.get());
     };
-    const EndSignals endSignals;
+    // A logout or shutdown closes the main window, which asks nothing and still
+    // saves and says goodbye.
+    zeb::EndSignals endSignals;
+    bool shutDown = false;
+    QObject::connect(&endSignals, &zeb::EndSignals::received, [&shutDown] {
+        // A question box still open would otherwise keep its own loop running.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (!modal->close())
+                break;
+        }
+        // While the title screen is still up there is no main window to close,
+        // but the run still ends the way every run does.
+        if (QWidget* window = zeb::MainWindow())
+            window->close();
+        else if (!shutDown)
+            zeb::ShutdownProgram();
+        shutDown = true;
+        QCoreApplication::quit();
+    });
     std::unique_ptr<zeb::frmTitle> title;
     if (zeb::model().app.TitleShow != 0) {
         title = std::make_unique<zeb::frmTitle>(showMainWindow);

@@ -1,6 +1,7 @@
 #include "engine/BitmapProbe.h"
 
 #include "core/Model.h"
+#include "platform/LittleEndian.h"
 
 #include <array>
 #include <cstdint>
@@ -15,14 +16,6 @@ constexpr std::size_t FileHeaderSize = 14;
 // The information header followed by a colour table of 256 four-byte entries.
 constexpr std::size_t InfoHeaderSize = 1064;
 constexpr uint16_t BitmapSignature = 19778; // "BM"
-
-uint16_t ReadU16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // Fills the block from the file; whatever the file does not have stays zero.
 template <std::size_t N> void ReadPadded(std::ifstream& in, std::array<uint8_t, N>& block) {
@@ -57,13 +50,13 @@ uint8_t ProbeBitmap(const std::string& path) {
 
     BitmapFacts& info = model().run.BitmapInfo;
     info = BitmapFacts{};
-    if (ReadU16(fileHeader.data()) != BitmapSignature)
+    if (ReadLe16(fileHeader.data()) != BitmapSignature)
         return 0;
 
-    info.FileSize = int32_t(ReadU32(fileHeader.data() + 2));
-    info.Width = int32_t(ReadU32(infoHeader.data() + 4));
-    info.Height = int32_t(ReadU32(infoHeader.data() + 8));
-    info.ColorCount = ColorCountOf(ReadU16(infoHeader.data() + 14));
+    info.FileSize = int32_t(ReadLe32(fileHeader.data() + 2));
+    info.Width = int32_t(ReadLe32(infoHeader.data() + 4));
+    info.Height = int32_t(ReadLe32(infoHeader.data() + 8));
+    info.ColorCount = ColorCountOf(ReadLe16(infoHeader.data() + 14));
     return 1;
 }
 

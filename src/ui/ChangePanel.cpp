@@ -3,11 +3,10 @@
 #include "core/Model.h"
 #include "engine/ChangeScheduler.h"
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
-#include "ui/TabControl.h"
-#include "ui/Twips.h"
 #include "ui/frmSetWTime.h"
 
 #include <QMimeData>
@@ -16,49 +15,36 @@ namespace zeb {
 
 namespace {
 
-EventLabel* RowLabel(QWidget* parent, const QString& name, int index) {
-    auto* l = new EventLabel(parent);
-    l->setObjectName(QStringLiteral("%1%2").arg(name).arg(index));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
+constexpr ControlFont kHeading{8.25, true};
+constexpr int kRowStep = 360;
+
+constexpr ControlSpec kControls[] = {
+    ControlSpec{"lblWC0", ControlKind::Label, {120, 200, 1095, 135}, "File", kHeading}.seeThrough(),
+    ControlSpec{"lblWC1", ControlKind::Label, {3720, 180, 495, 160}, "Day", kHeading}.seeThrough(),
+    ControlSpec{"lblWC2", ControlKind::Label, {4250, 200, 495, 135}, "Time", kHeading}.seeThrough(),
+    ControlSpec{"lblWCFName", ControlKind::SunkenLabel, {120, 360, 3555, 255}}.array(6, kRowStep),
+    ControlSpec{"lblWCTime", ControlKind::SunkenLabel, {3720, 360, 1150, 255}, "", {9.75, false}}
+        .aligned(Qt::AlignCenter)
+        .array(6, kRowStep),
+    ControlSpec{"lblWCPosition", ControlKind::SunkenLabel, {4920, 360, 375, 255}, "", {9.75, true}}
+        .aligned(Qt::AlignCenter)
+        .array(6, kRowStep),
+};
 
 } // namespace
 
-ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(QStringLiteral("切り替え"), parent) {
-    setObjectName(QStringLiteral("fraWC"));
-    TabControl::PlaceOnPage(this, 120, 480, 5415, 2535);
+std::span<const ControlSpec> ChangePanel::Controls() {
+    return kControls;
+}
 
-    const struct {
-        const char* caption;
-        int left, top, width, height;
-    } headings[] = {
-        {"File", 120, 200, 1095, 135}, {"Day", 3720, 180, 495, 160}, {"Time", 4250, 200, 495, 135}};
-    for (int i = 0; i < 3; ++i) {
-        auto* h = new QLabel(QString::fromUtf8(headings[i].caption), this);
-        h->setObjectName(QStringLiteral("lblWC%1").arg(i));
-        h->setFont(DesignFont(8.25, true));
-        h->setAttribute(Qt::WA_TranslucentBackground);
-        PlaceTwips(h, headings[i].left, headings[i].top, headings[i].width, headings[i].height);
-        lblWC[i] = h;
-    }
+ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(parent) {
+    const ControlSet controls = BuildControls(this, kControls);
+    controls.fill(lblWC, "lblWC");
+    controls.fill(lblWCFName, "lblWCFName");
+    controls.fill(lblWCTime, "lblWCTime");
+    controls.fill(lblWCPosition, "lblWCPosition");
     for (int i = 0; i < 6; ++i) {
-        const int top = 360 + 360 * i;
-        lblWCFName[i] = RowLabel(this, QStringLiteral("lblWCFName"), i);
         lblWCFName[i]->setDropTarget(true);
-        PlaceTwips(lblWCFName[i], 120, top, 3555, 255);
-
-        lblWCTime[i] = RowLabel(this, QStringLiteral("lblWCTime"), i);
-        lblWCTime[i]->setFont(DesignFont(9.75, false));
-        lblWCTime[i]->setAlignment(Qt::AlignCenter);
-        PlaceTwips(lblWCTime[i], 3720, top, 1150, 255);
-
-        lblWCPosition[i] = RowLabel(this, QStringLiteral("lblWCPosition"), i);
-        lblWCPosition[i]->setFont(DesignFont(9.75, true));
-        lblWCPosition[i]->setAlignment(Qt::AlignCenter);
-        PlaceTwips(lblWCPosition[i], 4920, top, 375, 255);
-
         connect(lblWCPosition[i], &EventLabel::clicked, this,
                 [this, i] { lblWCPosition_Click(i); });
         connect(lblWCFName[i], &EventLabel::dropped, this,

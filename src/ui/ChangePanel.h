@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QGroupBox>
 #include <array>
 #include <cstdint>
+#include <span>
 
 class QLabel;
 class QMimeData;
@@ -22,6 +25,9 @@ class ChangePanel : public QGroupBox {
 
     // The timers the change-time dialog pauses while it is open.
     void setSchedule(ScheduleTimers* schedule) { m_schedule = schedule; }
+
+    // The frame's controls, in twips of the frame.
+    static std::span<const ControlSpec> Controls();
 
     // Writes change slot i of the model into row i.
     void ShowChangeRow(int i);

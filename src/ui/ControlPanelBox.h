@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QGroupBox>
 #include <array>
+#include <span>
 
 class QPushButton;
 
@@ -14,6 +17,9 @@ class ControlPanelBox : public QGroupBox {
 
   public:
     explicit ControlPanelBox(QWidget* parent);
+
+    // The frame's controls, in twips of the frame.
+    static std::span<const ControlSpec> Controls();
 
     std::array<QPushButton*, 6> cmdCntPanel{};
 

@@ -42,7 +42,10 @@ void FileCommands::SetCurrentFile(const std::string& path) {
 }
 
 void FileCommands::mnuFileOpen_Click() {
-    const std::string path = ChooseOpenFile(kZebOpenFilter, CurrentFolder());
+    OpenFile(ChooseOpenFile(kZebOpenFilter, CurrentFolder()));
+}
+
+void FileCommands::OpenFile(const std::string& path) {
     if (!path.empty() && ReadSettingsFile(path) == 1) {
         SetCurrentFile(path);
         RandomSettings& wr = model().wall.WR;

@@ -8,8 +8,6 @@
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
 #include "ui/QuickHelpBar.h"
-#include "ui/TabControl.h"
-#include "ui/Twips.h"
 
 #include <QAction>
 #include <QMimeData>
@@ -37,36 +35,40 @@ void Apply(int j) {
 
 } // namespace
 
-ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(QStringLiteral("マニュアル"), parent) {
-    setObjectName(QStringLiteral("fraWM"));
-    TabControl::PlaceOnPage(this, 5640, 480, 1455, 2535);
-    const int tops[] = {240, 1200};
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    ControlSpec{"picWMWall", ControlKind::SunkenLabel, {120, 240, 1200, 900}}
+        .aligned(Qt::AlignLeft | Qt::AlignTop)
+        .array(2, 960),
+    ControlSpec{"lblWMPosition", ControlKind::SunkenLabel, {120, 2160, 1215, 255}}.aligned(
+        Qt::AlignCenter),
+};
+
+} // namespace
+
+std::span<const ControlSpec> ManualPanel::Controls() {
+    return kControls;
+}
+
+ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(parent) {
+    const ControlSet controls = BuildControls(this, kControls);
+    controls.fill(picWMWall, "picWMWall");
     for (int j = 0; j < 2; ++j) {
-        auto* box = new EventLabel(this);
-        box->setObjectName(QStringLiteral("picWMWall%1").arg(j));
-        box->setFrameShape(QFrame::Panel);
-        box->setFrameShadow(QFrame::Sunken);
+        EventLabel* box = picWMWall[j];
         box->setDropTarget(true);
-        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // The system desktop colour shows while no miniature is drawn.
         box->setAutoFillBackground(true);
         QPalette palette = box->palette();
         const Rgb desktop = DesktopColor();
         palette.setColor(QPalette::Window, QColor(desktop.r, desktop.g, desktop.b));
         box->setPalette(palette);
-        PlaceTwips(box, 120, tops[j], 1200, 900);
-        picWMWall[j] = box;
         connect(box, &EventLabel::clicked, this, [this, j] { picWMWall_Click(j); });
         connect(box, &EventLabel::moved, this, [this, j] { picWMWall_MouseMove(j); });
         connect(box, &EventLabel::dropped, this,
                 [this, j](const QMimeData* data) { picWMWall_OLEDragDrop(j, data); });
     }
-    lblWMPosition = new EventLabel(this);
-    lblWMPosition->setObjectName(QStringLiteral("lblWMPosition"));
-    lblWMPosition->setFrameShape(QFrame::Panel);
-    lblWMPosition->setFrameShadow(QFrame::Sunken);
-    lblWMPosition->setAlignment(Qt::AlignCenter);
-    PlaceTwips(lblWMPosition, 120, 2160, 1215, 255);
+    lblWMPosition = controls.get<EventLabel>("lblWMPosition");
     connect(lblWMPosition, &EventLabel::clicked, this, [this] { lblWMPosition_Click(); });
 }
 

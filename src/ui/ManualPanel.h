@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QGroupBox>
 #include <array>
+#include <span>
 
 class QAction;
 class QMimeData;
@@ -18,6 +21,9 @@ class ManualPanel : public QGroupBox {
 
   public:
     explicit ManualPanel(QWidget* parent);
+
+    // The frame's controls, in twips of the frame.
+    static std::span<const ControlSpec> Controls();
 
     // Connects the parts of the main window the panel answers to: the view
     // item that switches the miniatures, and the quick-help bar.

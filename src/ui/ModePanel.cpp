@@ -1,28 +1,29 @@
 #include "ui/ModePanel.h"
 
-#include "ui/TabControl.h"
-#include "ui/Twips.h"
-
 #include <QRadioButton>
 
 namespace zeb {
 
-ModePanel::ModePanel(QWidget* parent) : QGroupBox(QStringLiteral("モード"), parent) {
-    setObjectName(QStringLiteral("fraWMode"));
-    TabControl::PlaceOnPage(this, 5640, 3120, 1455, 1335);
-    const struct {
-        const char* caption;
-        int top;
-        int width;
-    } buttons[] = {{"切り替え", 240, 1215}, {"ランダム", 600, 1215}, {"マニュアル", 960, 1300}};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(buttons[i].caption), this);
-        b->setObjectName(QStringLiteral("optWMode%1").arg(i));
-        b->setFont(DesignFont(9, true));
-        PlaceTwips(b, 120, buttons[i].top, buttons[i].width, 255);
-        connect(b, &QRadioButton::clicked, this, [this, i] { emit modeClicked(i); });
-        optWMode[i] = b;
-    }
+namespace {
+
+constexpr ControlFont kMode{9, true};
+
+constexpr ControlSpec kControls[] = {
+    {"optWMode0", ControlKind::Option, {120, 240, 1215, 255}, "切り替え", kMode},
+    {"optWMode1", ControlKind::Option, {120, 600, 1215, 255}, "ランダム", kMode},
+    {"optWMode2", ControlKind::Option, {120, 960, 1300, 255}, "マニュアル", kMode},
+};
+
+} // namespace
+
+std::span<const ControlSpec> ModePanel::Controls() {
+    return kControls;
+}
+
+ModePanel::ModePanel(QWidget* parent) : QGroupBox(parent) {
+    BuildControls(this, kControls).fill(optWMode, "optWMode");
+    for (int i = 0; i < 3; ++i)
+        connect(optWMode[i], &QRadioButton::clicked, this, [this, i] { emit modeClicked(i); });
 }
 
 } // namespace zeb

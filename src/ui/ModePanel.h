@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QGroupBox>
 #include <array>
+#include <span>
 
 class QRadioButton;
 
@@ -14,6 +17,9 @@ class ModePanel : public QGroupBox {
 
   public:
     explicit ModePanel(QWidget* parent);
+
+    // The frame's controls, in twips of the frame.
+    static std::span<const ControlSpec> Controls();
 
     std::array<QRadioButton*, 3> optWMode{};
 

@@ -12,8 +12,6 @@
 #include "ui/EventLabel.h"
 #include "ui/ProgressBox.h"
 #include "ui/ScheduleTimers.h"
-#include "ui/TabControl.h"
-#include "ui/Twips.h"
 #include "ui/frmSetWRFName.h"
 
 #include <QCheckBox>
@@ -28,78 +26,55 @@ namespace zeb {
 
 namespace {
 
-EventLabel* BoxLabel(QWidget* parent, const QString& name) {
-    auto* l = new EventLabel(parent);
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
+constexpr ControlFont kBold{9.75, true};
+
+constexpr ControlSpec kControls[] = {
+    {"optWRMode0", ControlKind::Option, {100, 240, 1335, 255}, "ﾌｫﾙﾀﾞ指定", kBold},
+    {"optWRMode1", ControlKind::Option, {100, 620, 1455, 255}, "自分で登録", kBold},
+    {"lblWRFolder", ControlKind::SunkenLabel, {1560, 240, 2415, 255}},
+    {"cmdWRFolder", ControlKind::Button, {3960, 240, 855, 255}, "<< 変更"},
+    ControlSpec{"lblWRPosition0", ControlKind::SunkenLabel, {4920, 240, 375, 255}, "", kBold}
+        .aligned(Qt::AlignCenter),
+    ControlSpec{"lblWRPosition1", ControlKind::SunkenLabel, {2640, 600, 375, 255}, "", kBold}
+        .aligned(Qt::AlignCenter),
+    {"cmdWRResist", ControlKind::Button, {1560, 600, 975, 255}, "<< 登録"},
+    {"lblWR1", ControlKind::Label, {105, 1005}, "切り替える間隔（分）"},
+    ControlSpec{"lblWRInterval", ControlKind::SunkenLabel, {2040, 960, 495, 270}}.aligned(
+        Qt::AlignRight | Qt::AlignVCenter),
+    {"vscWRInterval", ControlKind::ScrollBar, {2520, 960, 255, 270}},
+    {"picWRProgress", ControlKind::Custom, {3120, 960, 2175, 255}},
+};
 
 } // namespace
 
-RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(QStringLiteral("ランダム"), parent) {
-    setObjectName(QStringLiteral("fraWR"));
-    TabControl::PlaceOnPage(this, 120, 3120, 5415, 1335);
+std::span<const ControlSpec> RandomPanel::Controls() {
+    return kControls;
+}
 
-    const struct {
-        const char* caption;
-        int top, width;
-    } sources[] = {{"ﾌｫﾙﾀﾞ指定", 240, 1335}, {"自分で登録", 620, 1455}};
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(sources[i].caption), this);
-        b->setObjectName(QStringLiteral("optWRMode%1").arg(i));
-        b->setFont(DesignFont(9.75, true));
-        PlaceTwips(b, 100, sources[i].top, sources[i].width, 255);
-        optWRMode[i] = b;
-    }
-
-    lblWRFolder = BoxLabel(this, QStringLiteral("lblWRFolder"));
+RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(parent) {
+    const ControlSet controls = BuildControls(
+        this, kControls, [](const ControlSpec&, QWidget* frame) { return new ProgressBox(frame); });
+    controls.fill(optWRMode, "optWRMode");
+    lblWRFolder = controls.get<EventLabel>("lblWRFolder");
     lblWRFolder->setDropTarget(true);
-    PlaceTwips(lblWRFolder, 1560, 240, 2415, 255);
+    cmdWRFolder = controls.get<QPushButton>("cmdWRFolder");
+    controls.fill(lblWRPosition, "lblWRPosition");
+    cmdWRResist = controls.get<QPushButton>("cmdWRResist");
+    lblWR1 = controls.get<QLabel>("lblWR1");
+    lblWRInterval = controls.get<QLabel>("lblWRInterval");
+    vscWRInterval = controls.get<QScrollBar>("vscWRInterval");
+    picWRProgress = controls.get<ProgressBox>("picWRProgress");
 
-    cmdWRFolder = new QPushButton(QStringLiteral("<< 変更"), this);
-    cmdWRFolder->setObjectName(QStringLiteral("cmdWRFolder"));
-    PlaceTwips(cmdWRFolder, 3960, 240, 855, 255);
-
-    const int positionLeft[] = {4920, 2640};
-    const int positionTop[] = {240, 600};
-    for (int i = 0; i < 2; ++i) {
-        lblWRPosition[i] = BoxLabel(this, QStringLiteral("lblWRPosition%1").arg(i));
-        lblWRPosition[i]->setFont(DesignFont(9.75, true));
-        lblWRPosition[i]->setAlignment(Qt::AlignCenter);
-        PlaceTwips(lblWRPosition[i], positionLeft[i], positionTop[i], 375, 255);
-    }
-
-    cmdWRResist = new QPushButton(QStringLiteral("<< 登録"), this);
-    cmdWRResist->setObjectName(QStringLiteral("cmdWRResist"));
-    PlaceTwips(cmdWRResist, 1560, 600, 975, 255);
-
-    // Sub-folders are never searched; the box stays hidden.
-    chkWRSubFolder = new QCheckBox(QStringLiteral("サブフォルダもチェック"), this);
-    chkWRSubFolder->setObjectName(QStringLiteral("chkWRSubFolder"));
-    chkWRSubFolder->hide();
-
-    lblWR1 = new QLabel(QStringLiteral("切り替える間隔（分）"), this);
-    lblWR1->setObjectName(QStringLiteral("lblWR1"));
-    lblWR1->move(Px(105), Px(1005));
-    lblWR1->adjustSize();
-
-    lblWRInterval = BoxLabel(this, QStringLiteral("lblWRInterval"));
-    lblWRInterval->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(lblWRInterval, 2040, 960, 495, 270);
-
-    vscWRInterval = new QScrollBar(Qt::Vertical, this);
-    vscWRInterval->setObjectName(QStringLiteral("vscWRInterval"));
     // The bar holds minus the minutes: its top is 120 and the up arrow, like the
     // Up key and the wheel turned up, raises the number of minutes.
     vscWRInterval->setRange(-120, -1);
     vscWRInterval->setSingleStep(1);
     vscWRInterval->setPageStep(1);
-    PlaceTwips(vscWRInterval, 2520, 960, 255, 270);
 
-    picWRProgress = new ProgressBox(this);
-    PlaceTwips(picWRProgress, 3120, 960, 2175, 255);
+    // Sub-folders are never searched; the box stays hidden.
+    chkWRSubFolder = new QCheckBox(QStringLiteral("サブフォルダもチェック"), this);
+    chkWRSubFolder->setObjectName(QStringLiteral("chkWRSubFolder"));
+    chkWRSubFolder->hide();
 
     for (int i = 0; i < 2; ++i) {
         connect(optWRMode[i], &QRadioButton::clicked, this, [this, i] { optWRMode_Click(i); });

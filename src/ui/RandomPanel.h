@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QGroupBox>
 #include <array>
+#include <span>
 #include <string>
 
 class QCheckBox;
@@ -24,6 +27,9 @@ class RandomPanel : public QGroupBox {
 
   public:
     explicit RandomPanel(QWidget* parent);
+
+    // The frame's controls, in twips of the frame.
+    static std::span<const ControlSpec> Controls();
 
     // The timers the folder choice and drop pause while they run.
     void setSchedule(ScheduleTimers* schedule) { m_schedule = schedule; }

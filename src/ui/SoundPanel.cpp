@@ -5,8 +5,6 @@
 #include "platform/FileChoosers.h"
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
-#include "ui/TabControl.h"
-#include "ui/Twips.h"
 
 #include <QMimeData>
 #include <QPushButton>
@@ -14,39 +12,44 @@
 
 namespace zeb {
 
-SoundPanel::SoundPanel(QWidget* parent) : QGroupBox(QStringLiteral("効果音の設定"), parent) {
-    setObjectName(QStringLiteral("Frame2"));
-    TabControl::PlaceOnPage(this, 120, 480, 5175, 3975);
-    const char* const captions[9] = {"起動（朝）", "起動（昼）",   "起動（夜）",
-                                     "終了（朝）", "終了（昼）",   "終了（夜）",
-                                     "ＯＫ",       "Ｃａｎｃｅｌ", "エラー"};
-    for (int n = 0; n < 9; ++n) {
-        const int top = 240 + 360 * n;
-        auto* b = new QRadioButton(QString::fromUtf8(captions[n]), this);
-        b->setObjectName(QStringLiteral("optMSetSelect%1").arg(n));
-        PlaceTwips(b, 120, top, 1080, 255);
-        optMSetSelect[n] = b;
+namespace {
 
-        auto* l = new EventLabel(this);
-        l->setObjectName(QStringLiteral("lblBgmFname%1").arg(n));
-        l->setFrameShape(QFrame::Box);
+constexpr int kRowStep = 360;
+
+constexpr ControlSpec kControls[] = {
+    {"optMSetSelect0", ControlKind::Option, {120, 240, 1080, 255}, "起動（朝）"},
+    {"optMSetSelect1", ControlKind::Option, {120, 600, 1080, 255}, "起動（昼）"},
+    {"optMSetSelect2", ControlKind::Option, {120, 960, 1080, 255}, "起動（夜）"},
+    {"optMSetSelect3", ControlKind::Option, {120, 1320, 1080, 255}, "終了（朝）"},
+    {"optMSetSelect4", ControlKind::Option, {120, 1680, 1080, 255}, "終了（昼）"},
+    {"optMSetSelect5", ControlKind::Option, {120, 2040, 1080, 255}, "終了（夜）"},
+    {"optMSetSelect6", ControlKind::Option, {120, 2400, 1080, 255}, "ＯＫ"},
+    {"optMSetSelect7", ControlKind::Option, {120, 2760, 1080, 255}, "Ｃａｎｃｅｌ"},
+    {"optMSetSelect8", ControlKind::Option, {120, 3120, 1080, 255}, "エラー"},
+    ControlSpec{"lblBgmFname", ControlKind::BoxedLabel, {1200, 240, 3855, 255}}.array(9, kRowStep),
+    {"cmdBgmDel", ControlKind::Button, {1200, 3480, 1335, 360}, "サウンドなし"},
+    {"cmdBgmTest", ControlKind::Button, {2880, 3480, 975, 360}, "テスト"},
+    {"cmdBgmRegst", ControlKind::Button, {3960, 3480, 975, 360}, "変更"},
+};
+
+} // namespace
+
+std::span<const ControlSpec> SoundPanel::Controls() {
+    return kControls;
+}
+
+SoundPanel::SoundPanel(QWidget* parent) : QGroupBox(parent) {
+    const ControlSet controls = BuildControls(this, kControls);
+    controls.fill(optMSetSelect, "optMSetSelect");
+    controls.fill(lblBgmFname, "lblBgmFname");
+    for (EventLabel* l : lblBgmFname)
         l->setDropTarget(true);
-        PlaceTwips(l, 1200, top, 3855, 255);
-        lblBgmFname[n] = l;
-    }
+    cmdBgmDel = controls.get<QPushButton>("cmdBgmDel");
+    cmdBgmTest = controls.get<QPushButton>("cmdBgmTest");
+    cmdBgmRegst = controls.get<QPushButton>("cmdBgmRegst");
     // The buttons act on the first row until another is chosen.
     optMSetSelect[0]->setChecked(true);
     model().run.SelectedSoundEvent = 0;
-
-    cmdBgmDel = new QPushButton(QStringLiteral("サウンドなし"), this);
-    cmdBgmDel->setObjectName(QStringLiteral("cmdBgmDel"));
-    PlaceTwips(cmdBgmDel, 1200, 3480, 1335, 360);
-    cmdBgmTest = new QPushButton(QStringLiteral("テスト"), this);
-    cmdBgmTest->setObjectName(QStringLiteral("cmdBgmTest"));
-    PlaceTwips(cmdBgmTest, 2880, 3480, 975, 360);
-    cmdBgmRegst = new QPushButton(QStringLiteral("変更"), this);
-    cmdBgmRegst->setObjectName(QStringLiteral("cmdBgmRegst"));
-    PlaceTwips(cmdBgmRegst, 3960, 3480, 975, 360);
 
     for (int n = 0; n < 9; ++n) {
         connect(optMSetSelect[n], &QRadioButton::clicked, this,

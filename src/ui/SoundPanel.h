@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QGroupBox>
 #include <array>
+#include <span>
 
 class QMimeData;
 class QPushButton;
@@ -17,6 +20,9 @@ class SoundPanel : public QGroupBox {
 
   public:
     explicit SoundPanel(QWidget* parent);
+
+    // The frame's controls, in twips of the frame.
+    static std::span<const ControlSpec> Controls();
 
     // Each row's label from the sound table: the path, or "（なし）" without a tooltip.
     void ShowSounds();

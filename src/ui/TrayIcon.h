@@ -14,7 +14,10 @@ namespace zeb {
 // What the user does on the icon is reported as a mouse-message number: 512 move,
 // 513 and 514 left button down and up, 515 left double click, 516 right button
 // down; other buttons give numbers nothing answers. The window passes every such
-// number, its own mouse moves included, back to MouseMessage.
+// number, its own mouse moves included, back to MouseMessage. A StatusNotifierItem
+// tray (Plasma, GNOME with AppIndicator, most panels today) reports a left click
+// only as one activation, never a double click, so there that click counts as the
+// double click; a classic XEmbed tray reports both, and its single click stays one.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -57,6 +60,7 @@ class TrayIcon : public QObject {
   private:
     void ShowTrayMenu();
 
+    bool m_clickIsDoubleClick = false;
     QSystemTrayIcon* m_icon = nullptr;
     QPointer<QWidget> m_window;
     QPointer<QMenu> m_menu;

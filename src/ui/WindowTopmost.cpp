@@ -1,6 +1,7 @@
 #include "ui/WindowTopmost.h"
 
 #include "core/Model.h"
+#include "platform/qt/QtPlatformChoice.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,10 @@ void SetAlwaysOnTop(QWidget* window, bool above) {
     // the widget's copy is updated quietly and the live window told directly,
     // which on X11 becomes a _NET_WM_STATE_ABOVE request to the window manager.
     window->overrideWindowFlags(flags);
+    // Wayland has no request for the band: the choice is kept, and the live
+    // window is left alone rather than having its decoration rebuilt for nothing.
+    if (!CanPlaceWindows())
+        return;
     if (QWindow* handle = window->windowHandle())
         handle->setFlag(Qt::WindowStaysOnTopHint, above);
 }

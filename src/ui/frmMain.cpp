@@ -9,6 +9,7 @@
 #include "ui/ClockBox.h"
 #include "ui/ControlPanelBox.h"
 #include "ui/ControlPanelCommands.h"
+#include "ui/ControlTable.h"
 #include "ui/EventLabel.h"
 #include "ui/FileCommands.h"
 #include "ui/HelpCommands.h"
@@ -59,6 +60,79 @@ void AddRule(QWidget* parent, int row, const QColor& colour) {
     rule->setGeometry(0, row, frmMain::kClientWidth, 1);
 }
 
+QStringList TabCaptions() {
+    return {QStringLiteral("壁紙"),          QStringLiteral("ｽｸﾘｰﾝｾｰﾊﾞ"),
+            QStringLiteral("画面のﾃﾞｻﾞｲﾝ"),  QStringLiteral("ｻｳﾝﾄﾞ"),
+            QStringLiteral("起動・終了ﾛｺﾞ"), QStringLiteral("ｱﾗｰﾑ"),
+            QStringLiteral("OEMﾛｺﾞ"),        QStringLiteral("ｵﾌﾟｼｮﾝ")};
+}
+
+// The two tab pages that take part; the others stay hidden.
+constexpr const char* kWallTab = "SSTab1Page0";
+constexpr const char* kOptionTab = "SSTab1Page7";
+
+// The panels are frames of their own classes; each places its own controls.
+constexpr ControlSpec kControls[] = {
+    {"SSTab1", ControlKind::Custom, {120, 120, 7230, 4575}},
+    ControlSpec{"fraWC", ControlKind::Custom, {120, 480, 5415, 2535}, "切り替え"}.in(kWallTab),
+    ControlSpec{"fraWR", ControlKind::Custom, {120, 3120, 5415, 1335}, "ランダム"}.in(kWallTab),
+    ControlSpec{"fraWM", ControlKind::Custom, {5640, 480, 1455, 2535}, "マニュアル"}.in(kWallTab),
+    ControlSpec{"fraWMode", ControlKind::Custom, {5640, 3120, 1455, 1335}, "モード"}.in(kWallTab),
+    ControlSpec{"Frame2", ControlKind::Custom, {120, 480, 5175, 3975}, "効果音の設定"}.in(
+        kOptionTab),
+    ControlSpec{"Frame3", ControlKind::Custom, {5400, 480, 1695, 2535}, "ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ"}.in(
+        kOptionTab),
+    ControlSpec{"cmdConfig", ControlKind::Button, {5400, 4080, 1695, 375}, "環境設定"}.in(
+        kOptionTab),
+    ControlSpec{
+        "Label8", ControlKind::EventLabel, {7440, 160, 1455, 255}, "Zebrine", {12, true, true}}
+        .seeThrough(),
+    {"cmdWndMin", ControlKind::Button, {7440, 3840, 1335, 375}, "最小化"},
+    {"cmdEnd", ControlKind::Button, {7440, 4320, 1335, 375}, "終了"},
+    {"picQHelp", ControlKind::Custom, {15, 4755, 5955, 300}},
+    {"picClock", ControlKind::Custom, {6000, 4755, 2895, 300}},
+};
+
+constexpr MenuSpec kMenus[] = {
+    {"mnuFile", "ﾌｧｲﾙ(&F)", 0},
+    {"mnuFileOpen", "設定を開く(O)..."},
+    {"mnuFileSave", "設定を上書き保存(&S)"},
+    {"mnuFileASave", "設定を名前を付けて保存(A)..."},
+    {"", "-"},
+    {"mnuFileClear", "設定をすべてクリア(&C)"},
+    {"", "-"},
+    {"mnuFileEnd", "終了(&X)"},
+    {"mnuVisib", "表示(&V)", 0},
+    {"mnuVisibWMPrev", "ﾏﾆｭｱﾙのﾌﾟﾚﾋﾞｭｰを表示(&P)", 1, true},
+    {"", "-"},
+    {"mnuVisibWatch", "時計を表示(&W)", 1, true},
+    {"", "-"},
+    {"mnuVisibFornt", "常に手前に表示(&F)", 1, true},
+    {"mnuOption", "ｵﾌﾟｼｮﾝ(&O)", 0},
+    {"mnuOptionWall", "壁紙の設定(&W)..."},
+    {"mnuOptionConfig", "環境設定(&O)..."},
+    {"mnuHelp", "ﾍﾙﾌﾟ(&H)", 0},
+    {"mnuHelpContents", "目次(&C)..."},
+    {"mnuHelpOnHelp", "ﾍﾙﾌﾟの使い方(&U)"},
+    {"", "-"},
+    {"mnuHelpReadme", "Readme.txtを表示(&T)"},
+    {"mnuHelpHP", "ﾎｰﾑﾍﾟｰｼﾞ(&H)"},
+    {"", "-"},
+    {"mnuHelpVer", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    // Kept out of the bar; shown as pop-ups where they are needed.
+    {"mnuPopUp", "ﾎﾟｯﾌﾟｱｯﾌﾟ", 0, false, true},
+    {"mnuPopUpRegist", "登録(&R)"},
+    {"mnuPopUpDel", "削除(&D)"},
+    {"sepPopUp1", "-"},
+    {"mnuPopUpConfig", "設定(&C)"},
+    {"mnuPopUpPrev", "ﾌﾟﾚﾋﾞｭｰ(&P)"},
+    {"sepPopUp2", "-"},
+    {"mnuPopUpEdit", "編集(&E)"},
+    {"mnuTask", "ﾀｽｸﾄﾚｲ", 0, false, true},
+    {"mnuTaskMove", "元の大きさに戻す(&M)"},
+    {"mnuTaskEnd", "終了(&X)"},
+};
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -70,6 +144,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() = default;
+
+std::span<const ControlSpec> frmMain::Controls() {
+    return kControls;
+}
+
+std::span<const MenuSpec> frmMain::Menus() {
+    return kMenus;
+}
 
 QFont frmMain::CaptionFont() {
     return DesignFont(9.75, true);
@@ -125,7 +207,9 @@ void frmMain::ShowStartWindow() {
         winId();
         return;
     }
-    showMinimized();
+    // Without a tray a window started minimised is lost on desktops that have no
+    // taskbar either (GNOME): it comes up on the screen instead.
+    show();
 }
 
 void frmMain::RefreshPanels(bool renderThumbnails) {
@@ -246,6 +330,12 @@ void frmMain::RestoreFromTray() {
     m_tray->RestoreWindow();
 }
 
+void frmMain::BringToFront() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 void frmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
@@ -253,6 +343,10 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::Form_Resize() {
+    // The window has no maximise button, but a compositor's own title bar (Qt's
+    // on Wayland) may offer one: the window keeps its designed size.
+    if (isMaximized() || isFullScreen())
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     // The tray may still be on its way while the window is first set up.
     if (m_tray)
         m_tray->WindowStateChanged();
@@ -269,72 +363,41 @@ void frmMain::CreateMenus() {
     menuBar()->setFont(menuFont);
     menuBar()->setNativeMenuBar(false);
 
-    auto menu = [&](QMenu* parentMenu, const char* name, const char* caption) {
-        QMenu* m = parentMenu ? parentMenu->addMenu(QString::fromUtf8(caption))
-                              : menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        m->setFont(menuFont);
-        return m;
-    };
-    auto item = [](QMenu* m, const char* name, const char* caption) {
-        QAction* a = m->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromUtf8(name));
-        return a;
-    };
+    const ControlSet menus = BuildMenus(menuBar(), this, kMenus, menuFont);
+    mnuFile = menus.get<QMenu>("mnuFile");
+    mnuFileOpen = menus.get<QAction>("mnuFileOpen");
+    mnuFileSave = menus.get<QAction>("mnuFileSave");
+    mnuFileASave = menus.get<QAction>("mnuFileASave");
+    mnuFileClear = menus.get<QAction>("mnuFileClear");
+    mnuFileEnd = menus.get<QAction>("mnuFileEnd");
+    mnuVisib = menus.get<QMenu>("mnuVisib");
+    mnuVisibWMPrev = menus.get<QAction>("mnuVisibWMPrev");
+    mnuVisibWatch = menus.get<QAction>("mnuVisibWatch");
+    mnuVisibFornt = menus.get<QAction>("mnuVisibFornt");
+    mnuOption = menus.get<QMenu>("mnuOption");
+    mnuOptionWall = menus.get<QAction>("mnuOptionWall");
+    mnuOptionConfig = menus.get<QAction>("mnuOptionConfig");
+    mnuHelp = menus.get<QMenu>("mnuHelp");
+    mnuHelpContents = menus.get<QAction>("mnuHelpContents");
+    mnuHelpOnHelp = menus.get<QAction>("mnuHelpOnHelp");
+    mnuHelpReadme = menus.get<QAction>("mnuHelpReadme");
+    mnuHelpHP = menus.get<QAction>("mnuHelpHP");
+    mnuHelpVer = menus.get<QAction>("mnuHelpVer");
+    mnuPopUp = menus.get<QMenu>("mnuPopUp");
+    mnuPopUpRegist = menus.get<QAction>("mnuPopUpRegist");
+    mnuPopUpDel = menus.get<QAction>("mnuPopUpDel");
+    sepPopUp1 = menus.get<QAction>("sepPopUp1");
+    mnuPopUpConfig = menus.get<QAction>("mnuPopUpConfig");
+    mnuPopUpPrev = menus.get<QAction>("mnuPopUpPrev");
+    sepPopUp2 = menus.get<QAction>("sepPopUp2");
+    mnuPopUpEdit = menus.get<QAction>("mnuPopUpEdit");
+    mnuTask = menus.get<QMenu>("mnuTask");
+    mnuTaskMove = menus.get<QAction>("mnuTaskMove");
+    mnuTaskEnd = menus.get<QAction>("mnuTaskEnd");
 
-    mnuFile = menu(nullptr, "mnuFile", "ﾌｧｲﾙ(&F)");
-    mnuFileOpen = item(mnuFile, "mnuFileOpen", "設定を開く(O)...");
-    mnuFileSave = item(mnuFile, "mnuFileSave", "設定を上書き保存(&S)");
-    mnuFileASave = item(mnuFile, "mnuFileASave", "設定を名前を付けて保存(A)...");
-    mnuFile->addSeparator();
-    mnuFileClear = item(mnuFile, "mnuFileClear", "設定をすべてクリア(&C)");
-    mnuFile->addSeparator();
-    mnuFileEnd = item(mnuFile, "mnuFileEnd", "終了(&X)");
     connect(mnuFileEnd, &QAction::triggered, this, [this] { mnuFileEnd_Click(); });
-
-    mnuVisib = menu(nullptr, "mnuVisib", "表示(&V)");
-    mnuVisibWMPrev = item(mnuVisib, "mnuVisibWMPrev", "ﾏﾆｭｱﾙのﾌﾟﾚﾋﾞｭｰを表示(&P)");
-    mnuVisib->addSeparator();
-    mnuVisibWatch = item(mnuVisib, "mnuVisibWatch", "時計を表示(&W)");
-    mnuVisib->addSeparator();
-    mnuVisibFornt = item(mnuVisib, "mnuVisibFornt", "常に手前に表示(&F)");
-    for (QAction* a : {mnuVisibWMPrev, mnuVisibWatch, mnuVisibFornt})
-        a->setCheckable(true);
     connect(mnuVisibWatch, &QAction::triggered, this, [this] { mnuVisibWatch_Click(); });
     connect(mnuVisibFornt, &QAction::triggered, this, [this] { mnuVisibFornt_Click(); });
-
-    mnuOption = menu(nullptr, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)");
-    mnuOptionWall = item(mnuOption, "mnuOptionWall", "壁紙の設定(&W)...");
-    mnuOptionConfig = item(mnuOption, "mnuOptionConfig", "環境設定(&O)...");
-
-    mnuHelp = menu(nullptr, "mnuHelp", "ﾍﾙﾌﾟ(&H)");
-    mnuHelpContents = item(mnuHelp, "mnuHelpContents", "目次(&C)...");
-    mnuHelpOnHelp = item(mnuHelp, "mnuHelpOnHelp", "ﾍﾙﾌﾟの使い方(&U)");
-    mnuHelp->addSeparator();
-    mnuHelpReadme = item(mnuHelp, "mnuHelpReadme", "Readme.txtを表示(&T)");
-    mnuHelpHP = item(mnuHelp, "mnuHelpHP", "ﾎｰﾑﾍﾟｰｼﾞ(&H)");
-    mnuHelp->addSeparator();
-    mnuHelpVer = item(mnuHelp, "mnuHelpVer", "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
-
-    // Hidden from the bar; shown as pop-ups where they are needed.
-    mnuPopUp = new QMenu(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this);
-    mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
-    mnuPopUp->setFont(menuFont);
-    mnuPopUpRegist = item(mnuPopUp, "mnuPopUpRegist", "登録(&R)");
-    mnuPopUpDel = item(mnuPopUp, "mnuPopUpDel", "削除(&D)");
-    sepPopUp1 = mnuPopUp->addSeparator();
-    sepPopUp1->setObjectName(QStringLiteral("sepPopUp1"));
-    mnuPopUpConfig = item(mnuPopUp, "mnuPopUpConfig", "設定(&C)");
-    mnuPopUpPrev = item(mnuPopUp, "mnuPopUpPrev", "ﾌﾟﾚﾋﾞｭｰ(&P)");
-    sepPopUp2 = mnuPopUp->addSeparator();
-    sepPopUp2->setObjectName(QStringLiteral("sepPopUp2"));
-    mnuPopUpEdit = item(mnuPopUp, "mnuPopUpEdit", "編集(&E)");
-
-    mnuTask = new QMenu(QStringLiteral("ﾀｽｸﾄﾚｲ"), this);
-    mnuTask->setObjectName(QStringLiteral("mnuTask"));
-    mnuTask->setFont(menuFont);
-    mnuTaskMove = item(mnuTask, "mnuTaskMove", "元の大きさに戻す(&M)");
-    mnuTaskEnd = item(mnuTask, "mnuTaskEnd", "終了(&X)");
     connect(mnuTaskMove, &QAction::triggered, this, [this] { RestoreFromTray(); });
     // Queued, so the menu has closed before the exit question opens.
     connect(
@@ -352,47 +415,52 @@ void frmMain::CreateControls() {
     AddRule(m_client, 0, QColor(0x80, 0x80, 0x80));
     AddRule(m_client, 1, QColor(0xFF, 0xFF, 0xFF));
 
-    SSTab1 = new TabControl({QStringLiteral("壁紙"), QStringLiteral("ｽｸﾘｰﾝｾｰﾊﾞ"),
-                             QStringLiteral("画面のﾃﾞｻﾞｲﾝ"), QStringLiteral("ｻｳﾝﾄﾞ"),
-                             QStringLiteral("起動・終了ﾛｺﾞ"), QStringLiteral("ｱﾗｰﾑ"),
-                             QStringLiteral("OEMﾛｺﾞ"), QStringLiteral("ｵﾌﾟｼｮﾝ")},
-                            m_client);
-    PlaceTwips(SSTab1, 120, 120, 7230, 4575);
+    const ControlSet controls =
+        BuildControls(m_client, kControls, [](const ControlSpec& spec, QWidget* container) {
+            const QString name = QString::fromUtf8(spec.name);
+            QWidget* w = nullptr;
+            if (name == QLatin1String("SSTab1"))
+                w = new TabControl(TabCaptions(), container);
+            else if (name == QLatin1String("fraWC"))
+                w = new ChangePanel(container);
+            else if (name == QLatin1String("fraWR"))
+                w = new RandomPanel(container);
+            else if (name == QLatin1String("fraWM"))
+                w = new ManualPanel(container);
+            else if (name == QLatin1String("fraWMode"))
+                w = new ModePanel(container);
+            else if (name == QLatin1String("Frame2"))
+                w = new SoundPanel(container);
+            else if (name == QLatin1String("Frame3"))
+                w = new ControlPanelBox(container);
+            else if (name == QLatin1String("picQHelp"))
+                w = new QuickHelpBar(container);
+            else if (name == QLatin1String("picClock"))
+                w = new ClockBox(container);
+            return w;
+        });
+    SSTab1 = controls.get<TabControl>("SSTab1");
     connect(SSTab1, &TabControl::currentChanged, this,
             [this] { SSTab1_Click(model().run.CurrentTab); });
-    QWidget* wallTab = SSTab1->page(0);
-    fraWC = new ChangePanel(wallTab);
-    fraWR = new RandomPanel(wallTab);
-    fraWM = new ManualPanel(wallTab);
-    fraWMode = new ModePanel(wallTab);
-    QWidget* optionTab = SSTab1->page(7);
-    Frame2 = new SoundPanel(optionTab);
-    Frame3 = new ControlPanelBox(optionTab);
-    cmdConfig = new QPushButton(QStringLiteral("環境設定"), optionTab);
-    cmdConfig->setObjectName(QStringLiteral("cmdConfig"));
-    TabControl::PlaceOnPage(cmdConfig, 5400, 4080, 1695, 375);
+    fraWC = controls.get<ChangePanel>("fraWC");
+    fraWR = controls.get<RandomPanel>("fraWR");
+    fraWM = controls.get<ManualPanel>("fraWM");
+    fraWMode = controls.get<ModePanel>("fraWMode");
+    Frame2 = controls.get<SoundPanel>("Frame2");
+    Frame3 = controls.get<ControlPanelBox>("Frame3");
+    cmdConfig = controls.get<QPushButton>("cmdConfig");
 
-    Label8 = new EventLabel(QStringLiteral("Zebrine"), m_client);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    QFont nameFont = CaptionFont();
-    nameFont.setPointSize(12);
-    nameFont.setItalic(true);
-    Label8->setFont(nameFont);
+    Label8 = controls.get<EventLabel>("Label8");
     QPalette namePalette = Label8->palette();
     namePalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
     Label8->setPalette(namePalette);
-    Label8->setAttribute(Qt::WA_TranslucentBackground);
-    PlaceTwips(Label8, 7440, 160, 1455, 255);
 
-    cmdWndMin = new QPushButton(QStringLiteral("最小化"), m_client);
-    cmdWndMin->setObjectName(QStringLiteral("cmdWndMin"));
-    PlaceTwips(cmdWndMin, 7440, 3840, 1335, 375);
+    cmdWndMin = controls.get<QPushButton>("cmdWndMin");
     connect(cmdWndMin, &QPushButton::clicked, this, [this] { cmdWndMin_Click(); });
-
-    cmdEnd = new QPushButton(QStringLiteral("終了"), m_client);
-    cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
-    PlaceTwips(cmdEnd, 7440, 4320, 1335, 375);
+    cmdEnd = controls.get<QPushButton>("cmdEnd");
     connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
+    picQHelp = controls.get<QuickHelpBar>("picQHelp");
+    picClock = controls.get<ClockBox>("picClock");
 
     connect(fraWMode, &ModePanel::modeClicked, this, [this](int m) { optWMode_Click(m); });
     // サウンドなし is the window's cancel button: Esc anywhere in the window runs it.
@@ -401,10 +469,6 @@ void frmMain::CreateControls() {
 }
 
 void frmMain::CreateScheduleParts() {
-    picQHelp = new QuickHelpBar(m_client);
-    picClock = new ClockBox(m_client);
-    PlaceTwips(picClock, 6000, 4755, 2895, 300);
-    picQHelp->setGeometry(1, Px(4755), 397, 20);
     m_schedule = new ScheduleTimers(picClock, fraWR->picWRProgress, this);
     fraWC->setSchedule(m_schedule);
     fraWR->setSchedule(m_schedule);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <span>
 
 class QAction;
 class QCloseEvent;
@@ -19,6 +20,8 @@ class ModePanel;
 class QuickHelpBar;
 class RandomPanel;
 class ScheduleTimers;
+struct ControlSpec;
+struct MenuSpec;
 class SoundPanel;
 class TabControl;
 class TrayIcon;
@@ -39,6 +42,11 @@ class frmMain : public QMainWindow {
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
+    // The window's own controls in twips of its client area, the panels' frames
+    // among them, and its menus.
+    static std::span<const ControlSpec> Controls();
+    static std::span<const MenuSpec> Menus();
+
     // The font most captions use, before the host maps it to an installed one.
     static QFont CaptionFont();
 
@@ -46,8 +54,8 @@ class frmMain : public QMainWindow {
     void RequestExit();
 
     // Puts the window in its start-up state once it has been set up: on the
-    // screen with StartWndStyle 0, minimised to the tray with 1 (on the taskbar
-    // when the desktop has no tray, so it can always be brought back).
+    // screen with StartWndStyle 0, minimised to the tray with 1 (on the screen
+    // when the desktop has no tray, so it can always be found).
     void ShowStartWindow();
 
     // A mouse move over the window's own surface, and every tray icon event as its
@@ -55,6 +63,10 @@ class frmMain : public QMainWindow {
     // window is minimised or hidden, 515 (double click) restores it and 516 (right
     // button) opens the tray menu.
     void Form_MouseMove(int x);
+
+    // On the screen, restored from the tray or from minimised, in front and
+    // active: what a later start of the program asks for.
+    void BringToFront();
 
     // True while the window is minimised or hidden behind its tray icon.
     bool IsMinimisedToTray() const;

@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "platform/FileChoosers.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/Twips.h"
 
@@ -33,6 +34,33 @@ uint8_t Flag(const QCheckBox* box, uint8_t before) {
     }
 }
 
+constexpr ControlSpec kControls[] = {
+    {"fraGeneral", ControlKind::Frame, {120, 120, 5295, 1095}, "全体の設定"},
+    ControlSpec{"chkTitleShow", ControlKind::Check, {120, 240, 2295, 255}, "タイトル画面を表示する"}
+        .in("fraGeneral"),
+    ControlSpec{"chkStartWndStyle", ControlKind::Check, {120, 480, 2295, 255}, "起動時に最小化する"}
+        .in("fraGeneral"),
+    ControlSpec{"chkWndPlace", ControlKind::Check, {120, 720, 2295, 255}, "Windowの位置を保存"}.in(
+        "fraGeneral"),
+    ControlSpec{
+        "chkTempDelete", ControlKind::Check, {2520, 240, 2655, 255}, "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙを削除する"}
+        .in("fraGeneral"),
+    ControlSpec{
+        "chkAutoBackUp", ControlKind::Check, {2520, 480, 2655, 255}, "保存時にﾊﾞｯｸｱｯﾌﾟをとる"}
+        .in("fraGeneral"),
+    ControlSpec{"chkAutoSave", ControlKind::Check, {2520, 960, 2655, 255}, "終了時に設定を自動保存"}
+        .in("fraGeneral"),
+    {"fraPaint", ControlKind::Frame, {120, 1320, 5295, 975}, "使用するペイントツール"},
+    ControlSpec{"txtPEditer", ControlKind::Text, {120, 240, 5055, 270}, "", {9, false}}.in(
+        "fraPaint"),
+    ControlSpec{
+        "chkPEditer", ControlKind::Check, {120, 600, 3015, 255}, "関連付けされているものを使用する"}
+        .in("fraPaint"),
+    ControlSpec{"cmdPEditer", ControlKind::Button, {4200, 600, 975, 255}, "変更"}.in("fraPaint"),
+    {"cmdOK", ControlKind::Button, {3120, 2400, 1095, 375}, "OK"},
+    {"cmdCancel", ControlKind::Button, {4320, 2400, 1095, 375}, "Cancel"},
+};
+
 } // namespace
 
 frmOption::frmOption(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
@@ -59,56 +87,34 @@ frmOption::frmOption(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsC
 
 frmOption::~frmOption() = default;
 
+std::span<const ControlSpec> frmOption::Controls() {
+    return kControls;
+}
+
 void frmOption::CreateControls() {
-    fraGeneral = new QGroupBox(QStringLiteral("全体の設定"), this);
-    fraGeneral->setObjectName(QStringLiteral("fraGeneral"));
-    PlaceTwips(fraGeneral, 120, 120, 5295, 1095);
-    auto check = [](QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width) {
-        auto* c = new QCheckBox(caption, parent);
-        c->setObjectName(QString::fromLatin1(name));
-        PlaceTwips(c, left, top, width, 255);
-        return c;
-    };
-    chkTitleShow =
-        check(fraGeneral, "chkTitleShow", QStringLiteral("タイトル画面を表示する"), 120, 240, 2295);
-    chkStartWndStyle =
-        check(fraGeneral, "chkStartWndStyle", QStringLiteral("起動時に最小化する"), 120, 480, 2295);
-    chkWndPlace =
-        check(fraGeneral, "chkWndPlace", QStringLiteral("Windowの位置を保存"), 120, 720, 2295);
-    chkTempDelete = check(fraGeneral, "chkTempDelete", QStringLiteral("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙを削除する"),
-                          2520, 240, 2655);
-    chkAutoBackUp = check(fraGeneral, "chkAutoBackUp", QStringLiteral("保存時にﾊﾞｯｸｱｯﾌﾟをとる"),
-                          2520, 480, 2655);
-    chkAutoSave =
-        check(fraGeneral, "chkAutoSave", QStringLiteral("終了時に設定を自動保存"), 2520, 960, 2655);
+    const ControlSet controls = BuildControls(this, kControls);
+    fraGeneral = controls.get<QGroupBox>("fraGeneral");
+    chkTitleShow = controls.get<QCheckBox>("chkTitleShow");
+    chkStartWndStyle = controls.get<QCheckBox>("chkStartWndStyle");
+    chkWndPlace = controls.get<QCheckBox>("chkWndPlace");
+    chkTempDelete = controls.get<QCheckBox>("chkTempDelete");
+    chkAutoBackUp = controls.get<QCheckBox>("chkAutoBackUp");
+    chkAutoSave = controls.get<QCheckBox>("chkAutoSave");
     // Kept for the settings file; nothing in the program reads it.
     chkAutoSave->setEnabled(false);
     chkAutoSave->hide();
 
-    fraPaint = new QGroupBox(QStringLiteral("使用するペイントツール"), this);
-    fraPaint->setObjectName(QStringLiteral("fraPaint"));
-    PlaceTwips(fraPaint, 120, 1320, 5295, 975);
-    txtPEditer = new QLineEdit(fraPaint);
-    txtPEditer->setObjectName(QStringLiteral("txtPEditer"));
+    fraPaint = controls.get<QGroupBox>("fraPaint");
+    txtPEditer = controls.get<QLineEdit>("txtPEditer");
     txtPEditer->setReadOnly(true);
-    txtPEditer->setFont(DesignFont(9, false));
-    PlaceTwips(txtPEditer, 120, 240, 5055, 270);
-    chkPEditer = check(fraPaint, "chkPEditer", QStringLiteral("関連付けされているものを使用する"),
-                       120, 600, 3015);
+    chkPEditer = controls.get<QCheckBox>("chkPEditer");
     connect(chkPEditer, &QCheckBox::clicked, this, [this] { chkPEditer_Click(); });
-    cmdPEditer = new QPushButton(QStringLiteral("変更"), fraPaint);
-    cmdPEditer->setObjectName(QStringLiteral("cmdPEditer"));
+    cmdPEditer = controls.get<QPushButton>("cmdPEditer");
     cmdPEditer->setAutoDefault(false);
-    PlaceTwips(cmdPEditer, 4200, 600, 975, 255);
     connect(cmdPEditer, &QPushButton::clicked, this, [this] { cmdPEditer_Click(); });
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    PlaceTwips(cmdOK, 3120, 2400, 1095, 375);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    PlaceTwips(cmdCancel, 4320, 2400, 1095, 375);
+    cmdOK = controls.get<QPushButton>("cmdOK");
+    cmdCancel = controls.get<QPushButton>("cmdCancel");
     for (QPushButton* b : {cmdOK, cmdCancel})
         b->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

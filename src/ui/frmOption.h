@@ -2,12 +2,16 @@
 
 #include "ui/ZebDialog.h"
 
+#include <span>
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
 namespace zeb {
+
+struct ControlSpec;
 
 // "環境設定": the program's own options and the paint program, edited on the
 // dialog's controls and written to the model only on OK (the settings file gets
@@ -18,6 +22,9 @@ class frmOption : public ZebDialog {
   public:
     explicit frmOption(QWidget* owner);
     ~frmOption() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     void chkPEditer_Click();
     void cmdPEditer_Click();

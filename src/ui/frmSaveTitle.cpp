@@ -5,6 +5,7 @@
 #include "files/SettingsFile.h"
 #include "platform/FileChoosers.h"
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/Twips.h"
 
@@ -33,6 +34,16 @@ std::string WithZebExtension(std::string path) {
     return path;
 }
 
+constexpr ControlSpec kControls[] = {
+    {"lblTitle",
+     ControlKind::Label,
+     {120, 120},
+     "タイトルを入力してください（ファイル名ではありません）"},
+    {"txtSaveTitle", ControlKind::Text, {120, 360, 5295, 375}, "", {12, true}},
+    {"cmdOK", ControlKind::Button, {3120, 840, 1095, 375}, "OK"},
+    {"cmdCancel", ControlKind::Button, {4320, 840, 1095, 375}, "Cancel"},
+};
+
 } // namespace
 
 // Esc is the Cancel button.
@@ -48,25 +59,19 @@ frmSaveTitle::frmSaveTitle(QWidget* owner)
     border->setLineWidth(2);
     border->setGeometry(rect());
 
-    lblTitle =
-        new QLabel(QStringLiteral("タイトルを入力してください（ファイル名ではありません）"), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->adjustSize();
-    lblTitle->move(Px(120), Px(120));
-    txtSaveTitle = new QLineEdit(this);
-    txtSaveTitle->setObjectName(QStringLiteral("txtSaveTitle"));
-    txtSaveTitle->setFont(DesignFont(12, true));
-    PlaceTwips(txtSaveTitle, 120, 360, 5295, 375);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    const ControlSet controls = BuildControls(this, kControls);
+    lblTitle = controls.get<QLabel>("lblTitle");
+    txtSaveTitle = controls.get<QLineEdit>("txtSaveTitle");
+    cmdOK = controls.get<QPushButton>("cmdOK");
     cmdOK->setDefault(true);
-    PlaceTwips(cmdOK, 3120, 840, 1095, 375);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    PlaceTwips(cmdCancel, 4320, 840, 1095, 375);
+    cmdCancel = controls.get<QPushButton>("cmdCancel");
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     Form_Load();
+}
+
+std::span<const ControlSpec> frmSaveTitle::Controls() {
+    return kControls;
 }
 
 void frmSaveTitle::Form_Load() {

@@ -3,6 +3,7 @@
 #include "ui/ZebDialog.h"
 
 #include <QPoint>
+#include <span>
 #include <string>
 
 class QLabel;
@@ -11,6 +12,8 @@ class QPushButton;
 
 namespace zeb {
 
+struct ControlSpec;
+
 // The title a configuration is saved under, asked before the file name. It has
 // no title bar: the user drags it by its surface.
 class frmSaveTitle : public ZebDialog {
@@ -18,6 +21,9 @@ class frmSaveTitle : public ZebDialog {
 
   public:
     explicit frmSaveTitle(QWidget* owner = nullptr);
+
+    // The controls as designed, in twips of the window.
+    static std::span<const ControlSpec> Controls();
 
     void cmdOK_Click();
     void cmdCancel_Click();

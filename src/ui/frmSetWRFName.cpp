@@ -3,6 +3,7 @@
 #include "core/Model.h"
 #include "platform/FileChoosers.h"
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/DropRules.h"
 #include "ui/Twips.h"
@@ -45,6 +46,17 @@ class DropList : public QListWidget {
     std::function<void(const QMimeData*)> m_onDrop;
 };
 
+constexpr ControlSpec kControls[] = {
+    {"Label1", ControlKind::Label, {120, 120, 5175, 240}, "登録されているﾌｧｲﾙ"},
+    {"lstRgFileList", ControlKind::Custom, {120, 360, 5175, 2010}, "", {9, false}},
+    {"cmdAllDel", ControlKind::Button, {120, 2520, 1215, 375}, "すべて削除"},
+    {"cmdDel", ControlKind::Button, {1440, 2520, 1215, 375}, "削除"},
+    {"cmdAppend", ControlKind::Button, {4080, 2520, 1215, 375}, "追加"},
+    {"cmdCancel", ControlKind::Button, {2760, 3120, 1215, 375}, "Cancel"},
+    {"cmdOK", ControlKind::Button, {4080, 3120, 1215, 375}, "OK"},
+    {"lblFileNum", ControlKind::Label, {120, 3240, 2535, 255}},
+};
+
 } // namespace
 
 // Esc, and Enter through the default button, are Cancel.
@@ -66,33 +78,30 @@ frmSetWRFName::frmSetWRFName(QWidget* owner) : ZebDialog(owner, kFixedFlags, Esc
 
 frmSetWRFName::~frmSetWRFName() = default;
 
-void frmSetWRFName::CreateControls() {
-    Label1 = new QLabel(QStringLiteral("登録されているﾌｧｲﾙ"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    PlaceTwips(Label1, 120, 120, 5175, 240);
+std::span<const ControlSpec> frmSetWRFName::Controls() {
+    return kControls;
+}
 
-    auto* list = new DropList(this, [this](const QMimeData* d) { lstRgFileList_OLEDragDrop(d); });
-    lstRgFileList = list;
-    lstRgFileList->setObjectName(QStringLiteral("lstRgFileList"));
-    lstRgFileList->setFont(DesignFont(9, false));
+void frmSetWRFName::CreateControls() {
+    const ControlSet controls =
+        BuildControls(this, kControls, [this](const ControlSpec&, QWidget* container) {
+            return new DropList(container,
+                                [this](const QMimeData* d) { lstRgFileList_OLEDragDrop(d); });
+        });
+    Label1 = controls.get<QLabel>("Label1");
+    lstRgFileList = controls.get<QListWidget>("lstRgFileList");
     lstRgFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    PlaceTwips(lstRgFileList, 120, 360, 5175, 2010);
     connect(lstRgFileList, &QListWidget::itemSelectionChanged, this,
             [this] { lstRgFileList_Click(); });
 
-    auto button = [this](const char* name, const QString& caption, int left, int top) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        PlaceTwips(b, left, top, 1215, 375);
-        return b;
-    };
-    cmdAllDel = button("cmdAllDel", QStringLiteral("すべて削除"), 120, 2520);
-    cmdDel = button("cmdDel", QStringLiteral("削除"), 1440, 2520);
+    cmdAllDel = controls.get<QPushButton>("cmdAllDel");
+    cmdDel = controls.get<QPushButton>("cmdDel");
     cmdDel->setEnabled(false);
-    cmdAppend = button("cmdAppend", QStringLiteral("追加"), 4080, 2520);
-    cmdCancel = button("cmdCancel", QStringLiteral("Cancel"), 2760, 3120);
-    cmdOK = button("cmdOK", QStringLiteral("OK"), 4080, 3120);
+    cmdAppend = controls.get<QPushButton>("cmdAppend");
+    cmdCancel = controls.get<QPushButton>("cmdCancel");
+    cmdOK = controls.get<QPushButton>("cmdOK");
+    for (QPushButton* b : {cmdAllDel, cmdDel, cmdAppend, cmdCancel, cmdOK})
+        b->setAutoDefault(false);
     cmdCancel->setDefault(true);
     connect(cmdAllDel, &QPushButton::clicked, this, [this] { cmdAllDel_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
@@ -100,9 +109,7 @@ void frmSetWRFName::CreateControls() {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    lblFileNum = new QLabel(this);
-    lblFileNum->setObjectName(QStringLiteral("lblFileNum"));
-    PlaceTwips(lblFileNum, 120, 3240, 2535, 255);
+    lblFileNum = controls.get<QLabel>("lblFileNum");
 }
 
 bool frmSetWRFName::Append(const std::string& path) {

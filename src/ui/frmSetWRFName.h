@@ -2,6 +2,7 @@
 
 #include "ui/ZebDialog.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ class QPushButton;
 
 namespace zeb {
 
+struct ControlSpec;
+
 // "ランダムモードの壁紙の追加・削除": the pictures random mode draws from when
 // its source is the list. It edits a copy and writes it back only on OK.
 class frmSetWRFName : public ZebDialog {
@@ -20,6 +23,9 @@ class frmSetWRFName : public ZebDialog {
   public:
     explicit frmSetWRFName(QWidget* owner);
     ~frmSetWRFName() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     const std::vector<std::string>& WorkingList() const { return m_files; }
 

@@ -4,6 +4,7 @@
 #include "core/SoundEffects.h"
 #include "engine/ChangeScheduler.h"
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/Twips.h"
 
@@ -38,13 +39,33 @@ class LockedCombo : public QComboBox {
 
 // The bars run from the largest value at the top to 0 at the bottom, so that
 // the up arrow raises the number: the bar itself holds the value negated.
-QScrollBar* ReversedBar(QWidget* parent, int largest) {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
+void Reverse(QScrollBar* bar, int largest) {
     bar->setRange(-largest, 0);
     bar->setSingleStep(1);
     bar->setPageStep(1);
-    return bar;
 }
+
+constexpr ControlFont kBig{12, true};
+constexpr int kRowStep = 360;
+
+constexpr ControlSpec kControls[] = {
+    {"Label10", ControlKind::Label, {120, 120, 735, 300}, "壁紙１", kBig},
+    {"Label11", ControlKind::Label, {120, 480, 735, 300}, "壁紙２", kBig},
+    {"Label12", ControlKind::Label, {120, 840, 735, 300}, "壁紙３", kBig},
+    {"Label13", ControlKind::Label, {120, 1200, 735, 300}, "壁紙４", kBig},
+    {"Label14", ControlKind::Label, {120, 1560, 735, 300}, "壁紙５", kBig},
+    {"Label15", ControlKind::Label, {120, 1920, 735, 300}, "壁紙６", kBig},
+    ControlSpec{"cmbWeek", ControlKind::Custom, {960, 120, 975, 300}}.array(6, kRowStep),
+    ControlSpec{"txtHour", ControlKind::Text, {2040, 120, 615, 300}}.array(6, kRowStep),
+    ControlSpec{"vscHour", ControlKind::ScrollBar, {2640, 120, 255, 300}}.array(6, kRowStep),
+    ControlSpec{"lblHour", ControlKind::Label, {2925, 120, 315, 300}, "時", kBig}.array(6,
+                                                                                        kRowStep),
+    ControlSpec{"txtMin", ControlKind::Text, {3240, 120, 615, 300}}.array(6, kRowStep),
+    ControlSpec{"vscMin", ControlKind::ScrollBar, {3840, 120, 255, 300}}.array(6, kRowStep),
+    ControlSpec{"lblMin", ControlKind::Label, {4125, 120, 375, 300}, "分", kBig}.array(6, kRowStep),
+    {"cmdCancel", ControlKind::Button, {1920, 2520, 1215, 375}, "Cancel", {9.75, true}},
+    {"cmdOK", ControlKind::Button, {3240, 2520, 1215, 375}, "OK", {9.75, true}},
+};
 
 } // namespace
 
@@ -59,65 +80,50 @@ frmSetWTime::frmSetWTime(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape:
 
 frmSetWTime::~frmSetWTime() = default;
 
+std::span<const ControlSpec> frmSetWTime::Controls() {
+    return kControls;
+}
+
 void frmSetWTime::CreateControls() {
-    const QString digits[] = {QStringLiteral("１"), QStringLiteral("２"), QStringLiteral("３"),
-                              QStringLiteral("４"), QStringLiteral("５"), QStringLiteral("６")};
+    const ControlSet controls =
+        BuildControls(this, kControls, [](const ControlSpec&, QWidget* container) {
+            return new LockedCombo(container);
+        });
+    controls.fill(Label1, "Label1");
+    controls.fill(cmbWeek, "cmbWeek");
+    controls.fill(txtHour, "txtHour");
+    controls.fill(vscHour, "vscHour");
+    controls.fill(lblHour, "lblHour");
+    controls.fill(txtMin, "txtMin");
+    controls.fill(vscMin, "vscMin");
+    controls.fill(lblMin, "lblMin");
     const QStringList days = {QStringLiteral("毎日"),   QStringLiteral("日曜日"),
                               QStringLiteral("月曜日"), QStringLiteral("火曜日"),
                               QStringLiteral("水曜日"), QStringLiteral("木曜日"),
                               QStringLiteral("金曜日"), QStringLiteral("土曜日")};
-    const QFont big = DesignFont(12, true);
+    QWidget* previous = nullptr;
     for (int i = 0; i < 6; ++i) {
-        const int top = 120 + 360 * i;
-        auto named = [i](QWidget* w, const char* name) {
-            w->setObjectName(QString::fromLatin1(name) + QString::number(i));
-        };
-        Label1[i] = new QLabel(QStringLiteral("壁紙") + digits[i], this);
-        named(Label1[i], "Label1");
-        Label1[i]->setFont(big);
-        PlaceTwips(Label1[i], 120, top, 735, 300);
-
-        cmbWeek[i] = new LockedCombo(this);
-        named(cmbWeek[i], "cmbWeek");
         cmbWeek[i]->addItems(days);
-        PlaceTwips(cmbWeek[i], 960, top, 975, 300);
-
-        txtHour[i] = new QLineEdit(this);
-        named(txtHour[i], "txtHour");
         txtHour[i]->setMaxLength(std::numeric_limits<int>::max());
-        PlaceTwips(txtHour[i], 2040, top, 615, 300);
-        vscHour[i] = ReversedBar(this, 23);
-        named(vscHour[i], "vscHour");
-        PlaceTwips(vscHour[i], 2640, top, 255, 300);
-        connect(vscHour[i], &QScrollBar::valueChanged, this, [this, i] { vscHour_Change(i); });
-        lblHour[i] = new QLabel(QStringLiteral("時"), this);
-        named(lblHour[i], "lblHour");
-        lblHour[i]->setFont(big);
-        PlaceTwips(lblHour[i], 2925, top, 315, 300);
-
-        txtMin[i] = new QLineEdit(this);
-        named(txtMin[i], "txtMin");
         txtMin[i]->setMaxLength(std::numeric_limits<int>::max());
-        PlaceTwips(txtMin[i], 3240, top, 615, 300);
-        vscMin[i] = ReversedBar(this, 59);
-        named(vscMin[i], "vscMin");
-        PlaceTwips(vscMin[i], 3840, top, 255, 300);
+        Reverse(vscHour[i], 23);
+        Reverse(vscMin[i], 59);
+        connect(vscHour[i], &QScrollBar::valueChanged, this, [this, i] { vscHour_Change(i); });
         connect(vscMin[i], &QScrollBar::valueChanged, this, [this, i] { vscMin_Change(i); });
-        lblMin[i] = new QLabel(QStringLiteral("分"), this);
-        named(lblMin[i], "lblMin");
-        lblMin[i]->setFont(big);
-        PlaceTwips(lblMin[i], 4125, top, 375, 300);
+        // The keyboard walks the rows one after the other.
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{txtHour[i], vscHour[i], txtMin[i], vscMin[i]}) {
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+        }
     }
 
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    PlaceTwips(cmdCancel, 1920, 2520, 1215, 375);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    PlaceTwips(cmdOK, 3240, 2520, 1215, 375);
+    cmdCancel = controls.get<QPushButton>("cmdCancel");
+    cmdOK = controls.get<QPushButton>("cmdOK");
+    setTabOrder(previous, cmdCancel);
     // No button answers Enter.
     for (QPushButton* b : {cmdCancel, cmdOK}) {
-        b->setFont(DesignFont(9.75, true));
         b->setAutoDefault(false);
         b->setDefault(false);
     }

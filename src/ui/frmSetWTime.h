@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 class QComboBox;
 class QLabel;
@@ -12,6 +13,8 @@ class QPushButton;
 class QScrollBar;
 
 namespace zeb {
+
+struct ControlSpec;
 
 inline constexpr const char* kSetTimeErrorTitle = "設定ミス！";
 inline constexpr const char* kSetTimeNotNumberText = "文字は入力できません！";
@@ -27,6 +30,9 @@ class frmSetWTime : public ZebDialog {
   public:
     explicit frmSetWTime(QWidget* owner);
     ~frmSetWTime() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     // What a box holds as a number, as the checks read it: surrounding blanks
     // allowed, full-width digits too; nothing for text that is not a number.

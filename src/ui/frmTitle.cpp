@@ -3,6 +3,7 @@
 #include "core/Model.h"
 #include "core/SoundEffects.h"
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -15,20 +16,16 @@ namespace zeb {
 
 namespace {
 
-QLabel* WhiteLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                   Qt::Alignment align) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(font);
-    l->setAlignment(align);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    // A click anywhere on the screen, labels included, ends it.
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
+constexpr ControlSpec kControls[] = {
+    ControlSpec{"lblTitle", ControlKind::Label, {480, 240}, "Zebrine", {24, true, true}}.aligned(
+        Qt::AlignCenter),
+    ControlSpec{"lblVer", ControlKind::Label, {2760, 840, 1815, 375}, "Version1.5", {12, false}}
+        .aligned(Qt::AlignRight | Qt::AlignVCenter),
+    ControlSpec{"lblMes", ControlKind::Label, {120, 1920, 4575, 255}, "", {9, true}}.aligned(
+        Qt::AlignLeft | Qt::AlignVCenter),
+    ControlSpec{"Label1", ControlKind::Label, {120, 2280, 4455, 255}, kTitleCredit, {9.75, true}}
+        .aligned(Qt::AlignRight | Qt::AlignVCenter),
+};
 
 } // namespace
 
@@ -52,21 +49,24 @@ frmTitle::frmTitle(std::function<void()> showMainWindow)
 
 frmTitle::~frmTitle() = default;
 
+std::span<const ControlSpec> frmTitle::Controls() {
+    return kControls;
+}
+
 void frmTitle::Form_Load() {
-    QFont name = DesignFont(24, true);
-    name.setItalic(true);
-    lblTitle = WhiteLabel(this, "lblTitle", QStringLiteral("Zebrine"), name, Qt::AlignCenter);
-    lblTitle->adjustSize();
-    lblTitle->move(Px(480), Px(240));
-    lblVer = WhiteLabel(this, "lblVer", QStringLiteral("Version") + QStringLiteral("1.5"),
-                        DesignFont(12, false), Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(lblVer, 2760, 840, 1815, 375);
-    lblMes = WhiteLabel(this, "lblMes", QString(), DesignFont(9, true),
-                        Qt::AlignLeft | Qt::AlignVCenter);
-    PlaceTwips(lblMes, 120, 1920, 4575, 255);
-    Label1 = WhiteLabel(this, "Label1", QString::fromUtf8(kTitleCredit), DesignFont(9.75, true),
-                        Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(Label1, 120, 2280, 4455, 255);
+    const ControlSet controls = BuildControls(this, kControls);
+    lblTitle = controls.get<QLabel>("lblTitle");
+    lblVer = controls.get<QLabel>("lblVer");
+    lblMes = controls.get<QLabel>("lblMes");
+    Label1 = controls.get<QLabel>("Label1");
+    for (QLabel* l : {lblTitle, lblVer, lblMes, Label1}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        // A click anywhere on the screen, labels included, ends it.
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
     if (host().clock)
         model().run.ClockNow.Hour = int16_t(host().clock->now().hour);

@@ -3,11 +3,14 @@
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 class QLabel;
 class QTimer;
 
 namespace zeb {
+
+struct ControlSpec;
 
 inline constexpr const char* kTitleCredit = "(C) Zebrine 開発チーム";
 
@@ -20,6 +23,9 @@ class frmTitle : public QWidget {
   public:
     explicit frmTitle(std::function<void()> showMainWindow);
     ~frmTitle() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     void Timer1_Timer();
     void Form_Click();

@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/EventLabel.h"
 #include "ui/Twips.h"
@@ -23,25 +24,32 @@ void Colour(QLabel* label, const QColor& colour) {
     label->setPalette(p);
 }
 
-// A label sized to its text at its designed top-left corner.
-template <class L>
-L* FittedLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, int left,
-               int top) {
-    auto* l = new L(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(font);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->adjustSize();
-    l->move(Px(left), Px(top));
-    return l;
-}
-
-QFont Styled(double points, bool bold, bool italic = false, bool underline = false) {
-    QFont f = DesignFont(points, bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    return f;
-}
+constexpr ControlSpec kControls[] = {
+    ControlSpec{"lblTool", ControlKind::Label, {120, 10}, "らんだむぜぶりーぬ", {9, true}}
+        .seeThrough(),
+    {"Image1", ControlKind::EventLabel, {600, 360, 480, 480}},
+    ControlSpec{"lblTitle", ControlKind::Label, {1200, 400}, "Zebrine", {20.25, true, true}}
+        .seeThrough(),
+    ControlSpec{
+        "lblVer", ControlKind::Label, {2280, 840, 2175, 300}, "Version 1.5", {12, true, true}}
+        .aligned(Qt::AlignRight | Qt::AlignVCenter)
+        .seeThrough(),
+    // Sized again once it shows this run's count.
+    ControlSpec{"lblCarryNum", ControlKind::Label, {360, 1320}, "", {9.75, true}}.seeThrough(),
+    ControlSpec{
+        "lblMail", ControlKind::EventLabel, {120, 2280}, "メールを送る", {9, false, false, true}}
+        .seeThrough(),
+    ControlSpec{
+        "lblLastUpDate", ControlKind::Label, {120, 2520}, "LastUpDate 1998/11/16", {9.75, true}}
+        .seeThrough(),
+    ControlSpec{"lblNotice",
+                ControlKind::Label,
+                {120, 2760},
+                "ご意見・ご感想をお待ちしています。",
+                {9, true}}
+        .seeThrough(),
+    {"cmdOK", ControlKind::Button, {3240, 2160, 1215, 375}, "OK", {9.75, true}},
+};
 
 } // namespace
 
@@ -57,56 +65,42 @@ frmVer::frmVer(QWidget* owner)
 
 frmVer::~frmVer() = default;
 
+std::span<const ControlSpec> frmVer::Controls() {
+    return kControls;
+}
+
 void frmVer::CreateControls() {
-    lblTool = FittedLabel<QLabel>(this, "lblTool", QStringLiteral("らんだむぜぶりーぬ"),
-                                  Styled(9, true), 120, 10);
+    const ControlSet controls = BuildControls(this, kControls);
+    lblTool = controls.get<QLabel>("lblTool");
     Colour(lblTool, kBlue);
 
-    Image1 = new EventLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = controls.get<EventLabel>("Image1");
     QIcon icon =
         parentWidget() ? parentWidget()->window()->windowIcon() : QApplication::windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_DesktopIcon);
     Image1->setPixmap(icon.pixmap(Px(480), Px(480)));
-    PlaceTwips(Image1, 600, 360, 480, 480);
     connect(Image1, &EventLabel::clicked, this, [this] { Image1_Click(); });
 
-    lblTitle = FittedLabel<QLabel>(this, "lblTitle", QStringLiteral("Zebrine"),
-                                   Styled(20.25, true, true), 1200, 400);
+    lblTitle = controls.get<QLabel>("lblTitle");
     Colour(lblTitle, kBlue);
+    lblVer = controls.get<QLabel>("lblVer");
 
-    lblVer = new QLabel(QStringLiteral("Version ") + QStringLiteral("1.5"), this);
-    lblVer->setObjectName(QStringLiteral("lblVer"));
-    lblVer->setFont(Styled(12, true, true));
-    lblVer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblVer->setAttribute(Qt::WA_TranslucentBackground);
-    PlaceTwips(lblVer, 2280, 840, 2175, 300);
+    lblCarryNum = controls.get<QLabel>("lblCarryNum");
+    lblCarryNum->setText(QStringLiteral("今回で ") + QString::number(model().app.CarryNum) +
+                         QStringLiteral("回起動しました"));
+    lblCarryNum->adjustSize();
 
-    lblCarryNum =
-        FittedLabel<QLabel>(this, "lblCarryNum",
-                            QStringLiteral("今回で ") + QString::number(model().app.CarryNum) +
-                                QStringLiteral("回起動しました"),
-                            Styled(9.75, true), 360, 1320);
-
-    lblMail = FittedLabel<EventLabel>(this, "lblMail", QStringLiteral("メールを送る"),
-                                      Styled(9, false, false, true), 120, 2280);
+    lblMail = controls.get<EventLabel>("lblMail");
     Colour(lblMail, kBlue);
     lblMail->setCursor(Qt::PointingHandCursor);
     connect(lblMail, &EventLabel::clicked, this, [this] { lblMail_Click(); });
 
-    lblLastUpDate = FittedLabel<QLabel>(
-        this, "lblLastUpDate", QStringLiteral("LastUpDate ") + QStringLiteral("1998/11/16"),
-        Styled(9.75, true), 120, 2520);
-    lblNotice =
-        FittedLabel<QLabel>(this, "lblNotice", QStringLiteral("ご意見・ご感想をお待ちしています。"),
-                            Styled(9, true), 120, 2760);
+    lblLastUpDate = controls.get<QLabel>("lblLastUpDate");
+    lblNotice = controls.get<QLabel>("lblNotice");
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setFont(Styled(9.75, true));
+    cmdOK = controls.get<QPushButton>("cmdOK");
     cmdOK->setDefault(true);
-    PlaceTwips(cmdOK, 3240, 2160, 1215, 375);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 }
 

@@ -2,10 +2,14 @@
 
 #include "ui/ZebDialog.h"
 
+#include <span>
+
 class QLabel;
 class QPushButton;
 
 namespace zeb {
+
+struct ControlSpec;
 
 class EventLabel;
 
@@ -19,6 +23,9 @@ class frmVer : public ZebDialog {
   public:
     explicit frmVer(QWidget* owner);
     ~frmVer() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     void Image1_Click();
     void lblMail_Click();

@@ -3,6 +3,7 @@
 #include "core/Model.h"
 #include "engine/BitmapProbe.h"
 #include "platform/Services.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/Twips.h"
 
@@ -42,18 +43,87 @@ class WrappingCheckBox : public QCheckBox {
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  int width, int height) {
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    PlaceTwips(l, left, top, width, height);
-    return l;
-}
-
 QString Number(int64_t n) {
     return QString::number(n);
 }
+
+constexpr ControlFont kBold{9.75, true};
+constexpr ControlFont kPlain{9, false};
+constexpr ControlFont kNote{8.25, false};
+
+constexpr ControlSpec kControls[] = {
+    {"Frame1", ControlKind::Frame, {120, 120, 6015, 1455}, "設定する壁紙", kBold},
+    ControlSpec{
+        "optWCWallNum0", ControlKind::Option, {120, 240, 1815, 255}, "切り替えﾓｰﾄﾞ壁紙１", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWCWallNum1", ControlKind::Option, {120, 480, 1815, 255}, "切り替えﾓｰﾄﾞ壁紙２", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWCWallNum2", ControlKind::Option, {120, 720, 1815, 255}, "切り替えﾓｰﾄﾞ壁紙３", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWCWallNum3", ControlKind::Option, {120, 960, 1815, 255}, "切り替えﾓｰﾄﾞ壁紙４", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWCWallNum4", ControlKind::Option, {2040, 240, 1815, 255}, "切り替えﾓｰﾄﾞ壁紙５", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWCWallNum5", ControlKind::Option, {2040, 480, 1815, 255}, "切り替えﾓｰﾄﾞ壁紙６", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWRWallNum0", ControlKind::Option, {2040, 720, 1815, 255}, "ﾗﾝﾀﾞﾑﾓｰﾄﾞ ﾌｫﾙﾀﾞ", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWRWallNum1", ControlKind::Option, {2040, 960, 1815, 255}, "ﾗﾝﾀﾞﾑﾓｰﾄﾞ 登録", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWMWallNum0", ControlKind::Option, {3960, 240, 1815, 255}, "ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙１ ", kPlain}
+        .in("Frame1"),
+    ControlSpec{
+        "optWMWallNum1", ControlKind::Option, {3960, 480, 1815, 255}, "ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙２", kPlain}
+        .in("Frame1"),
+    {"fraFileInfo", ControlKind::Frame, {120, 1680, 3375, 1410}, "ファイルの詳細", kBold},
+    ControlSpec{"lblFileNameCaption",
+                ControlKind::Label,
+                {120, 240, 3135, 195},
+                "設定されているファイル名：",
+                kPlain}
+        .in("fraFileInfo"),
+    ControlSpec{"txtFileName", ControlKind::Custom, {120, 435, 3135, 450}, "", kPlain}.in(
+        "fraFileInfo"),
+    ControlSpec{"lblSizeCaption", ControlKind::Label, {120, 915, 735, 195}, "サイズ：", kPlain}.in(
+        "fraFileInfo"),
+    ControlSpec{"lblSize", ControlKind::Label, {855, 915, 1050, 195}, "", kPlain}.in("fraFileInfo"),
+    ControlSpec{"lblColorCaption", ControlKind::Label, {1980, 915, 495, 195}, "色数：", kPlain}.in(
+        "fraFileInfo"),
+    ControlSpec{"lblColor", ControlKind::Label, {2475, 915, 840, 195}, "", kPlain}.in(
+        "fraFileInfo"),
+    ControlSpec{
+        "lblFileSizeCaption", ControlKind::Label, {120, 1155, 855, 195}, "ﾌｧｲﾙｻｲｽﾞ：", kPlain}
+        .in("fraFileInfo"),
+    ControlSpec{"lblFileSize", ControlKind::Label, {975, 1155, 2280, 195}, "", kPlain}.in(
+        "fraFileInfo"),
+    {"Frame2", ControlKind::Frame, {3600, 1680, 2535, 855}, "画面効果", kBold},
+    ControlSpec{"chkSizeCng",
+                ControlKind::Custom,
+                {120, 240, 2055, 495},
+                "画面解像度に合わせて拡大･縮小表示",
+                kPlain}
+        .in("Frame2"),
+    {"cmdCancel", ControlKind::Button, {3600, 2720, 1215, 375}, "Cancel", kBold},
+    {"cmdOK", ControlKind::Button, {4920, 2720, 1215, 375}, "OK", kBold},
+    {"Label5",
+     ControlKind::Label,
+     {120, 3195, 5415, 255},
+     "*並べて表示する場合は画面に合わせて拡大・縮小の設定は無視されます。",
+     kNote},
+    {"Label6",
+     ControlKind::Label,
+     {120, 3400, 6015, 255},
+     "*拡大・縮小を使用する場合はテンプレートファイルが必ず作成されます。",
+     kNote},
+};
 
 } // namespace
 
@@ -93,38 +163,24 @@ frmWallOption::frmWallOption(QWidget* owner, int wallpaperIndex)
 
 frmWallOption::~frmWallOption() = default;
 
-void frmWallOption::CreateControls() {
-    const QFont bold = DesignFont(9.75, true);
+std::span<const ControlSpec> frmWallOption::Controls() {
+    return kControls;
+}
 
-    Frame1 = new QGroupBox(QStringLiteral("設定する壁紙"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFont(bold);
-    PlaceTwips(Frame1, 120, 120, 6015, 1455);
-    auto option = [this](const QString& name, const QString& caption, int left, int top) {
-        auto* b = new QRadioButton(caption, Frame1);
-        b->setObjectName(name);
-        b->setFont(DesignFont(9, false));
-        PlaceTwips(b, left, top, 1815, 255);
-        return b;
-    };
-    const QString digits[] = {QStringLiteral("１"), QStringLiteral("２"), QStringLiteral("３"),
-                              QStringLiteral("４"), QStringLiteral("５"), QStringLiteral("６")};
-    for (int i = 0; i < 6; ++i) {
-        const int left = i < 4 ? 120 : 2040;
-        const int top = i < 4 ? 240 + 240 * i : 240 + 240 * (i - 4);
-        optWCWallNum[i] = option(QStringLiteral("optWCWallNum%1").arg(i),
-                                 QStringLiteral("切り替えﾓｰﾄﾞ壁紙") + digits[i], left, top);
+void frmWallOption::CreateControls() {
+    const ControlSet controls =
+        BuildControls(this, kControls, [](const ControlSpec& spec, QWidget* container) -> QWidget* {
+            if (QLatin1String(spec.name) == QLatin1String("chkSizeCng"))
+                return new WrappingCheckBox(QString::fromUtf8(spec.caption), container);
+            return new QPlainTextEdit(container);
+        });
+    Frame1 = controls.get<QGroupBox>("Frame1");
+    controls.fill(optWCWallNum, "optWCWallNum");
+    controls.fill(optWRWallNum, "optWRWallNum");
+    controls.fill(optWMWallNum, "optWMWallNum");
+    for (int i = 0; i < 6; ++i)
         connect(optWCWallNum[i], &QRadioButton::clicked, this,
                 [this, i] { optWCWallNum_Click(i); });
-    }
-    optWRWallNum[0] =
-        option(QStringLiteral("optWRWallNum0"), QStringLiteral("ﾗﾝﾀﾞﾑﾓｰﾄﾞ ﾌｫﾙﾀﾞ"), 2040, 720);
-    optWRWallNum[1] =
-        option(QStringLiteral("optWRWallNum1"), QStringLiteral("ﾗﾝﾀﾞﾑﾓｰﾄﾞ 登録"), 2040, 960);
-    optWMWallNum[0] =
-        option(QStringLiteral("optWMWallNum0"), QStringLiteral("ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙１ "), 3960, 240);
-    optWMWallNum[1] =
-        option(QStringLiteral("optWMWallNum1"), QStringLiteral("ﾏﾆｭｱﾙﾓｰﾄﾞ 壁紙２"), 3960, 480);
     for (int s = 0; s < 2; ++s) {
         connect(optWRWallNum[s], &QRadioButton::clicked, this,
                 [this, s] { optWRWallNum_Click(s); });
@@ -132,17 +188,8 @@ void frmWallOption::CreateControls() {
                 [this, s] { optWMWallNum_Click(s); });
     }
 
-    fraFileInfo = new QGroupBox(QStringLiteral("ファイルの詳細"), this);
-    fraFileInfo->setObjectName(QStringLiteral("fraFileInfo"));
-    fraFileInfo->setFont(bold);
-    PlaceTwips(fraFileInfo, 120, 1680, 3375, 1410);
-    const QFont plain = DesignFont(9, false);
-    MakeLabel(fraFileInfo, nullptr, QStringLiteral("設定されているファイル名："), 120, 240, 3135,
-              195)
-        ->setFont(plain);
-    txtFileName = new QPlainTextEdit(fraFileInfo);
-    txtFileName->setObjectName(QStringLiteral("txtFileName"));
-    txtFileName->setFont(plain);
+    fraFileInfo = controls.get<QGroupBox>("fraFileInfo");
+    txtFileName = controls.get<QPlainTextEdit>("txtFileName");
     txtFileName->setReadOnly(true);
     txtFileName->document()->setDocumentMargin(0);
     txtFileName->setFrameShape(QFrame::NoFrame);
@@ -152,55 +199,28 @@ void frmWallOption::CreateControls() {
     QPalette dialogColour = txtFileName->palette();
     dialogColour.setColor(QPalette::Base, palette().color(QPalette::Window));
     txtFileName->setPalette(dialogColour);
-    PlaceTwips(txtFileName, 120, 435, 3135, 450);
-    MakeLabel(fraFileInfo, nullptr, QStringLiteral("サイズ："), 120, 915, 735, 195)->setFont(plain);
-    lblSize = MakeLabel(fraFileInfo, "lblSize", QString(), 855, 915, 1050, 195);
-    MakeLabel(fraFileInfo, nullptr, QStringLiteral("色数："), 1980, 915, 495, 195)->setFont(plain);
-    lblColor = MakeLabel(fraFileInfo, "lblColor", QString(), 2475, 915, 840, 195);
-    MakeLabel(fraFileInfo, nullptr, QStringLiteral("ﾌｧｲﾙｻｲｽﾞ："), 120, 1155, 855, 195)
-        ->setFont(plain);
-    lblFileSize = MakeLabel(fraFileInfo, "lblFileSize", QString(), 975, 1155, 2280, 195);
-    for (QLabel* l : {lblSize, lblColor, lblFileSize})
-        l->setFont(plain);
+    lblSize = controls.get<QLabel>("lblSize");
+    lblColor = controls.get<QLabel>("lblColor");
+    lblFileSize = controls.get<QLabel>("lblFileSize");
 
-    Frame2 = new QGroupBox(QStringLiteral("画面効果"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFont(bold);
-    PlaceTwips(Frame2, 3600, 1680, 2535, 855);
-    chkSizeCng = new WrappingCheckBox(QStringLiteral("画面解像度に合わせて拡大･縮小表示"), Frame2);
-    chkSizeCng->setObjectName(QStringLiteral("chkSizeCng"));
-    chkSizeCng->setFont(plain);
-    PlaceTwips(chkSizeCng, 120, 240, 2055, 495);
+    Frame2 = controls.get<QGroupBox>("Frame2");
+    chkSizeCng = controls.get<QCheckBox>("chkSizeCng");
     // Also when a selection shows another wallpaper's flag, as designed.
     connect(chkSizeCng, &QCheckBox::toggled, this, [this] { chkSizeCng_Click(); });
 
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    PlaceTwips(cmdCancel, 3600, 2720, 1215, 375);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    PlaceTwips(cmdOK, 4920, 2720, 1215, 375);
-    for (QPushButton* b : {cmdCancel, cmdOK}) {
-        b->setFont(bold);
+    cmdCancel = controls.get<QPushButton>("cmdCancel");
+    cmdOK = controls.get<QPushButton>("cmdOK");
+    for (QPushButton* b : {cmdCancel, cmdOK})
         b->setAutoDefault(false);
-    }
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     QPalette red = palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
-    Label5 = MakeLabel(
-        this, "Label5",
-        QStringLiteral("*並べて表示する場合は画面に合わせて拡大・縮小の設定は無視されます。"), 120,
-        3195, 5415, 255);
-    Label6 = MakeLabel(
-        this, "Label6",
-        QStringLiteral("*拡大・縮小を使用する場合はテンプレートファイルが必ず作成されます。"), 120,
-        3400, 6015, 255);
-    for (QLabel* l : {Label5, Label6}) {
-        l->setFont(DesignFont(8.25, false));
+    Label5 = controls.get<QLabel>("Label5");
+    Label6 = controls.get<QLabel>("Label6");
+    for (QLabel* l : {Label5, Label6})
         l->setPalette(red);
-    }
 }
 
 void frmWallOption::ShowFileDetails(const std::string& path) {

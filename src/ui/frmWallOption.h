@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 class QCheckBox;
 class QGroupBox;
@@ -13,6 +14,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace zeb {
+
+struct ControlSpec;
 
 // The wallpapers the dialog edits, by selection number: 0..5 the change slots,
 // 6 the random folder, 7 the random list, 8 and 9 the manual slots.
@@ -30,6 +33,9 @@ class frmWallOption : public ZebDialog {
   public:
     frmWallOption(QWidget* owner, int wallpaperIndex);
     ~frmWallOption() override;
+
+    // The controls as designed, in twips of the window or the frame a row names.
+    static std::span<const ControlSpec> Controls();
 
     int Selection() const { return m_selection; }
 

@@ -2,11 +2,14 @@
 
 #include "core/Model.h"
 #include "platform/Services.h"
+#include "platform/SystemColors.h"
+#include "platform/qt/QtPlatformChoice.h"
 #include "ui/DesktopMiniature.h"
 #include "ui/DialogSupport.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <filesystem>
 
 namespace zeb {
@@ -49,9 +52,16 @@ void frmWallPrev::Form_Load() {
     m_window.clear();
 
     const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
-    // The window covers the screen whatever is drawn on it; a frameless window
-    // of the screen's size is what desktops treat as full-screen.
-    setGeometry(0, 0, screen.width, screen.height);
+    // The window covers the screen the main window is on, whatever is drawn on it;
+    // a frameless window of the screen's size is what X11 desktops treat as
+    // full-screen, and a Wayland client can only ask to be full-screen.
+    QScreen* output = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (output)
+        setScreen(output);
+    setGeometry(QRect(output ? output->geometry().topLeft() : QPoint(),
+                      QSize(screen.width, screen.height)));
+    if (!CanPlaceWindows())
+        setWindowState(Qt::WindowFullScreen);
     m_window.move(0, 0);
     m_window.resize(screen.width, screen.height);
 
@@ -92,7 +102,14 @@ void frmWallPrev::Form_Load() {
 
 void frmWallPrev::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_window.image());
+    const QImage shown = m_window.image();
+    // An output larger than the primary screen shows the desktop colour beyond
+    // the drawing.
+    if (width() > shown.width() || height() > shown.height()) {
+        const Rgb desktop = DesktopColor();
+        painter.fillRect(rect(), QColor(desktop.r, desktop.g, desktop.b));
+    }
+    painter.drawImage(0, 0, shown);
 }
 
 void frmWallPrev::mouseReleaseEvent(QMouseEvent* event) {

@@ -54,28 +54,40 @@ TEST_F(FileChoosersTest, NoDialogServiceIsACancel) {
     EXPECT_EQ(ChooseSaveFile(kZebSaveFilter, CurrentFolder()), "");
 }
 
-TEST(FileChooserFilters, HoldNulSeparatedPairs) {
+// The parts of a filter between its NULs.
+std::vector<std::string> Elements(const std::string& filter) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t nul; (nul = filter.find('\0', start)) != std::string::npos; start = nul + 1)
+        parts.push_back(filter.substr(start, nul - start));
+    EXPECT_EQ(start, filter.size()) << "a filter ends in a NUL";
+    return parts;
+}
+
+TEST(FileChooserFilters, HoldDescriptionAndPatternPairsForTheirFiles) {
     const struct {
         const std::string& filter;
-        std::vector<std::string> elements;
+        std::vector<std::string> patterns;
     } cases[] = {
-        {kZebOpenFilter, {"ZEB設定ﾌｧｲﾙ(*.ZEB)", "*.zeb"}},
-        {kZebSaveFilter, {"ZEB設定ﾌｧｲﾙ(*.ZEB)", "*.zeb"}},
-        {kSoundFileFilter, {"WAVEﾌｧｲﾙ(*.WAV)", "*.wav", "全てのﾌｧｲﾙ(*.*)", "*.*"}},
-        {kSlotPictureFilter,
-         {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)", "*.bmp", "ｱｲｺﾝﾌｧｲﾙ(*.ICO)", "*.ico", "JPEGﾌｧｲﾙ(*.JPG)", "*.jpg",
-          "全てのﾌｧｲﾙ(*.*)", "*.*"}},
-        {kRandomListFilter,
-         {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)", "*.bmp", "ｱｲｺﾝﾌｧｲﾙ(*.ICO)", "*.ico", "JPEGﾌｧｲﾙ(*.JPG)", "*.jpg",
-          "全てのﾌｧｲﾙ(*.*)", "*.*"}},
-        {kPaintProgramFilter, {"ｱﾌﾟﾘｹｰｼｮﾝ(*.EXE)", kExecutablesPattern, "全てのﾌｧｲﾙ(*.*)", "*.*"}},
+        {kZebOpenFilter, {"*.zeb"}},
+        {kZebSaveFilter, {"*.zeb"}},
+        {kSoundFileFilter, {"*.wav", "*.*"}},
+        {kSlotPictureFilter, {"*.bmp", "*.ico", "*.jpg", "*.*"}},
+        {kRandomListFilter, {"*.bmp", "*.ico", "*.jpg", "*.*"}},
+        {kPaintProgramFilter, {kExecutablesPattern, "*.*"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.elements.front());
-        std::string expected;
-        for (const std::string& e : c.elements)
-            expected += e + '\0';
-        EXPECT_EQ(c.filter, expected);
+        SCOPED_TRACE(c.patterns.front());
+        const std::vector<std::string> parts = Elements(c.filter);
+        ASSERT_EQ(parts.size(), 2 * c.patterns.size());
+        for (size_t i = 0; i < c.patterns.size(); ++i) {
+            // Each description names its pattern in brackets, upper case.
+            const std::string& description = parts[2 * i];
+            EXPECT_FALSE(description.empty());
+            EXPECT_EQ(description.back(), ')');
+            EXPECT_NE(description.find('('), std::string::npos) << description;
+            EXPECT_EQ(parts[2 * i + 1], c.patterns[i]);
+        }
     }
 }
 

@@ -2,9 +2,12 @@
 # A real desktop from Debian on a private X server, and the real program in change
 # mode with slot 0 due and a stretched picture: the picture must show on the
 # screen, read back with xwd. Then the data folder is cleared (the desktop still
-# holds the name of the copy it shows) and a second picture must show as well.
-#   desktop-test.sh PROGRAM xfce|mate|lxde|lxqt
-# Exits 0 when both pictures showed; otherwise says what was on the screen.
+# holds the name of the copy it shows) and a second picture must show as well,
+# stretched again, or on Plasma and Cinnamon centred, and then a third one tiled.
+# On Plasma the program starts hidden in Plasma's own tray: the tray's menu and a
+# click on the icon must work there.
+#   desktop-test.sh PROGRAM xfce|mate|lxde|lxqt|plasma|cinnamon
+# Exits 0 when every picture showed; otherwise says what was on the screen.
 set -uo pipefail
 program=$1
 desktop=$2
@@ -26,6 +29,8 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   mate) tools=(caja gsettings) ;;
   lxde) tools=(pcmanfm) ;;
   lxqt) tools=(pcmanfm-qt) ;;
+  plasma) tools=(plasmashell kwin_x11 kded5 gdbus xdotool xprop) ;;
+  cinnamon) tools=(csd-background /usr/bin/python3 gsettings) ;;
   *) fail "unknown desktop" ;;
   esac
   for t in "${tools[@]}" Xvfb xwd dbus-run-session /usr/bin/convert-im6.q16; do
@@ -59,6 +64,9 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   mate) export XDG_CURRENT_DESKTOP=MATE GSETTINGS_BACKEND=keyfile ;;
   lxde) export XDG_CURRENT_DESKTOP=LXDE ;;
   lxqt) export XDG_CURRENT_DESKTOP=LXQt QT_QPA_PLATFORM=xcb ;;
+  # The program runs on X11 beside Plasma, as on Plasma's X11 session.
+  plasma) export XDG_CURRENT_DESKTOP=KDE QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software ;;
+  cinnamon) export XDG_CURRENT_DESKTOP=X-Cinnamon GSETTINGS_BACKEND=keyfile ;;
   esac
   Xvfb -screen 0 ${width}x${height}x24 -nolisten tcp -noreset -displayfd 3 3>"$run/display" \
     2>"$run/xvfb.log" &
@@ -68,10 +76,13 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   export DISPLAY=":$(head -n1 "$run/display")"
   # The session bus's own services (xfconfd, gvfs) start with this environment.
   # The bus's own chatter goes to a file, shown only when the run fails.
-  timeout $((limit * 4 + 60)) dbus-run-session -- bash "$0" "$@" 2>"$run/session.log"
+  # Plasma starts slowly and has the tray to go through as well.
+  session_limit=$((limit * 4 + 60))
+  [ "$desktop" = plasma ] && session_limit=$((limit * 9 + 60))
+  timeout $session_limit dbus-run-session -- bash "$0" "$@" 2>"$run/session.log"
   status=$?
   [ $status -eq 0 ] || tail -n 30 "$run/session.log"
-  [ $status -eq 124 ] && echo "FAIL ($desktop): no end within $((limit * 4 + 60)) s"
+  [ $status -eq 124 ] && echo "FAIL ($desktop): no end within $session_limit s"
   exit $status
 fi
 
@@ -90,11 +101,25 @@ wait_until() {
   return 1
 }
 
+
 # The desktop draws into a window of its own that covers the screen.
 has_window() { xwininfo -root -tree | grep -q "$1"; }
 xfce_ready() {
   has_window '"xfdesktop"' && xfconf-query -c xfce4-desktop -l | grep -q '/last-image$'
 }
+bus_call() { gdbus call --session --timeout 5 "$@"; }
+# Plasma's desktop is up, takes scripts, and its tray has registered as the host
+# of the StatusNotifierItem watcher.
+plasma_ready() {
+  has_window '"Desktop @' &&
+    bus_call -d org.kde.plasmashell -o /PlasmaShell -m org.kde.PlasmaShell.evaluateScript \
+      'print(desktops().length)' &&
+    bus_call -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+      -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+      IsStatusNotifierHostRegistered | grep -q true
+}
+# csd-background has painted the root window once it holds a pixmap of its own.
+cinnamon_ready() { xprop -root _XROOTPMAP_ID | grep -q 'PIXMAP'; }
 
 case $desktop in
 xfce)
@@ -114,58 +139,119 @@ lxqt)
   pcmanfm-qt --desktop >"$log" 2>&1 &
   ready=(has_window '"pcmanfm-qt"')
   ;;
+plasma)
+  # Without a window manager Plasma's desktop window covers its own panel.
+  kwin_x11 >"$run/wm.log" 2>&1 &
+  # The tray's watcher is a module of kded, which a Plasma session loads later on;
+  # asking for it starts kded through the bus.
+  wait_until bus_call -d org.kde.kded5 -o /kded -m org.kde.kded5.loadModule \
+    statusnotifierwatcher || fail "kded did not load the tray's watcher within $limit s"
+  plasmashell --no-respawn >"$log" 2>&1 &
+  ready=(plasma_ready)
+  ;;
+cinnamon)
+  # The full shell needs GL; its wallpaper is the root window that csd-background
+  # paints, once a session manager says the session runs.
+  /usr/bin/python3 "$(dirname "$0")/session-manager.py" >"$run/session-manager.log" 2>&1 &
+  wait_until bus_call -d org.gnome.SessionManager -o /org/gnome/SessionManager \
+    -m org.gnome.SessionManager.IsSessionRunning || {
+    cat "$run/session-manager.log"
+    fail "the stand-in session manager did not start"
+  }
+  gsettings set org.cinnamon.desktop.background picture-options "'none'"
+  csd-background >"$log" 2>&1 &
+  ready=(cinnamon_ready)
+  ;;
 esac
-wait_until "${ready[@]}" || {
+# Plasma takes some ten seconds here, more on a busy machine.
+start_limit=$limit
+[ "$desktop" = plasma ] && start_limit=$((limit * 3))
+limit=$start_limit wait_until "${ready[@]}" || {
   tail -n 20 "$log"
-  fail "the desktop did not start within $limit s"
+  fail "the desktop did not start within $start_limit s"
 }
 echo "desktop started in $(ms_since "$started") ms"
 
-# Four colours in the four quarters of a small JPEG: stretched, each quarter fills a
-# quarter of the screen; centred or tiled it would not.
+# Four colours in the four quarters of a JPEG of W x H.
 make_picture() {
-  local out=$1
-  /usr/bin/convert-im6.q16 -size 80x60 "xc:$2" "xc:$3" +append \
-    \( -size 80x60 "xc:$4" "xc:$5" +append \) -append -quality 95 "$out"
+  local out=$1 w=$(($2 / 2)) h=$(($3 / 2))
+  /usr/bin/convert-im6.q16 -size ${w}x${h} "xc:$4" "xc:$5" +append \
+    \( -size ${w}x${h} "xc:$6" "xc:$7" +append \) -append -quality 95 "$out"
 }
-# Points inside each quarter that no icon or window covers (the program's window is
-# in the middle, desktop icons along the left edge).
-points=("$((width * 15 / 100)),$((height * 40 / 100))"
-        "$((width * 85 / 100)),$((height * 12 / 100))"
-        "$((width * 20 / 100)),$((height * 88 / 100))"
-        "$((width * 88 / 100)),$((height * 88 / 100))")
-# Which quarter of the picture each point shows: top left, top right, bottom left, bottom right.
-quarter=(1 2 3 4)
 
-# The screen's colours at the points, one "r g b" per line.
+# "x,y=K" in screen pixels: K is the quarter 1-4 (top left, top right, bottom left,
+# bottom right) of the picture that must show there, or d for the desktop colour.
+# No icon or window covers the points: the program's window is in the middle,
+# desktop icons along the left edge, Plasma's panel along the bottom.
+checks_for() {
+  local placement=$1 pw=$2 ph=$3 x y
+  checks=()
+  case $placement in
+  stretched)
+    checks=("$((width * 15 / 100)),$((height * 40 / 100))=1"
+            "$((width * 85 / 100)),$((height * 12 / 100))=2"
+            "$((width * 20 / 100)),$((height * 88 / 100))=3"
+            "$((width * 88 / 100)),$((height * 88 / 100))=4")
+    ;;
+  centred)
+    local left=$(((width - pw) / 2)) top=$(((height - ph) / 2))
+    checks=("$((left + 20)),$((top + 20))=1" "$((left + pw - 20)),$((top + 20))=2"
+            "$((left + 20)),$((top + ph - 20))=3" "$((left + pw - 20)),$((top + ph - 20))=4"
+            "$((left - 30)),$((height / 2))=d" "$((left + pw + 30)),$((height / 2))=d")
+    ;;
+  tiled)
+    # Across tile seams in the top right corner: each point's quarter follows from
+    # where it falls in its tile. Tiles start at the screen's top-left corner, but
+    # Plasma lays them out from one tile in the middle of the screen.
+    local ox=0 oy=0 tx ty
+    if [ "$desktop" = plasma ]; then
+      ox=$(((width - pw) / 2))
+      oy=$(((height - ph) / 2))
+    fi
+    for x in 1010 1050 1090 1130; do
+      for y in 70 100 130; do
+        tx=$((((x - ox) % pw + pw) % pw))
+        ty=$((((y - oy) % ph + ph) % ph))
+        checks+=("$x,$y=$(( (ty >= ph / 2 ? 3 : 1) + (tx >= pw / 2 ? 1 : 0) ))")
+      done
+    done
+    ;;
+  esac
+}
+
+desktop_colour="#008080"
+# The screen's colours at the checks' points, one "r g b" per line.
 screen_colours() {
-  local fmt="" p
-  for p in "${points[@]}"; do fmt+="%[pixel:p{$p}]\n"; done
+  local fmt="" c
+  for c in "${checks[@]}"; do fmt+="%[pixel:p{${c%=*}}]\n"; done
   xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- -format "$fmt" info:- |
     sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
 }
 hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
-# True when every point shows its quarter's colour (within what JPEG moves).
+# True when every check holds (within what JPEG moves); `colours` are the quarters.
 shows() {
-  local colours=("$@") i=0 line want
+  local colours=("" "$@") i=0 want
   while read -r r g b; do
-    read -r wr wg wb <<<"$(hex_rgb "${colours[${quarter[$i]}]}")"
+    want=${checks[$i]#*=}
+    if [ "$want" = d ]; then want=$desktop_colour; else want=${colours[$want]}; fi
+    read -r wr wg wb <<<"$(hex_rgb "$want")"
     for d in $((r - wr)) $((g - wg)) $((b - wb)); do
       [ "${d#-}" -le 12 ] || return 1
     done
     i=$((i + 1))
   done < <(screen_colours)
-  [ "$i" -eq ${#points[@]} ]
+  [ "$i" -eq ${#checks[@]} ]
 }
 
 write_settings() {
-  local picture=$1 tomorrow i
+  local picture=$1 pos=$2 stretch=$3 start_style=$4 tomorrow i
   tomorrow=$((($(date +%w) + 1) % 7 + 1))
   mkdir -p "$XDG_CONFIG_HOME/zebrine"
   {
-    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nClockView=1\r\n[Window]\r\nWndPlace=0\r\n'
-    printf '[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
-    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=1\r\nWCStretch0=1\r\n' "$picture"
+    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=%s\r\nClockView=1\r\n' "$start_style"
+    printf '[Window]\r\nWndPlace=0\r\n[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
+    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=%s\r\nWCStretch0=%s\r\n' \
+      "$picture" "$pos" "$stretch"
     # The other slots only on another day, so slot 0 is the one due now.
     for i in 1 2 3 4 5; do
       printf 'WCFileName%d=\r\nWCDay%d=%d\r\nWCHour%d=%d\r\n' "$i" "$i" "$tomorrow" "$i" $((i * 4))
@@ -173,21 +259,27 @@ write_settings() {
   } >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
 }
 
-# Starts the program with `picture` in slot 0 and waits for it on the screen.
+# Starts the program with `picture` in slot 0 (placed as `placement`, a picture of
+# pw x ph) and waits for it on the screen; the program is left running as $pid.
 show_with_program() {
-  local what=$1 picture=$2
-  shift 2
-  write_settings "$picture"
+  local what=$1 picture=$2 placement=$3 pw=$4 ph=$5 start_style=$6
+  shift 6
+  case $placement in
+  stretched) write_settings "$picture" 1 1 "$start_style" ;;
+  centred) write_settings "$picture" 0 0 "$start_style" ;;
+  tiled) write_settings "$picture" 1 0 "$start_style" ;;
+  esac
+  checks_for "$placement" "$pw" "$ph"
   local t0
   t0=$(date +%s%N)
   "$program" >"$run/program.log" 2>&1 &
-  local pid=$!
+  pid=$!
   # A program that ended has nothing more to show: stop waiting at once.
   shown_or_ended() { ! kill -0 "$pid" 2>/dev/null || shows "$@"; }
   if ! wait_until shown_or_ended "$@" || ! kill -0 "$pid" 2>/dev/null; then
     kill -0 "$pid" 2>/dev/null || { tail -n 20 "$run/program.log"; fail "the program ended early"; }
-    echo "screen at the sample points (want ${*:2}):"
-    screen_colours
+    echo "screen at the sample points (want quarters $*, d = $desktop_colour):"
+    paste <(printf '%s\n' "${checks[@]}") <(screen_colours)
     xfconf-query -c xfce4-desktop -l -v 2>/dev/null | grep -E 'last-image|image-style'
     tail -n 20 "$log"
     kill "$pid" 2>/dev/null
@@ -195,20 +287,109 @@ show_with_program() {
   fi
   echo "$what shown $(ms_since "$t0") ms after the program started"
   [ -n "${ZEB_DESKTOP_SHOT:-}" ] && xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "$ZEB_DESKTOP_SHOT"
+}
+
+end_program() {
   kill -TERM "$pid"
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
   wait "$pid" || fail "the program ended with code $?"
 }
 
-first=("" "#c01020" "#20c040" "#2040d0" "#e0c020")
-second=("" "#8020a0" "#f08010" "#10b0b0" "#606060")
-make_picture "$run/first.jpg" "${first[@]:1}"
-make_picture "$run/second.jpg" "${second[@]:1}"
+# The program's windows that are mapped now, each as "override-redirect title": a
+# menu is the one window the window manager does not handle.
+program_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    echo "$(xwininfo -id "$w" | sed -n 's/.*Override Redirect State: //p') $(xprop -id "$w" WM_NAME)"
+  done
+}
+main_window_shown() { program_windows | grep -q '^no .*"Zebrine'; }
+tray_menu_shown() { program_windows | grep -q '^yes '; }
+# The program's item in Plasma's tray, as "service path": the watcher lists items
+# as "service/path", the service a name on the bus that the program's process owns.
+tray_item() {
+  local item owner
+  for item in $(bus_call -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems | grep -oE "[^'\" ]+/[^'\" ]+"); do
+    owner=$(bus_call -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+      -m org.freedesktop.DBus.GetConnectionUnixProcessID "${item%%/*}" | sed -E 's/.*uint32 ([0-9]+).*/\1/')
+    [ "$owner" = "$pid" ] && echo "${item%%/*} /${item#*/}" && return 0
+  done
+  return 1
+}
+# What Plasma's tray does on a click: the item's own method, at a point on screen.
+tray_click() {
+  local item
+  read -r -a item <<<"$(tray_item)"
+  bus_call -d "${item[0]}" -o "${item[1]}" -m "org.kde.StatusNotifierItem.$1" 1200 940 >/dev/null
+}
 
-show_with_program "the first picture" "$run/first.jpg" "${first[@]}"
+# On Plasma the program starts hidden in the tray, which is Plasma's own.
+start_style=0
+[ "$desktop" = plasma ] && start_style=1
+first=("#c01020" "#20c040" "#2040d0" "#e0c020")
+second=("#8020a0" "#f08010" "#10b0b0" "#606060")
+third=("#f0f0f0" "#101010" "#a0a000" "#0070f0")
+make_picture "$run/first.jpg" 160 120 "${first[@]}"
+show_with_program "the first picture" "$run/first.jpg" stretched 160 120 $start_style "${first[@]}"
+
+if [ "$desktop" = plasma ]; then
+  wait_until tray_item || {
+    bus_call -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+      -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+      RegisteredStatusNotifierItems
+    tail -n 5 "$run/program.log"
+    fail "the program's icon never reached Plasma's tray"
+  }
+  main_window_shown && fail "the main window is shown, not hidden in the tray"
+  # A right click: the tray menu opens, and the window stays hidden.
+  tray_click ContextMenu || fail "the tray item refused ContextMenu"
+  wait_until tray_menu_shown || fail "ContextMenu on the tray item opened no menu"
+  main_window_shown && fail "the main window showed with the tray menu"
+  xdotool key Escape
+  wait_until eval '! tray_menu_shown' || fail "the tray menu did not close on Escape"
+  # A left click is the only click Plasma reports: it brings the window back.
+  tray_click Activate || fail "the tray item refused Activate"
+  wait_until main_window_shown || fail "Activate on the tray item left the window hidden"
+  echo "Plasma's tray: the menu opens and a click brings the window back"
+fi
+end_program
+
+if [ "$desktop" = xfce ]; then
+  # A monitor plugged in after the change has no backdrop of its own yet. xfdesktop
+  # meets the same when it starts and finds none: the program's picture must show.
+  xfdesktop --quit >/dev/null 2>&1
+  wait_until eval '! has_window "\"xfdesktop\""' || fail "xfdesktop did not quit"
+  for p in $(xfconf-query -c xfce4-desktop -l | grep '^/backdrop/screen0/monitor.*/workspace[0-9]*/last-image$'); do
+    xfconf-query -c xfce4-desktop -p "${p%/last-image}" -r -R
+  done
+  xfdesktop >"$log" 2>&1 &
+  wait_until xfce_ready && wait_until shows "${first[@]}" || {
+    paste <(printf '%s\n' "${checks[@]}") <(screen_colours)
+    xfconf-query -c xfce4-desktop -l -v | grep -E 'image|style'
+    fail "a monitor new to xfdesktop does not show the picture"
+  }
+  echo "a monitor new to xfdesktop shows the picture, stretched"
+fi
+
 # Clearing the data folder does not change what the desktop holds.
 rm -rf "$XDG_DATA_HOME/zebrine"
-show_with_program "the second picture, after the data folder was cleared" "$run/second.jpg" \
-  "${second[@]}"
+if [ "$desktop" = plasma ] || [ "$desktop" = cinnamon ]; then
+  # Centred, the picture is larger than the window in the middle, so its corners
+  # and the desktop colour beside it show.
+  make_picture "$run/second.jpg" 1000 760 "${second[@]}"
+  show_with_program "a second picture, centred, after the data folder was cleared" \
+    "$run/second.jpg" centred 1000 760 0 "${second[@]}"
+  end_program
+  make_picture "$run/third.jpg" 80 60 "${third[@]}"
+  show_with_program "a third picture, tiled" "$run/third.jpg" tiled 80 60 0 "${third[@]}"
+  end_program
+else
+  make_picture "$run/second.jpg" 160 120 "${second[@]}"
+  show_with_program "the second picture, after the data folder was cleared" "$run/second.jpg" \
+    stretched 160 120 0 "${second[@]}"
+  end_program
+fi
 echo "PASS ($desktop) in $(ms_since "$started") ms"

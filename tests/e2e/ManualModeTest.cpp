@@ -1,9 +1,7 @@
 #include "core/Model.h"
-#include "fakes/ChildProcess.h"
-#include "fakes/Fakes.h"
+#include "e2e/ProgramTest.h"
 #include "files/SettingsFile.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kMainCaption = "Zebrine Version1.5";
 constexpr uint32_t kDesktopTeal = 0x008080;
 constexpr uint32_t kRed = 0xD01020, kBlue = 0x1020D0, kGreen = 0x10C020;
 
@@ -80,42 +77,30 @@ void Xdo(const std::vector<std::string>& args) {
 }
 
 // The real program in manual mode on a private X server whose screen is read back.
-class ManualModeTest : public ::testing::Test {
+class ManualModeTest : public ProgramTest {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X server that the test command starts";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        // The plain X11 root window is the desktop here, whatever the outer session is.
-        unsetenv("XDG_CURRENT_DESKTOP");
-        unsetenv("DESKTOP_SESSION");
-        unsetenv("WAYLAND_DISPLAY");
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        UseTheRootWindow();
         ASSERT_NE(m_display, nullptr);
         pictures = home.root() + "pictures/";
         std::filesystem::create_directories(pictures);
-        std::filesystem::create_directories(home.root() + "XDG_CONFIG_HOME/zebrine");
     }
 
     void WriteIni(const std::string& wall) {
-        WriteBytes(home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini",
-                   "[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nWMPrevView=1\r\nWndFrontView=0\r\n"
-                   "[Window]\r\nWndPlace=0\r\n" +
-                       wall);
+        ProgramTest::WriteIni(
+            "[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nWMPrevView=1\r\nWndFrontView=0\r\n"
+            "[Window]\r\nWndPlace=0\r\n" +
+            wall);
     }
 
     std::unique_ptr<ChildProcess> Start() {
-        auto p = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
-        EXPECT_TRUE(p->started());
-        main = WaitForWindow(kMainCaption, 20s, true);
-        EXPECT_FALSE(main.empty()) << "the main window never appeared";
+        auto p = StartProgram(true);
         // Give the window its first paint before it is clicked.
         std::this_thread::sleep_for(500ms);
         return p;
-    }
-
-    static void End(ChildProcess& p) {
-        p.signal(SIGTERM);
-        EXPECT_EQ(p.waitFor(20s), std::optional<int>(0));
     }
 
     uint32_t Pixel(int x, int y) { return RootPixel(m_display.get(), x, y); }
@@ -134,9 +119,7 @@ class ManualModeTest : public ::testing::Test {
         Xdo({"click", std::to_string(button)});
     }
 
-    TempHome home;
     std::string pictures;
-    std::string main;
 
   private:
     DisplayPtr m_display{XOpenDisplay(nullptr)};

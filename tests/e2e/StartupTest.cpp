@@ -1,5 +1,4 @@
-#include "fakes/ChildProcess.h"
-#include "fakes/Fakes.h"
+#include "e2e/ProgramTest.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -66,38 +65,12 @@ std::string ValueOf(const std::string& ini, const std::string& key) {
     return ini.substr(from, ini.find_first_of("\r\n", from) - from);
 }
 
-class StartupTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X server that the test command starts";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-
-    std::string IniPath() const { return home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini"; }
-
-    // Starts the program and waits for its main window, which the default settings
-    // keep hidden behind the tray icon.
-    std::unique_ptr<ChildProcess> StartProgram() {
-        auto p = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
-        EXPECT_TRUE(p->started());
-        EXPECT_FALSE(WaitForWindow(kMainCaption, 15s).empty()) << "the main window was never made";
-        return p;
-    }
-
-    // Ends a run the way a logout does and waits for the program to finish.
-    static void EndBySignal(ChildProcess& p) {
-        p.signal(SIGTERM);
-        EXPECT_EQ(p.waitFor(20s), std::optional<int>(0));
-    }
-
-    TempHome home;
-};
+using StartupTest = ProgramTest;
 
 TEST_F(StartupTest, FirstRunWritesEverySettingAndEachStartCountsOnce) {
     {
         auto first = StartProgram();
-        EndBySignal(*first);
+        End(*first);
     }
     std::string ini = ReadBytes(IniPath());
     ASSERT_FALSE(ini.empty()) << "no zeb.ini after the first run";
@@ -110,10 +83,10 @@ TEST_F(StartupTest, FirstRunWritesEverySettingAndEachStartCountsOnce) {
     const std::string sjisPath = "C:\\\x8E\xCA\x90\x5E\\\x83\x5B\x83\x75\x83\x89.bmp";
     const size_t at = ini.find("PEditerPath=") + std::string("PEditerPath=").size();
     ini.insert(at, sjisPath);
-    WriteBytes(IniPath(), ini);
+    WriteIni(ini);
     {
         auto second = StartProgram();
-        EndBySignal(*second);
+        End(*second);
     }
     ini = ReadBytes(IniPath());
     EXPECT_EQ(ValueOf(ini, "CarryNum"), "2");
@@ -145,7 +118,7 @@ TEST_F(StartupTest, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
     EXPECT_EQ(ReadBytes(IniPath()), before);
     EXPECT_EQ(RunForOutput({"xdotool", "search", "--name", "二重起動禁止！"}), "");
 
-    EndBySignal(*first);
+    End(*first);
     // The refused start was not counted.
     EXPECT_EQ(ValueOf(ReadBytes(IniPath()), "CarryNum"), "1");
 }
@@ -155,14 +128,13 @@ TEST_F(StartupTest, HangupAndInterruptEndTheRunLikeALogout) {
     for (int signo : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(signo);
         auto p = StartProgram();
-        p->signal(signo);
-        EXPECT_EQ(p->waitFor(20s), std::optional<int>(0));
+        End(*p, signo);
         EXPECT_EQ(ValueOf(ReadBytes(IniPath()), "CarryNum"), std::to_string(++run));
     }
 }
 
 TEST_F(StartupTest, LogoutWhileTheExitQuestionIsOpenStillSaves) {
-    WriteBytes(IniPath(), "[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\n");
+    WriteIni("[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\n");
     auto p = StartProgram();
     const std::string main = WaitForWindow(kMainCaption, 15s, true);
     ASSERT_FALSE(main.empty());
@@ -175,8 +147,7 @@ TEST_F(StartupTest, LogoutWhileTheExitQuestionIsOpenStillSaves) {
         [] { return !WaitForWindow("^終了$", 0ms, true).empty(); }))
         << "the exit question did not open";
 
-    p->signal(SIGTERM);
-    EXPECT_EQ(p->waitFor(20s), std::optional<int>(0));
+    End(*p);
     EXPECT_EQ(ValueOf(ReadBytes(IniPath()), "CarryNum"), "1");
 }
 

@@ -1,8 +1,5 @@
-#include "fakes/ChildProcess.h"
-#include "fakes/Fakes.h"
+#include "e2e/ProgramTest.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -51,25 +48,22 @@ std::string FindTrayIcon(std::chrono::milliseconds limit) {
     return found;
 }
 
-class TrayTest : public ::testing::Test {
+class TrayTest : public ProgramTest {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X server and tray host that the test command starts";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        WriteBytes(home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini",
-                   "[App]\r\nTitleShow=0\r\nStartWndStyle=1\r\n");
-        program = std::make_unique<ChildProcess>(std::vector<std::string>{ZEB_PROGRAM});
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        WriteIni("[App]\r\nTitleShow=0\r\nStartWndStyle=1\r\n");
+        program = Launch();
         ASSERT_TRUE(program->started());
         icon = FindTrayIcon(15s);
         ASSERT_FALSE(icon.empty()) << "no tray icon";
     }
 
     void TearDown() override {
-        if (program && program->running()) {
-            program->signal(SIGTERM);
-            EXPECT_EQ(program->waitFor(20s), std::optional<int>(0));
-        }
+        if (program && program->running())
+            End(*program);
     }
 
     void ClickIcon(const char* button, int times) {
@@ -77,7 +71,6 @@ class TrayTest : public ::testing::Test {
                       std::to_string(times), "--delay", "60", button});
     }
 
-    TempHome home;
     std::unique_ptr<ChildProcess> program;
     std::string icon;
 };
@@ -87,6 +80,11 @@ TEST_F(TrayTest, StartsInTheTrayAndADoubleClickBringsTheWindowBack) {
     EXPECT_FALSE(WaitForWindow(kMainCaption, 5s).empty());
     std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(Mapped(kMainCaption));
+    // A classic tray reports double clicks, so a single click there stays one and
+    // leaves the window hidden (past the double-click time, Qt has reported it).
+    ClickIcon("1", 1);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(Mapped(kMainCaption)) << "a single click on a classic tray showed the window";
 
     EXPECT_TRUE(RepeatClick([&] { ClickIcon("1", 2); }, [] { return Mapped(kMainCaption); }))
         << "a double click on the tray icon did not show the window";

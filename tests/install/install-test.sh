@@ -2,7 +2,9 @@
 # A user's install from the build folder, end to end:
 #   - cmake --install into a temporary prefix puts the program, its help and
 #     Readme.txt in <prefix>/lib/zebrine/, a link in <prefix>/bin, and the desktop
-#     entry, icon and metadata in <prefix>/share; the entry and the metadata validate;
+#     entry, icons, metadata, .zeb file type and manual page in <prefix>/share; the
+#     entry and the metadata validate; the desktop knows a .zeb file by its name
+#     and by its first line, and opens it with Zebrine;
 #   - the installed program, started through the link on a private X server, opens
 #     its own Readme.txt in a stand-in editor and its help on the contents page;
 #   - cpack builds a Debian package holding the same files, with dependencies.
@@ -16,7 +18,8 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
-for t in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool; do
+for t in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool \
+  xdg-mime mimetype update-mime-database update-desktop-database; do
   command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
 done
 
@@ -52,9 +55,20 @@ app=$prefix/lib/zebrine
   fail "bin/zebrine does not lead to lib/zebrine/zebrine"
 for f in "$app/zebrine" "$app/Readme.txt" "$app/help/index.html" "$app/help/usinghelp.html" \
   "$prefix/share/applications/zebrine.desktop" \
-  "$prefix/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml"; do
+  "$prefix/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml" \
+  "$prefix/share/mime/packages/zebrine.xml" "$prefix/share/man/man1/zebrine.1.gz"; do
   [ -f "$f" ] || fail "not installed: $f"
 done
+mime_icons=()
+while IFS= read -r f; do mime_icons+=("${f#"$source/data/icons/"}"); done \
+  < <(find "$source/data/icons/hicolor" -type f -name 'application-x-zebrine.*')
+[ ${#mime_icons[@]} -gt 0 ] || fail "no icon for .zeb files under data/icons/hicolor"
+for f in "${mime_icons[@]}"; do
+  [ -f "$prefix/share/icons/$f" ] || fail "icon not installed: $f"
+done
+man -l "$prefix/share/man/man1/zebrine.1.gz" 2>/dev/null | grep -q -- '--version' ||
+  fail "the manual page does not read"
+
 icons=()
 if [ -d "$source/data/icons/hicolor" ]; then
   while IFS= read -r f; do icons+=("${f#"$source/data/icons/"}"); done \
@@ -69,6 +83,26 @@ fi
 desktop-file-validate "$prefix/share/applications/zebrine.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml" ||
   fail "AppStream metadata"
+
+echo "== the desktop knows a .zeb file"
+# Only the prefix and the system's own types: what a desktop reading that prefix sees.
+[ -f "$prefix/share/mime/mime.cache" ] || fail "the install did not update the MIME database"
+query=(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID
+  HOME="$run/mime-home" XDG_CONFIG_HOME="$run/mime-home/.config" XDG_DATA_HOME="$run/mime-home/.local"
+  XDG_DATA_DIRS="$prefix/share:/usr/share" xdg-mime query)
+mkdir -p "$run/mime-home" "$run/files"
+cp "$source/tests/data/zeb-sample.zeb" "$run/files/evening.zeb"
+cp "$source/tests/data/zeb-sample.zeb" "$run/files/evening-settings"
+cp "$source/tests/data/zeb-utf8-bom.zeb" "$run/files/unicode-settings"
+printf 'not a configuration\r\n' >"$run/files/notes"
+for f in evening.zeb evening-settings unicode-settings; do
+  type=$("${query[@]}" filetype "$run/files/$f")
+  [ "$type" = application/x-zebrine ] || fail "$f is $type, not application/x-zebrine"
+done
+type=$("${query[@]}" filetype "$run/files/notes")
+[ "$type" != application/x-zebrine ] || fail "any text file counts as a .zeb file"
+default=$("${query[@]}" default application/x-zebrine)
+[ "$default" = zebrine.desktop ] || fail "a .zeb file opens with '$default', not zebrine.desktop"
 
 echo "== the installed program finds its Readme.txt and help"
 export HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
@@ -139,14 +173,19 @@ deb=$(ls "$run"/package/zebrine_*.deb 2>/dev/null | head -n1)
 dpkg-deb -c "$deb" >"$run/contents"
 for f in ./usr/lib/zebrine/zebrine ./usr/bin/zebrine ./usr/lib/zebrine/Readme.txt \
   ./usr/lib/zebrine/help/index.html ./usr/share/applications/zebrine.desktop \
-  ./usr/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml; do
+  ./usr/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml ./usr/share/mime/packages/zebrine.xml \
+  ./usr/share/man/man1/zebrine.1.gz; do
   grep -q " $f\( \|$\)" "$run/contents" || fail "the package lacks $f"
 done
-for f in "${icons[@]}"; do
+for f in "${icons[@]}" "${mime_icons[@]}"; do
   grep -q " ./usr/share/icons/$f\$" "$run/contents" || fail "the package lacks the icon $f"
 done
+# The databases are the triggers' to build where the package is installed.
+! grep -Eq ' ./usr/share/(mime/mime\.cache|mime/application|applications/mimeinfo\.cache)' \
+  "$run/contents" || fail "the package carries a generated MIME or desktop database"
+
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libcanberra0 fonts-ipafont-gothic; do
+for d in libqt6widgets6 libcanberra0 fonts-ipafont-gothic qt6-wayland; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 echo "package: $(basename "$deb"), $(wc -l <"$run/contents") entries"

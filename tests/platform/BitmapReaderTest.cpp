@@ -64,7 +64,7 @@ uint32_t GradientBgrx(int x, int y) {
 // intensity stays 255, the toolkit only shifts them.
 void ExpectSameAsToolkit(const std::string& path, int tolerance = 0) {
     DecodedPicture ours;
-    ASSERT_EQ(BitmapReader::readBitmap(path, ours), BitmapReader::Result::Decoded) << path;
+    ASSERT_EQ(BitmapReader::readBitmap(path, ours), PictureResult::Decoded) << path;
     QImage theirs(QString::fromStdString(path));
     ASSERT_FALSE(theirs.isNull()) << path;
     theirs = theirs.convertToFormat(QImage::Format_RGB32);
@@ -109,7 +109,7 @@ TEST(BitmapReaderTest, DecodesTheCommonLayoutsLikeTheToolkit) {
     DecodedPicture white;
     test::WriteBytes(dir + "white565.bmp", MakeBitmap(1, 1, 16, 3, false, {0xf800, 0x07e0, 0x001f},
                                                       [](int, int) { return 0xffffu; }));
-    ASSERT_EQ(BitmapReader::readBitmap(dir + "white565.bmp", white), BitmapReader::Result::Decoded);
+    ASSERT_EQ(BitmapReader::readBitmap(dir + "white565.bmp", white), PictureResult::Decoded);
     EXPECT_EQ(white.pixels[0], 0xffffffu);
 }
 
@@ -140,8 +140,7 @@ TEST(BitmapReaderTest, RefusesBrokenHeadersWithoutTrustingTheirSizes) {
         const std::string path = home.root() + row.name;
         test::WriteBytes(path, row.bytes);
         DecodedPicture picture;
-        EXPECT_NE(BitmapReader::readBitmap(path, picture), BitmapReader::Result::Decoded)
-            << row.name;
+        EXPECT_NE(BitmapReader::readBitmap(path, picture), PictureResult::Decoded) << row.name;
         // Not even the toolkit's loader gets to show half a picture.
         EXPECT_FALSE(BitmapReader::read(path, picture)) << row.name;
     }

@@ -1,14 +1,17 @@
 #include "core/Model.h"
 #include "engine/WallpaperApplier.h"
 #include "fakes/Fakes.h"
+#include "fakes/WallpaperPipeline.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
 #include "platform/desktop/BackendFactory.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/ProcessRunner.h"
+#include "platform/desktop/SwaybgBackend.h"
 #include "platform/picture/ImageSurface.h"
 
 #include <QImage>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <signal.h>
 #include <sstream>
 
 namespace zeb {
@@ -198,8 +202,10 @@ TEST(DesktopBackendTest, EachDesktopGetsItsOwnKeysAndPlacementValues) {
            "-s",
            "0.188235",
            "-s",
-           "1.000000"}},
-         {xfconf(xfce0 + "/last-image", "string", file)}},
+           "1.000000"},
+          xfconf("/backdrop/screen0/monitor1/image-show", "bool", "false")},
+         {xfconf(xfce0 + "/last-image", "string", file),
+          xfconf("/backdrop/screen0/monitor1/image-path", "string", file)}},
         {DesktopKind::Lxde,
          P::Tile,
          {{"pcmanfm", "--set-wallpaper", file, "--wallpaper-mode", "tile"}},
@@ -216,6 +222,34 @@ TEST(DesktopBackendTest, EachDesktopGetsItsOwnKeysAndPlacementValues) {
         {DesktopKind::Sway,
          P::Center,
          {{"swaymsg", "output", "*", "bg", "\"/pics/a b.bmp\"", "center", "#102030"}},
+         {}},
+        {DesktopKind::Sway,
+         P::Stretch,
+         {{"swaymsg", "output", "*", "bg", "\"/pics/a b.bmp\"", "stretch", "#102030"}},
+         {}},
+        // A monitor xfdesktop meets later starts from the per-number keys.
+        {DesktopKind::Xfce,
+         P::Stretch,
+         {xfconf(xfce0 + "/image-style", "int", "3"), xfconf(xfce1 + "/image-style", "int", "3"),
+          xfconf("/backdrop/screen0/monitor0/image-path", "string", file),
+          xfconf("/backdrop/screen0/monitor7/image-style", "int", "3"),
+          xfconf("/backdrop/screen0/monitor7/image-show", "bool", "true")},
+         {}},
+        {DesktopKind::Gnome,
+         P::Stretch,
+         {{"gsettings", "set", kGnome, "picture-options", "'stretched'"}},
+         {}},
+        {DesktopKind::Cinnamon,
+         P::Stretch,
+         {{"gsettings", "set", kCinnamon, "picture-options", "'stretched'"}},
+         {}},
+        {DesktopKind::Mate,
+         P::Stretch,
+         {{"gsettings", "set", kMate, "picture-options", "'stretched'"}},
+         {}},
+        {DesktopKind::Lxqt,
+         P::Stretch,
+         {{"pcmanfm-qt", "--set-wallpaper", file, "--wallpaper-mode", "stretch"}},
          {}},
         {DesktopKind::Sway,
          P::ColorOnly,
@@ -264,6 +298,8 @@ TEST(DesktopBackendTest, PlasmaScriptSetsImageAndFillMode) {
     EXPECT_NE(tiled.find("\"#102030\""), std::string::npos);
     const std::string centred = PlasmaScript(tools, {"/pics/a.bmp", P::Center, kColor});
     EXPECT_NE(centred.find("writeConfig(\"FillMode\", 6)"), std::string::npos);
+    const std::string stretched = PlasmaScript(tools, {"/pics/a.bmp", P::Stretch, kColor});
+    EXPECT_NE(stretched.find("writeConfig(\"FillMode\", 0)"), std::string::npos);
     const std::string plain = PlasmaScript(tools, {"", P::ColorOnly, kColor});
     EXPECT_NE(plain.find("wallpaperPlugin = \"org.kde.color\""), std::string::npos);
     EXPECT_EQ(plain.find("FillMode"), std::string::npos);
@@ -312,6 +348,86 @@ TEST(DesktopBackendTest, FailingOrMissingToolIsReportedAsFailure) {
     const test::ScopedEnv noTools("PATH", (tools.root() + "empty").c_str());
     EXPECT_FALSE(BackendFactory::make(DesktopKind::Sway)
                      ->apply({"/pics/a.bmp", WallpaperPlacement::Tile, kColor}));
+}
+
+// A stand-in swaybg that stays up like the real one (or ends at once with `exitCode`)
+// and writes its process number and arguments to swaybg-PID.
+void AddSwaybg(const std::string& folder, int exitCode = -1) {
+    const std::string script = folder + "swaybg";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "printf '%s\\n' \"$@\" > '" << folder << "swaybg-'$$\n"
+                          << (exitCode >= 0 ? "exit " + std::to_string(exitCode) + "\n"
+                                            : "while :; do /bin/sleep 1; done\n");
+    fs::permissions(script, fs::perms::owner_all);
+}
+
+// The swaybg processes the stand-in started, by number, with their arguments.
+std::map<long, std::string> SwaybgRuns(const std::string& folder) {
+    std::map<long, std::string> runs;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("swaybg-", 0) == 0)
+            runs[std::stol(name.substr(7))] = test::ReadBytes(entry.path().string());
+    }
+    return runs;
+}
+
+bool Alive(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+TEST(SwaybgBackendTest, NewBackgroundStartsBeforeTheOldEndsAndMissingSwaybgIsToldOnce) {
+    test::TempHome home;
+    const std::string bin = home.root() + "bin/";
+    fs::create_directories(bin);
+    const test::ScopedEnv path("PATH", bin.c_str());
+    test::ScriptedMessageBox boxes;
+    const ScopedHost services(Host{.messageBox = &boxes});
+    SwaybgBackend backend(home.root() + "state");
+
+    // Without swaybg the change fails, and the user hears it once, not at every change.
+    EXPECT_FALSE(backend.apply({"/pics/a.bmp", WallpaperPlacement::Tile, kColor}));
+    EXPECT_FALSE(backend.apply({"/pics/a.bmp", WallpaperPlacement::Center, kColor}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].style, MbOk | MbIconExclamation);
+    EXPECT_NE(boxes.shown[0].text.find("壁紙を設定できません"), std::string::npos);
+
+    AddSwaybg(bin);
+    ASSERT_TRUE(backend.apply({"/pics/a b.bmp", WallpaperPlacement::Stretch, kColor}));
+    auto runs = SwaybgRuns(bin);
+    ASSERT_EQ(runs.size(), 1u);
+    const long first = runs.begin()->first;
+    EXPECT_EQ(runs.begin()->second, "-c\n#102030\n-i\n/pics/a b.bmp\n-m\nstretch\n");
+    EXPECT_TRUE(Alive(first));
+
+    // A swaybg that gives up (a picture it cannot read) fails the change and leaves
+    // the one showing in place.
+    AddSwaybg(bin, 1);
+    EXPECT_FALSE(backend.apply({"/pics/b.bmp", WallpaperPlacement::Tile, kColor}));
+    EXPECT_TRUE(Alive(first));
+
+    AddSwaybg(bin);
+    ASSERT_TRUE(backend.apply({"", WallpaperPlacement::ColorOnly, kColor}));
+    runs = SwaybgRuns(bin);
+    ASSERT_EQ(runs.size(), 3u);
+    long last = 0;
+    for (const auto& [pid, args] : runs) {
+        if (args == "-c\n#102030\n-m\nsolid_color\n")
+            last = pid;
+    }
+    ASSERT_NE(last, 0) << "no colour-only swaybg";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(first); }, 5000));
+    EXPECT_TRUE(Alive(last));
+    // A later run ends the one this run left showing, and nothing else.
+    AddSwaybg(bin);
+    SwaybgBackend later(home.root() + "state");
+    ASSERT_TRUE(later.apply({"/pics/c.bmp", WallpaperPlacement::Center, kColor}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(last); }, 5000));
+    for (const auto& [pid, args] : SwaybgRuns(bin))
+        kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
 TEST(ProcessRunnerTest, ReportsOutputExitCodeMissingToolAndTimeout) {
@@ -368,7 +484,11 @@ TEST(BackendFactoryTest, ChoosesTheDesktopFromTheEnvironment) {
         {{{"DESKTOP_SESSION", "plasmawayland"}}, DesktopKind::Plasma},
         {{{"WAYLAND_DISPLAY", "wayland-1"}, {"SWAYSOCK", "/run/sway.sock"}}, DesktopKind::Sway},
         {{{"SWAYSOCK", "/run/sway.sock"}}, DesktopKind::X11Root},
-        {{{"WAYLAND_DISPLAY", "wayland-0"}}, DesktopKind::X11Root},
+        // A compositor of no name we know: its screen is out of the X root's reach.
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, DesktopKind::OtherWayland},
+        {{{"XDG_SESSION_TYPE", "wayland"}, {"XDG_CURRENT_DESKTOP", "river"}},
+         DesktopKind::OtherWayland},
+        {{{"XDG_CURRENT_DESKTOP", "KDE"}, {"WAYLAND_DISPLAY", "wayland-0"}}, DesktopKind::Plasma},
         {{{"XDG_CURRENT_DESKTOP", "i3"}, {"DISPLAY", ":0"}}, DesktopKind::X11Root},
     };
     for (const Row& row : rows) {
@@ -396,13 +516,7 @@ class DesktopServiceTest : public testing::Test {
   protected:
     void SetUp() override {
         model() = Model{};
-        m_registry = std::make_unique<RegistryFile>(m_tools.root() + "registry.ini");
-        m_host = std::make_unique<ScopedHost>(Host{.screen = &m_screen,
-                                                   .desktop = &m_service,
-                                                   .registry = m_registry.get(),
-                                                   .cursor = &m_cursor,
-                                                   .picOffScr = &m_offScr,
-                                                   .picWallOffScr = &m_wallOffScr});
+        m_pipeline.screen.size = {64, 48};
     }
     void TearDown() override { model() = Model{}; }
 
@@ -426,13 +540,10 @@ class DesktopServiceTest : public testing::Test {
     std::string pictureOption() { return lastSet("picture-options"); }
 
     ToolStandIns m_tools;
-    test::FixedScreen m_screen{64, 48};
-    test::RecordingCursor m_cursor;
-    ImageSurface m_offScr{Rgb{255, 255, 255}, true};
-    ImageSurface m_wallOffScr{Rgb{0, 128, 128}, false};
     LinuxDesktopService m_service{BackendFactory::make(DesktopKind::Gnome)};
-    std::unique_ptr<RegistryFile> m_registry;
-    std::unique_ptr<ScopedHost> m_host;
+    RegistryFile m_registry{m_tools.root() + "registry.ini"};
+    test::WallpaperPipeline<> m_pipeline{
+        {.desktop = &m_service, .registry = &m_registry}, Rgb{255, 255, 255}, Rgb{0, 128, 128}};
 };
 
 // The copies in the data folder, by name.
@@ -447,11 +558,10 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
     const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
 
     ApplyWallpaper(pic, 1, 0, 0);
-    EXPECT_EQ(pictureOption(), "'wallpaper'");
     const std::string first = shownFile();
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first, pic);
-    EXPECT_EQ(test::ReadBytes(first), test::ReadBytes(pic));
+    EXPECT_EQ(QImage(QString::fromStdString(first)).pixelColor(63, 47), QColor(Qt::red));
     const fs::path folder = fs::path(first).parent_path();
     EXPECT_EQ(folder, fs::path(DataFolder()).parent_path());
 
@@ -469,7 +579,6 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
         ApplyWallpaper(pic, 0, 0, 0);
         EXPECT_TRUE(given.insert(shownFile()).second) << "name given twice: " << shownFile();
     }
-    EXPECT_EQ(pictureOption(), "'centered'");
     EXPECT_EQ(Copies(folder).size(), 2u);
     EXPECT_TRUE(fs::exists(shownFile()));
 }
@@ -504,7 +613,9 @@ TEST_F(DesktopServiceTest, AfterClearedFolderOrRestartTheNameStillDiffers) {
                                      fs::path(shownFile()).filename().string()}));
 }
 
-TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedCentred) {
+// A picture the program stretched reaches the desktop as stretched: centred, it would
+// be cropped or framed on a monitor of another size than the screen it was made for.
+TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedStretched) {
     model().app.TempDelete = 1;
     QImage jpeg(40, 30, QImage::Format_RGB32);
     jpeg.fill(Qt::blue);
@@ -512,15 +623,46 @@ TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedCentre
     ASSERT_TRUE(jpeg.save(QString::fromStdString(pic), "JPEG"));
 
     ApplyWallpaper(pic, 1, 1, 0);
-    EXPECT_EQ(pictureOption(), "'centered'");
+    EXPECT_EQ(pictureOption(), "'stretched'");
     EXPECT_FALSE(fs::exists(TempBitmapPath()));
     const QImage shown(QString::fromStdString(shownFile()));
     EXPECT_EQ(shown.size(), QSize(64, 48));
 }
 
+// GNOME tiles from the middle of the screen and leaves black around a centred
+// picture: it is handed the screen as Zebrine lays it out.
+TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOverTheColour) {
+    m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
+    QImage picture(10, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixelColor(0, 0, Qt::red);
+    const std::string pic = m_tools.root() + "corner.bmp";
+    ASSERT_TRUE(picture.save(QString::fromStdString(pic), "BMP"));
+    const QColor desktop(1, 2, 3);
+    const struct {
+        const char* name;
+        uint8_t pos;
+        std::vector<std::pair<QPoint, QColor>> expected;
+    } cases[] = {
+        {"tiled", 1, {{{0, 0}, Qt::red}, {{60, 40}, Qt::red}, {{63, 47}, Qt::blue}}},
+        {"centred",
+         0,
+         {{{27, 20}, Qt::red}, {{36, 27}, Qt::blue}, {{26, 20}, desktop}, {{0, 0}, desktop}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyWallpaper(pic, c.pos, 0, 0);
+        EXPECT_EQ(pictureOption(), "'stretched'");
+        const QImage shown(QString::fromStdString(shownFile()));
+        ASSERT_EQ(shown.size(), QSize(64, 48));
+        for (const auto& [at, colour] : c.expected)
+            EXPECT_EQ(shown.pixelColor(at), colour) << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
     model().wall.WMode = 2;
-    m_registry->setValue("Control Panel\\Colors", "Background", "1 2 3");
+    m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
     ApplyWallpaper("", 1, 0, 0);
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "picture-options", "'none'"}));
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "primary-color", "'#010203'"}));

@@ -124,8 +124,45 @@ TEST_F(ImageSurfaceTest, FitHintDecodesAJpegAtTheSmallestCoveringScale) {
 
     // Other formats are decoded whole whatever the hint says.
     ImageSurface surface(Window, true);
-    ASSERT_TRUE(surface.loadPicture(save(Halves(640, 480), "big.png", "PNG"), 64, 48));
+    ASSERT_TRUE(surface.loadPicture(save(Halves(640, 480), "big.bmp", "BMP"), 64, 48));
     EXPECT_EQ(surface.width(), 640);
+
+    // A PNG shrinks by the largest whole factor that still covers the hint,
+    // averaging each block; an interlaced one is decoded whole.
+    for (const Case& c : {Case{64, 48, 64, 48}, Case{200, 100, 214, 160}, Case{330, 10, 640, 480},
+                          Case{0, 0, 640, 480}}) {
+        SCOPED_TRACE("png " + std::to_string(c.fitW) + "x" + std::to_string(c.fitH));
+        ImageSurface png(Window, true);
+        ASSERT_TRUE(png.loadPicture(save(Halves(640, 480), "big.png", "PNG"), c.fitW, c.fitH));
+        EXPECT_EQ(png.width(), c.w);
+        EXPECT_EQ(png.height(), c.h);
+        EXPECT_EQ(png.image().pixel(1, c.h / 2), qRgb(255, 0, 0));
+        EXPECT_EQ(png.image().pixel(c.w - 2, c.h / 2), qRgb(0, 0, 255));
+    }
+    ImageSurface adam7(Window, true);
+    ASSERT_TRUE(adam7.loadPicture(DataFile("png/adam7-100x70.png"), 40, 30));
+    EXPECT_EQ(adam7.width(), 100);
+
+    // Each pixel is the rounded mean of its block, the blocks at the edges cut short.
+    const QImage plasma(QString::fromStdString(DataFile("png/rgb8-100x70.png")));
+    ImageSurface shrunk(Window, true);
+    ASSERT_TRUE(shrunk.loadPicture(DataFile("png/rgb8-100x70.png"), 30, 20));
+    ASSERT_EQ(QSize(shrunk.width(), shrunk.height()), QSize(34, 24));
+    const QImage shown = shrunk.image();
+    for (int oy = 0; oy < 24; ++oy) {
+        for (int ox = 0; ox < 34; ++ox) {
+            int sum[3] = {}, n = 0;
+            for (int y = 3 * oy; y < std::min(3 * oy + 3, 70); ++y) {
+                for (int x = 3 * ox; x < std::min(3 * ox + 3, 100); ++x, ++n) {
+                    const QRgb p = plasma.pixel(x, y);
+                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p);
+                }
+            }
+            ASSERT_EQ(shown.pixel(ox, oy),
+                      qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n))
+                << ox << "," << oy;
+        }
+    }
 }
 
 TEST_F(ImageSurfaceTest, BlitsClipToBothSurfacesAndMayOverlapThemselves) {

@@ -61,7 +61,7 @@ TEST(JpegDecoder, DecodesLikeTheToolkitStraightInto32BitRows) {
         SCOPED_TRACE(c.path + " fit " + std::to_string(c.fitWidth));
         QImage decoded;
         ASSERT_EQ(JpegDecoder::decode(c.path, c.fitWidth, c.fitHeight, AnySize, decoded),
-                  JpegDecoder::Result::Decoded);
+                  PictureResult::Decoded);
         EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
         EXPECT_EQ(decoded.size(), c.expected);
         if (c.fitWidth == 0) {
@@ -93,14 +93,14 @@ TEST(JpegDecoder, LeavesOtherFilesAndRefusesBrokenOnes) {
     WriteBytes(cut, whole.substr(0, whole.size() * 2 / 3));
 
     QImage out;
-    EXPECT_EQ(JpegDecoder::decode(cut, 0, 0, AnySize, out), JpegDecoder::Result::Broken);
-    EXPECT_EQ(JpegDecoder::decode(png, 0, 0, AnySize, out), JpegDecoder::Result::NotMine);
+    EXPECT_EQ(JpegDecoder::decode(cut, 0, 0, AnySize, out), PictureResult::Broken);
+    EXPECT_EQ(JpegDecoder::decode(png, 0, 0, AnySize, out), PictureResult::NotMine);
     EXPECT_EQ(JpegDecoder::decode(home.root() + "missing.jpg", 0, 0, AnySize, out),
-              JpegDecoder::Result::NotMine);
-    EXPECT_EQ(JpegDecoder::decode(garbage, 0, 0, AnySize, out), JpegDecoder::Result::Broken);
+              PictureResult::NotMine);
+    EXPECT_EQ(JpegDecoder::decode(garbage, 0, 0, AnySize, out), PictureResult::Broken);
     // The size check runs on the header, before any pixel memory is taken.
     const auto tiny = [](int w, int h) { return w * h <= 100; };
-    EXPECT_EQ(JpegDecoder::decode(big, 0, 0, tiny, out), JpegDecoder::Result::Broken);
+    EXPECT_EQ(JpegDecoder::decode(big, 0, 0, tiny, out), PictureResult::Broken);
     EXPECT_TRUE(out.isNull());
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/Model.h"
 #include "fakes/Fakes.h"
+#include "fakes/WallpaperPipeline.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
-#include "platform/picture/ImageSurface.h"
 
 #include <QImage>
 #include <QPainter>
@@ -55,12 +55,7 @@ bool Near(QRgb a, QRgb b) {
 class WallpaperApplierTest : public ::testing::Test {
   protected:
     WallpaperApplierTest() {
-        scoped = std::make_unique<ScopedHost>(Host{.screen = &screen,
-                                                   .desktop = &desktop,
-                                                   .registry = &registry,
-                                                   .cursor = &cursor,
-                                                   .picOffScr = &offScr,
-                                                   .picWallOffScr = &wallOffScr});
+        pipeline.screen.size = {64, 48};
         model().wall.WMode = 0;
         model().app.TempDelete = 0;
         registry.setValue(DesktopKey, "TileWallpaper", "untouched");
@@ -74,20 +69,16 @@ class WallpaperApplierTest : public ::testing::Test {
     }
     bool tempExists() const { return std::filesystem::exists(TempBitmapPath()); }
     void expectCursorRestored() const {
-        ASSERT_FALSE(cursor.transitions.empty());
-        EXPECT_TRUE(cursor.transitions.front());
-        EXPECT_FALSE(cursor.busy);
+        ASSERT_FALSE(pipeline.cursor.transitions.empty());
+        EXPECT_TRUE(pipeline.cursor.transitions.front());
+        EXPECT_FALSE(pipeline.cursor.busy);
     }
     std::string tile() { return registry.value(DesktopKey, "TileWallpaper"); }
 
     TempHome home;
     RegistryFile registry;
     PictureDesktop desktop{&registry};
-    RecordingCursor cursor;
-    FixedScreen screen{64, 48};
-    ImageSurface offScr{Window, true};
-    ImageSurface wallOffScr{Desktop, false};
-    std::unique_ptr<ScopedHost> scoped;
+    WallpaperPipeline<> pipeline{{.desktop = &desktop, .registry = &registry}, Window, Desktop};
 };
 
 TEST_F(WallpaperApplierTest, PlainBitmapGoesToTheDesktopDirectly) {
@@ -161,7 +152,7 @@ TEST_F(WallpaperApplierTest, APictureLargerThanTheScreenGivesTheSameBitmap) {
     std::string bytes[2];
     for (int i = 0; i < 2; ++i) {
         // Larger than the picture the second time, so it is decoded whole.
-        screen.size = i == 0 ? PixelSize{64, 48} : PixelSize{128, 96};
+        pipeline.screen.size = i == 0 ? PixelSize{64, 48} : PixelSize{128, 96};
         ApplyWallpaper(jpeg, 0, 0, 0);
         bytes[i] = ReadBytes(TempBitmapPath());
     }

@@ -685,20 +685,28 @@ TEST_F(MainPanelsTest, TrayMenuExitAsksFirst) {
 namespace zeb {
 namespace {
 
-TEST_F(MainPanelsTest, StartStateWithoutATrayKeepsTheWindowOnTheTaskbar) {
-    const struct {
-        uint8_t style;
-        bool minimised;
-    } cases[] = {{0, false}, {1, true}, {7, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.style));
-        model().app.StartWndStyle = c.style;
+TEST_F(MainPanelsTest, WithoutATrayEveryStartStateShowsTheWindow) {
+    for (const uint8_t style : {0, 1, 7}) {
+        SCOPED_TRACE(int(style));
+        model().app.StartWndStyle = style;
         frmMain w;
         w.ShowStartWindow();
         QApplication::processEvents();
-        // This host has no tray, so a window minimised at start must stay reachable.
+        // This host has no tray: a window hidden or minimised at start could be lost.
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.isMinimized(), c.minimised);
+        EXPECT_FALSE(w.isMinimized());
+    }
+}
+
+TEST_F(MainPanelsTest, AMaximiseRequestLeavesTheWindowItsDesignedSize) {
+    frmMain w;
+    w.show();
+    const QSize designed = w.size();
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        w.setWindowState(state);
+        QApplication::processEvents();
+        EXPECT_EQ(w.windowState(), Qt::WindowNoState);
+        EXPECT_EQ(w.size(), designed);
     }
 }
 

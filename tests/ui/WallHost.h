@@ -2,9 +2,9 @@
 
 #include "core/Model.h"
 #include "fakes/AppHost.h"
+#include "fakes/WallpaperPipeline.h"
 #include "platform/RegistryFile.h"
 #include "platform/SystemColors.h"
-#include "platform/picture/ImageSurface.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,7 +20,7 @@ namespace zeb::test {
 class WallHost : public AppHost {
   public:
     // The run-time state starts afresh too: no slot selected from a test before.
-    WallHost() : m_scope(services()) { Reset(); }
+    WallHost() { Reset(); }
     ~WallHost() { Reset(); }
 
     // A picture file of one colour, optionally with a marker pixel at its top-left.
@@ -53,8 +53,9 @@ class WallHost : public AppHost {
     RegistryFile registry;
     RecordingDesktop desktop{&registry};
     ScriptedDialogs dialogs;
-    ImageSurface offScr{WindowColor(), true};
-    ImageSurface wallOffScr{DesktopColor(), false};
+    WallpaperPipeline<> pipeline{services(), WindowColor(), DesktopColor()};
+    ImageSurface& offScr = pipeline.offScr;
+    ImageSurface& wallOffScr = pipeline.wallOffScr;
 
   private:
     static void Reset() {
@@ -63,14 +64,11 @@ class WallHost : public AppHost {
     }
     Host services() {
         Host h = host();
-        h.picOffScr = &offScr;
-        h.picWallOffScr = &wallOffScr;
         h.desktop = &desktop;
         h.registry = &registry;
         h.dialogs = &dialogs;
         return h;
     }
-    ScopedHost m_scope;
 };
 
 } // namespace zeb::test

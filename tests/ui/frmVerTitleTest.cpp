@@ -134,8 +134,13 @@ TEST_F(frmTitleTest, TimerOpensTheMainWindowAfterTwoSeconds) {
     int shown = 0;
     frmTitle title([&] { ++shown; });
     title.show();
-    QTest::qWait(1500);
+    // The designed two seconds, counted once from the showing...
+    EXPECT_TRUE(title.Timer1->isActive());
+    EXPECT_EQ(title.Timer1->interval(), 2000);
+    EXPECT_TRUE(title.Timer1->isSingleShot());
     EXPECT_EQ(shown, 0);
+    // ...then the timer itself is run at once rather than waited for.
+    title.Timer1->start(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 5000));
     EXPECT_FALSE(title.isVisible());
     QTest::mouseClick(&title, Qt::LeftButton);

@@ -1,11 +1,11 @@
 #include "core/Model.h"
 #include "engine/WallpaperApplier.h"
 #include "fakes/Fakes.h"
+#include "fakes/WallpaperPipeline.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/X11RootBackend.h"
-#include "platform/picture/ImageSurface.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -280,16 +280,9 @@ class PictureFaultTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(m_display) << "needs the test X server";
         model() = Model{};
-        m_registry = std::make_unique<RemovingRegistry>(m_home.root() + "registry.ini");
-        m_registry->setValue("Control Panel\\Colors", "Background", "10 20 30");
-        m_screen.size = {DisplayWidth(m_display.get(), 0), DisplayHeight(m_display.get(), 0)};
-        m_host = std::make_unique<ScopedHost>(Host{.messageBox = &m_messages,
-                                                   .screen = &m_screen,
-                                                   .desktop = &m_service,
-                                                   .registry = m_registry.get(),
-                                                   .cursor = &m_cursor,
-                                                   .picOffScr = &m_offScr,
-                                                   .picWallOffScr = &m_wallOffScr});
+        m_registry.setValue("Control Panel\\Colors", "Background", "10 20 30");
+        m_pipeline.screen.size = {DisplayWidth(m_display.get(), 0),
+                                  DisplayHeight(m_display.get(), 0)};
         QImage stripes(8, 8, QImage::Format_RGB32);
         stripes.fill(QColor(0, 200, 0));
         QPainter(&stripes).fillRect(0, 0, 4, 8, QColor(200, 200, 0));
@@ -311,7 +304,7 @@ class PictureFaultTest : public testing::Test {
     }
 
     uint32_t pixel(int x, int y) const { return test::RootPixel(m_display.get(), x, y); }
-    std::string tile() { return m_registry->value(DesktopKey, "TileWallpaper"); }
+    std::string tile() { return m_registry.value(DesktopKey, "TileWallpaper"); }
     unsigned long rootPixmap() const {
         Display* d = m_display.get();
         Atom type = 0;
@@ -336,21 +329,21 @@ class PictureFaultTest : public testing::Test {
             setKnownState();
             const std::string path = row.make(m_folder);
             if (row.removeBeforeLoad)
-                m_wallOffScr.removeOnClear = path;
+                m_pipeline.wallOffScr.removeOnClear = path;
             if (row.removeBeforeDesktopReads)
-                m_registry->removeOnWrite = path;
-            m_cursor.transitions.clear();
+                m_registry.removeOnWrite = path;
+            m_pipeline.cursor.transitions.clear();
             {
                 Watchdog watchdog(row.name + ", " + v.name);
                 ApplyWallpaper(path, v.position, v.stretch, v.tempCopy);
             }
-            m_wallOffScr.removeOnClear.clear();
-            m_registry->removeOnWrite.clear();
+            m_pipeline.wallOffScr.removeOnClear.clear();
+            m_registry.removeOnWrite.clear();
 
             EXPECT_TRUE(m_messages.shown.empty());
-            ASSERT_FALSE(m_cursor.transitions.empty());
-            EXPECT_FALSE(m_cursor.busy);
-            const int W = m_screen.size.width, H = m_screen.size.height;
+            ASSERT_FALSE(m_pipeline.cursor.transitions.empty());
+            EXPECT_FALSE(m_pipeline.cursor.busy);
+            const int W = m_pipeline.screen.size.width, H = m_pipeline.screen.size.height;
             if (row.outcome == Outcome::Unchanged) {
                 EXPECT_EQ(rootPixmap(), m_before);
                 EXPECT_EQ(pixel(0, 0), 0xc8c800u);
@@ -373,14 +366,13 @@ class PictureFaultTest : public testing::Test {
 
     test::TempHome m_home;
     test::DisplayPtr m_display{XOpenDisplay(nullptr)};
-    test::FixedScreen m_screen;
-    test::RecordingCursor m_cursor;
     test::ScriptedMessageBox m_messages;
-    ImageSurface m_offScr{Rgb{255, 255, 255}, true};
-    RemovingSurface m_wallOffScr{Rgb{10, 20, 30}, false};
     LinuxDesktopService m_service{std::make_unique<X11RootBackend>()};
-    std::unique_ptr<RemovingRegistry> m_registry;
-    std::unique_ptr<ScopedHost> m_host;
+    RemovingRegistry m_registry{m_home.root() + "registry.ini"};
+    test::WallpaperPipeline<RemovingSurface> m_pipeline{
+        {.messageBox = &m_messages, .desktop = &m_service, .registry = &m_registry},
+        Rgb{255, 255, 255},
+        Rgb{10, 20, 30}};
     std::string m_known;
     std::string m_folder;
     unsigned long m_before = 0;

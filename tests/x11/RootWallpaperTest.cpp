@@ -2,11 +2,11 @@
 #include "engine/WallpaperApplier.h"
 #include "fakes/ChildProcess.h"
 #include "fakes/Fakes.h"
+#include "fakes/WallpaperPipeline.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/X11RootBackend.h"
-#include "platform/picture/ImageSurface.h"
 #include "platform/picture/JpegDecoder.h"
 
 #include <QImage>
@@ -96,15 +96,8 @@ class RootWallpaperTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(m_screen.get()) << "needs the test X server";
         model() = Model{};
-        m_registry = std::make_unique<RegistryFile>(m_home.root() + "registry.ini");
-        m_registry->setValue("Control Panel\\Colors", "Background", "10 20 30");
-        m_fixedScreen.size = {m_screen.width(), m_screen.height()};
-        m_host = std::make_unique<ScopedHost>(Host{.screen = &m_fixedScreen,
-                                                   .desktop = &m_service,
-                                                   .registry = m_registry.get(),
-                                                   .cursor = &m_cursor,
-                                                   .picOffScr = &m_offScr,
-                                                   .picWallOffScr = &m_wallOffScr});
+        m_registry.setValue("Control Panel\\Colors", "Background", "10 20 30");
+        m_pipeline.screen.size = {m_screen.width(), m_screen.height()};
     }
     void TearDown() override { model() = Model{}; }
 
@@ -120,13 +113,10 @@ class RootWallpaperTest : public testing::Test {
 
     test::TempHome m_home;
     Screen m_screen;
-    test::FixedScreen m_fixedScreen;
-    test::RecordingCursor m_cursor;
-    ImageSurface m_offScr{Rgb{255, 255, 255}, true};
-    ImageSurface m_wallOffScr{Rgb{10, 20, 30}, false};
     LinuxDesktopService m_service{std::make_unique<X11RootBackend>()};
-    std::unique_ptr<RegistryFile> m_registry;
-    std::unique_ptr<ScopedHost> m_host;
+    RegistryFile m_registry{m_home.root() + "registry.ini"};
+    test::WallpaperPipeline<> m_pipeline{
+        {.desktop = &m_service, .registry = &m_registry}, Rgb{255, 255, 255}, Rgb{10, 20, 30}};
 };
 
 // Points well away from the tray host in the top-right corner.
@@ -192,7 +182,7 @@ TEST_F(RootWallpaperTest, APictureLargerThanTheScreenShowsItsOwnPixels) {
     QImage decoded;
     ASSERT_EQ(JpegDecoder::decode(
                   jpeg, 0, 0, [](int, int) { return true; }, decoded),
-              JpegDecoder::Result::Decoded);
+              PictureResult::Decoded);
     const auto at = [&](int x, int y) { return decoded.pixel(x, y) & 0xffffff; };
 
     ApplyWallpaper(jpeg, 1, 0, 0);

@@ -6,6 +6,7 @@
 #include "platform/desktop/MateBackend.h"
 #include "platform/desktop/PlasmaBackend.h"
 #include "platform/desktop/SwayBackend.h"
+#include "platform/desktop/SwaybgBackend.h"
 #include "platform/desktop/X11RootBackend.h"
 #include "platform/desktop/XfceBackend.h"
 
@@ -80,8 +81,8 @@ DesktopKind BackendFactory::detect(const Environment& env) {
         return *kind;
     const bool wayland =
         !env("WAYLAND_DISPLAY").empty() || Lower(env("XDG_SESSION_TYPE")) == "wayland";
-    if (wayland && !env("SWAYSOCK").empty())
-        return DesktopKind::Sway;
+    if (wayland)
+        return env("SWAYSOCK").empty() ? DesktopKind::OtherWayland : DesktopKind::Sway;
     return DesktopKind::X11Root;
 }
 
@@ -110,6 +111,8 @@ std::unique_ptr<DesktopBackend> BackendFactory::make(DesktopKind kind) {
         return std::make_unique<LxBackend>("pcmanfm-qt");
     case DesktopKind::Sway:
         return std::make_unique<SwayBackend>();
+    case DesktopKind::OtherWayland:
+        return std::make_unique<SwaybgBackend>();
     case DesktopKind::X11Root:
         break;
     }

@@ -7,7 +7,9 @@
 namespace zeb {
 
 // ColorOnly: no picture, the desktop colour alone (not "None", which X11 defines).
-enum class WallpaperPlacement { Tile, Center, ColorOnly };
+// Stretch: a picture the program composed at the screen's size to fill it; a desktop
+// stretches it to each monitor, so one of another size is filled too, not cropped.
+enum class WallpaperPlacement { Tile, Center, Stretch, ColorOnly };
 
 // One wallpaper change. Everything a backend needs travels with the call, so a
 // backend that lives for days never carries an old placement into a new change.
@@ -18,6 +20,13 @@ struct WallpaperRequest {
 };
 
 // One desktop's way of being told about a new wallpaper.
+//
+// The file of a request was usually written a moment ago by this very process
+// (platform/picture/BitmapWriter.h), which also keeps its pixels in the
+// process-wide SavedBitmap record. A backend that needs the pixels takes them
+// from there (SavedBitmap::take, takeRegion) rather than reading the file back;
+// the record hands them out only while the file is unchanged, and only once.
+// The desktop service drops the record after every change.
 class DesktopBackend {
   public:
     virtual ~DesktopBackend() = default;

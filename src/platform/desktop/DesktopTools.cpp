@@ -82,6 +82,8 @@ const char* GnomePictureOption(WallpaperPlacement placement) {
         return "wallpaper";
     case WallpaperPlacement::Center:
         return "centered";
+    case WallpaperPlacement::Stretch:
+        return "stretched";
     case WallpaperPlacement::ColorOnly:
         break;
     }

@@ -1,11 +1,57 @@
 #include "platform/desktop/GnomeBackend.h"
 
+#include "platform/Services.h"
 #include "platform/desktop/DesktopTools.h"
+#include "platform/picture/SavedBitmap.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
 
 namespace zeb {
 
 namespace {
 const char* const kSchema = "org.gnome.desktop.background";
+
+// GNOME Shell lays its tiles out from the middle of the screen (and was seen to
+// scale a small tile up to the whole screen) and leaves black, not the desktop
+// colour, around a centred picture. So the screen is composed here, tiled from
+// the top-left or centred over the desktop colour, and written over this
+// change's own copy, which GNOME has not been shown yet.
+bool ComposeScreen(const WallpaperRequest& request) {
+    const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
+    const QString file = QString::fromStdString(request.file);
+    const QImage picture(file);
+    if (screen.width <= 0 || screen.height <= 0 || picture.isNull())
+        return false;
+    const QSize size(screen.width, screen.height);
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(QColor(request.color.r, request.color.g, request.color.b));
+    {
+        QPainter p(&whole);
+        if (request.placement == WallpaperPlacement::Tile) {
+            for (int y = 0; y < size.height(); y += picture.height())
+                for (int x = 0; x < size.width(); x += picture.width())
+                    p.drawImage(x, y, picture);
+        } else {
+            const QRect shown = SavedBitmap::centredRegion(size, picture.size());
+            const QPoint at(std::max(0, (size.width() - picture.width()) / 2),
+                            std::max(0, (size.height() - picture.height()) / 2));
+            p.drawImage(at, picture, shown);
+        }
+    }
+    // Renamed into place whole, so a failed write leaves the picture as it was.
+    const QString partial = file + QStringLiteral(".part");
+    if (!whole.save(partial, "BMP") ||
+        std::rename(partial.toLocal8Bit().constData(), file.toLocal8Bit().constData()) != 0) {
+        std::remove(partial.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string GnomeBackend::name() const {
@@ -13,13 +59,16 @@ std::string GnomeBackend::name() const {
 }
 
 bool GnomeBackend::apply(const WallpaperRequest& request) {
+    const bool picture = request.placement != WallpaperPlacement::ColorOnly;
+    // A picture composed at the screen's size is shown as it is.
+    const std::string option =
+        picture && ComposeScreen(request) ? "stretched" : GnomePictureOption(request.placement);
     std::vector<std::vector<std::string>> commands = {
         GsettingsSet(kSchema, "color-shading-type", "'solid'"),
         GsettingsSet(kSchema, "primary-color", GVariantString(HexColor(request.color))),
-        GsettingsSet(kSchema, "picture-options",
-                     GVariantString(GnomePictureOption(request.placement))),
+        GsettingsSet(kSchema, "picture-options", GVariantString(option)),
     };
-    if (request.placement != WallpaperPlacement::ColorOnly) {
+    if (picture) {
         // The dark-style key wins whenever the user prefers dark; set both.
         std::string uri = GVariantString(FileUri(request.file));
         commands.push_back(GsettingsSet(kSchema, "picture-uri", uri));

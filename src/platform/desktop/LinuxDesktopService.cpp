@@ -5,6 +5,8 @@
 #include "platform/desktop/BackendFactory.h"
 #include "platform/picture/SavedBitmap.h"
 
+#include <QImageReader>
+#include <QString>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +47,17 @@ std::string FreshCopyName() {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mix()));
     return kCopyPrefix + text + kCopySuffix;
+}
+
+// The applier stretches a picture by composing it at the screen's size; it leaves
+// no other mark. Handed over as centred, that picture would be cropped or framed
+// on a monitor of another size, so the desktop is asked to stretch it instead.
+bool ComposedToFillTheScreen(const std::string& path) {
+    if (path != TempBitmapPath() || !host().screen)
+        return false;
+    const PixelSize screen = host().screen->screenSize();
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    return size.isValid() && size == QSize(screen.width, screen.height);
 }
 
 } // namespace
@@ -118,7 +131,9 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
         return false;
     const std::string tile =
         host().registry ? host().registry->value(kDesktopKey, kTileWallpaperValue) : "";
-    request.placement = tile == "1" ? WallpaperPlacement::Tile : WallpaperPlacement::Center;
+    request.placement = tile == "1"                     ? WallpaperPlacement::Tile
+                        : ComposedToFillTheScreen(path) ? WallpaperPlacement::Stretch
+                                                        : WallpaperPlacement::Center;
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
     const bool applied = !request.file.empty() && m_backend->apply(request);
     // A desktop that could not be told still shows the copy before.

@@ -12,6 +12,8 @@ const char* Mode(WallpaperPlacement placement) {
         return "tile";
     case WallpaperPlacement::Center:
         return "center";
+    case WallpaperPlacement::Stretch:
+        return "stretch";
     case WallpaperPlacement::ColorOnly:
         break;
     }

@@ -9,7 +9,14 @@ const char* const kSchema = "org.mate.background";
 // MATE's picture-options has no "none" (wallpaper, centered, scaled, stretched, zoom,
 // spanned); an empty picture-filename is how it shows the colour alone.
 const char* PictureOption(WallpaperPlacement placement) {
-    return placement == WallpaperPlacement::Tile ? "wallpaper" : "centered";
+    switch (placement) {
+    case WallpaperPlacement::Tile:
+        return "wallpaper";
+    case WallpaperPlacement::Stretch:
+        return "stretched";
+    default:
+        return "centered";
+    }
 }
 } // namespace
 

@@ -8,7 +8,14 @@ namespace {
 // FillMode of org.kde.image: 0 stretched, 1 fit, 2 crop, 3 tiled, 4 tiled vertically,
 // 5 tiled horizontally, 6 centred.
 const char* FillMode(WallpaperPlacement placement) {
-    return placement == WallpaperPlacement::Tile ? "3" : "6";
+    switch (placement) {
+    case WallpaperPlacement::Tile:
+        return "3";
+    case WallpaperPlacement::Stretch:
+        return "0";
+    default:
+        return "6";
+    }
 }
 
 std::string Script(const WallpaperRequest& request) {

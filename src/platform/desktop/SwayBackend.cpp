@@ -7,7 +7,14 @@ namespace zeb {
 namespace {
 // sway's bg modes: stretch, fill, fit, center, tile, solid_color.
 const char* Mode(WallpaperPlacement placement) {
-    return placement == WallpaperPlacement::Tile ? "tile" : "center";
+    switch (placement) {
+    case WallpaperPlacement::Tile:
+        return "tile";
+    case WallpaperPlacement::Stretch:
+        return "stretch";
+    default:
+        return "center";
+    }
 }
 
 // sway joins swaymsg's arguments into one command line and parses it again, then

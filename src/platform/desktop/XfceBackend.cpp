@@ -21,6 +21,8 @@ const char* ImageStyle(WallpaperPlacement placement) {
         return "2";
     case WallpaperPlacement::Center:
         return "1";
+    case WallpaperPlacement::Stretch:
+        return "3";
     case WallpaperPlacement::ColorOnly:
         break;
     }
@@ -28,6 +30,11 @@ const char* ImageStyle(WallpaperPlacement placement) {
 }
 // color-style 0 is a solid colour, taken from rgba1.
 const char* const kSolidColor = "0";
+// xfdesktop names a monitor's backdrop after the monitor, so a monitor it meets
+// for the first time (plugged in after the change) has none of ours. It then takes
+// the picture and style its older versions kept per monitor number, under
+// ".../monitorN/image-path"; those are set for this many monitor numbers.
+const int kLaterMonitors = 8;
 
 // Formats a colour channel as xfconf reads doubles: always with '.', whatever
 // locale the program runs in.
@@ -79,6 +86,14 @@ bool XfceBackend::apply(const WallpaperRequest& request) {
         if (request.placement != WallpaperPlacement::ColorOnly)
             commands.push_back(set(b + kLastImage, "string", request.file));
         commands.push_back(set(b + "/image-style", "int", ImageStyle(request.placement)));
+    }
+    const bool picture = request.placement != WallpaperPlacement::ColorOnly;
+    for (int i = 0; i < kLaterMonitors; ++i) {
+        const std::string monitor = "/backdrop/screen0/monitor" + std::to_string(i);
+        if (picture)
+            commands.push_back(set(monitor + "/image-path", "string", request.file));
+        commands.push_back(set(monitor + "/image-show", "bool", picture ? "true" : "false"));
+        commands.push_back(set(monitor + "/image-style", "int", ImageStyle(request.placement)));
     }
     return RunAll(commands);
 }

@@ -1,5 +1,6 @@
 #include "platform/picture/BitmapReader.h"
 
+#include "platform/LittleEndian.h"
 #include "platform/picture/PixelMemory.h"
 #include "platform/picture/SavedBitmap.h"
 
@@ -44,13 +45,6 @@ class MappedFile {
     size_t m_size = 0;
 };
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t U32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 // A channel mask of a bitfield bitmap, turned into shift and width so any
 // 1..8+ bit channel widens to 8 bits.
 struct Channel {
@@ -76,8 +70,6 @@ struct Channel {
     }
 };
 
-constexpr int64_t kMaxPixels = int64_t(1) << 28; // 16384 x 16384
-
 } // namespace
 
 void DecodedPicture::Release::operator()(uint32_t* p) const {
@@ -91,64 +83,64 @@ uint32_t* DecodedPicture::allocate(int w, int h) {
     return pixels.get();
 }
 
-BitmapReader::Result BitmapReader::readBitmap(const std::string& path, PixelSink& out) {
+PictureResult BitmapReader::readBitmap(const std::string& path, PixelSink& out) {
     // Non-blocking: a named pipe must not hold the reader up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const Result result = readBitmap(fd, out);
+    const PictureResult result = readBitmap(fd, out);
     if (fd >= 0)
         ::close(fd);
     return result;
 }
 
-BitmapReader::Result BitmapReader::readBitmap(int fd, PixelSink& out) {
+PictureResult BitmapReader::readBitmap(int fd, PixelSink& out) {
     MappedFile file(fd);
     const uint8_t* d = file.data();
     const size_t size = file.size();
     if (!d || size < 2 || d[0] != 'B' || d[1] != 'M')
-        return Result::NotMine;
+        return PictureResult::NotMine;
     if (size < 26)
-        return Result::Broken;
-    const uint32_t offBits = U32(d + 10);
-    const uint32_t headerSize = U32(d + 14);
+        return PictureResult::Broken;
+    const uint32_t offBits = ReadLe32(d + 10);
+    const uint32_t headerSize = ReadLe32(d + 14);
     if (headerSize < 12 || size < 14 + static_cast<uint64_t>(headerSize))
-        return Result::Broken;
+        return PictureResult::Broken;
 
     int64_t width = 0, height = 0;
     int bpp = 0;
     uint32_t compression = 0, colorsUsed = 0;
     int paletteEntry = 4;
     if (headerSize == 12) {
-        width = U16(d + 18);
-        height = static_cast<int16_t>(U16(d + 20));
-        bpp = U16(d + 24);
+        width = ReadLe16(d + 18);
+        height = static_cast<int16_t>(ReadLe16(d + 20));
+        bpp = ReadLe16(d + 24);
         paletteEntry = 3;
     } else {
         if (headerSize < 40)
-            return Result::Broken;
-        width = static_cast<int32_t>(U32(d + 18));
-        height = static_cast<int32_t>(U32(d + 22));
-        bpp = U16(d + 28);
-        compression = U32(d + 30);
-        colorsUsed = U32(d + 46);
+            return PictureResult::Broken;
+        width = static_cast<int32_t>(ReadLe32(d + 18));
+        height = static_cast<int32_t>(ReadLe32(d + 22));
+        bpp = ReadLe16(d + 28);
+        compression = ReadLe32(d + 30);
+        colorsUsed = ReadLe32(d + 46);
     }
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (width <= 0 || height <= 0 || width * height > kMaxPixels)
-        return Result::Broken;
+    if (!AcceptablePictureSize(width, height))
+        return PictureResult::Broken;
 
     uint32_t masks[3] = {0, 0, 0};
     if (compression == 3 || compression == 6) { // BI_BITFIELDS, BI_ALPHABITFIELDS
         if (bpp != 16 && bpp != 32)
-            return Result::Broken;
+            return PictureResult::Broken;
         // Masks follow a 40-byte header, or sit inside the longer ones.
         const size_t at = 14 + 40;
         if (size < at + 12)
-            return Result::Broken;
+            return PictureResult::Broken;
         for (int i = 0; i < 3; ++i)
-            masks[i] = U32(d + at + 4 * i);
+            masks[i] = ReadLe32(d + at + 4 * i);
     } else if (compression != 0) {
-        return Result::NotMine; // RLE and embedded JPEG/PNG: the toolkit's loader
+        return PictureResult::NotMine; // RLE and embedded JPEG/PNG: the toolkit's loader
     } else if (bpp == 16) {
         masks[0] = 0x7c00, masks[1] = 0x03e0, masks[2] = 0x001f;
     } else if (bpp == 32) {
@@ -162,22 +154,22 @@ BitmapReader::Result BitmapReader::readBitmap(int fd, PixelSink& out) {
             count = 1u << bpp;
         size_t at = 14 + static_cast<size_t>(headerSize);
         if (at + static_cast<size_t>(count) * paletteEntry > size)
-            return Result::Broken;
+            return PictureResult::Broken;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* e = d + at + i * paletteEntry;
             palette[i] = static_cast<uint32_t>(e[2]) << 16 | e[1] << 8 | e[0];
         }
     } else if (bpp != 16 && bpp != 24 && bpp != 32) {
-        return Result::Broken;
+        return PictureResult::Broken;
     }
 
     const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
     if (offBits > size || stride * height > size - offBits)
-        return Result::Broken; // a cut-off file is refused whole rather than shown half
+        return PictureResult::Broken; // a cut-off file is refused whole rather than shown half
 
     uint32_t* const pixels = out.allocate(static_cast<int>(width), static_cast<int>(height));
     if (!pixels)
-        return Result::Broken;
+        return PictureResult::Broken;
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
     const bool plain32 =
         bpp == 32 && masks[0] == 0xff0000 && masks[1] == 0xff00 && masks[2] == 0xff;
@@ -210,14 +202,14 @@ BitmapReader::Result BitmapReader::readBitmap(int fd, PixelSink& out) {
                         dst[x] &= 0xffffff;
                 } else {
                     for (int64_t x = 0; x < width; ++x)
-                        dst[x] = U32(row + 4 * x) & 0xffffff;
+                        dst[x] = ReadLe32(row + 4 * x) & 0xffffff;
                 }
                 break;
             }
             [[fallthrough]];
         case 16:
             for (int64_t x = 0; x < width; ++x) {
-                uint32_t p = bpp == 16 ? U16(row + 2 * x) : U32(row + 4 * x);
+                uint32_t p = bpp == 16 ? ReadLe16(row + 2 * x) : ReadLe32(row + 4 * x);
                 dst[x] = red.expand(p) << 16 | green.expand(p) << 8 | blue.expand(p);
             }
             break;
@@ -231,7 +223,7 @@ BitmapReader::Result BitmapReader::readBitmap(int fd, PixelSink& out) {
         }
         }
     }
-    return Result::Decoded;
+    return PictureResult::Decoded;
 }
 
 // An RGB32 image into the sink, with the unused top byte cleared as the reader's
@@ -255,17 +247,17 @@ bool BitmapReader::read(const std::string& path, PixelSink& out) {
     if (const QImage saved = SavedBitmap::take(path); !saved.isNull())
         return CopyRgb32(saved, out);
     switch (readBitmap(path, out)) {
-    case Result::Decoded:
+    case PictureResult::Decoded:
         return true;
-    case Result::Broken:
+    case PictureResult::Broken:
         return false;
-    case Result::NotMine:
+    case PictureResult::NotMine:
         break;
     }
     QImage image(QString::fromStdString(path));
     if (image.isNull())
         return false;
-    if (static_cast<int64_t>(image.width()) * image.height() > kMaxPixels)
+    if (!AcceptablePictureSize(image.width(), image.height()))
         return false;
     return CopyRgb32(image.convertToFormat(QImage::Format_RGB32), out);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/picture/PictureFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,12 +37,11 @@ class BitmapReader {
   public:
     static bool read(const std::string& path, PixelSink& out);
 
-    enum class Result { Decoded, NotMine, Broken };
     // Only the lean reader. A damaged Windows bitmap (cut short, sizes that do not
     // fit the file) is Broken and goes to no other loader either.
-    static Result readBitmap(const std::string& path, PixelSink& out);
+    static PictureResult readBitmap(const std::string& path, PixelSink& out);
     // The same from an open regular file; the descriptor stays open.
-    static Result readBitmap(int fd, PixelSink& out);
+    static PictureResult readBitmap(int fd, PixelSink& out);
 };
 
 } // namespace zeb

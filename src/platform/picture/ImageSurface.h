@@ -4,9 +4,12 @@
 #include "platform/SystemColors.h"
 
 #include <QImage>
+#include <QRect>
 #include <memory>
 
 namespace zeb {
+
+class DeferredPicture;
 
 // A work surface backed by a 32-bit image. A cleared surface holds no pixels at
 // all until something is drawn on it, so clearing and resizing stay cheap.
@@ -30,12 +33,6 @@ class ImageSurface : public PictureSurface {
     // What the surface shows, background included (Format_RGB32).
     QImage image() const;
 
-    // The largest picture the surface accepts, in pixels per side and in bytes.
-    static constexpr int MaxSide = 32768;
-    static constexpr qint64 MaxBytes = qint64(1) << 30;
-
-    struct Deferred;
-
   private:
     QImage& pixels(); // materialises the background before drawing
     QImage filled(int width, int height) const;
@@ -54,7 +51,7 @@ class ImageSurface : public PictureSurface {
     // m_deferredWidth x m_deferredHeight of it (the background elsewhere) and
     // decodes it when its pixels are first needed, or streams it row by row
     // into a bitmap file without ever holding the whole picture.
-    mutable std::shared_ptr<Deferred> m_deferred;
+    mutable std::shared_ptr<DeferredPicture> m_deferred;
     mutable int m_deferredWidth = 0;
     mutable int m_deferredHeight = 0;
 };

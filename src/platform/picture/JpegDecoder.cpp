@@ -5,11 +5,9 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
-#include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zeb {
@@ -46,25 +44,17 @@ struct FileCloser {
 struct Job {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
-    JpegDecoder::Result result = JpegDecoder::Result::Broken;
+    PictureResult result = PictureResult::Broken;
 };
 
-QImage NewPicture(int width, int height) {
-    void* memory = AllocatePixels(size_t(width) * size_t(height) * 4);
-    if (!memory)
-        return QImage();
-    return QImage(static_cast<uchar*>(memory), width, height, width * 4, QImage::Format_RGB32,
-                  FreePixels, memory);
-}
-
 // The whole picture in memory.
-class ImageTarget : public JpegDecoder::RowTarget {
+class ImageTarget : public RowTarget {
   public:
     explicit ImageTarget(JpegDecoder::SizeCheck accept) : m_accept(accept) {}
     bool begin(int width, int height) override {
         if (!m_accept(width, height))
             return false;
-        image = NewPicture(width, height);
+        image = NewRgb32Image(width, height);
         return !image.isNull();
     }
     uint8_t* row(int y) override { return image.scanLine(y); }
@@ -75,11 +65,11 @@ class ImageTarget : public JpegDecoder::RowTarget {
     JpegDecoder::SizeCheck m_accept;
 };
 
-void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::RowTarget* target,
+void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, RowTarget* target,
          QSize* headerSize) {
     jpeg_decompress_struct& cinfo = job.cinfo;
     if (setjmp(job.errors.escape)) {
-        job.result = JpegDecoder::Result::Broken;
+        job.result = PictureResult::Broken;
         return;
     }
     jpeg_create_decompress(&cinfo);
@@ -87,7 +77,7 @@ void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::Ro
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_YCbCr &&
         cinfo.jpeg_color_space != JCS_RGB) {
-        job.result = JpegDecoder::Result::NotMine;
+        job.result = PictureResult::NotMine;
         return;
     }
     // libjpeg-turbo writes blue, green, red and 0xff: the bytes of an RGB32 pixel.
@@ -109,7 +99,7 @@ void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::Ro
     const int width = int(cinfo.output_width), height = int(cinfo.output_height);
     if (headerSize) {
         *headerSize = QSize(width, height);
-        job.result = JpegDecoder::Result::Decoded;
+        job.result = PictureResult::Decoded;
         return;
     }
     if (!target->begin(width, height))
@@ -126,17 +116,17 @@ void Run(Job& job, std::FILE* file, int fitWidth, int fitHeight, JpegDecoder::Ro
     if (job.errors.cutShort || cinfo.output_scanline < cinfo.output_height)
         return;
     jpeg_finish_decompress(&cinfo);
-    job.result = JpegDecoder::Result::Decoded;
+    job.result = PictureResult::Decoded;
 }
 
-JpegDecoder::Result Decode(std::FILE* file, int fitWidth, int fitHeight,
-                           JpegDecoder::RowTarget* target, QSize* headerSize) {
+PictureResult Decode(std::FILE* file, int fitWidth, int fitHeight, RowTarget* target,
+                     QSize* headerSize) {
     unsigned char magic[3] = {};
     const bool jpeg = std::fread(magic, 1, 3, file) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 &&
                       magic[2] == 0xFF;
     std::rewind(file);
     if (!jpeg)
-        return JpegDecoder::Result::NotMine;
+        return PictureResult::NotMine;
 
     auto job = std::make_unique<Job>();
     job->cinfo.err = jpeg_std_error(&job->errors.base);
@@ -152,48 +142,33 @@ JpegDecoder::Result Decode(std::FILE* file, int fitWidth, int fitHeight,
 
 } // namespace
 
-int OpenPictureFile(const std::string& path) {
-    // Non-blocking, so that opening a named pipe returns at once instead of
-    // waiting for a writer; the descriptor is then kept only for a regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
-JpegDecoder::Result JpegDecoder::decode(const std::string& path, int fitWidth, int fitHeight,
-                                        SizeCheck accept, QImage& out) {
+PictureResult JpegDecoder::decode(const std::string& path, int fitWidth, int fitHeight,
+                                  SizeCheck accept, QImage& out) {
     const int fd = OpenPictureFile(path);
     if (fd < 0)
-        return Result::NotMine;
+        return PictureResult::NotMine;
     std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
     if (!file) {
         ::close(fd);
-        return Result::NotMine;
+        return PictureResult::NotMine;
     }
     return decode(file.get(), fitWidth, fitHeight, accept, out);
 }
 
-JpegDecoder::Result JpegDecoder::decode(std::FILE* file, int fitWidth, int fitHeight,
-                                        SizeCheck accept, QImage& out) {
+PictureResult JpegDecoder::decode(std::FILE* file, int fitWidth, int fitHeight, SizeCheck accept,
+                                  QImage& out) {
     ImageTarget target(accept);
-    const Result result = Decode(file, fitWidth, fitHeight, &target, nullptr);
-    if (result == Result::Decoded)
+    const PictureResult result = Decode(file, fitWidth, fitHeight, &target, nullptr);
+    if (result == PictureResult::Decoded)
         out = std::move(target.image);
     return result;
 }
 
-JpegDecoder::Result JpegDecoder::stream(std::FILE* file, RowTarget& target) {
+PictureResult JpegDecoder::stream(std::FILE* file, RowTarget& target) {
     return Decode(file, 0, 0, &target, nullptr);
 }
 
-JpegDecoder::Result JpegDecoder::readSize(std::FILE* file, QSize& size) {
+PictureResult JpegDecoder::readSize(std::FILE* file, QSize& size) {
     return Decode(file, 0, 0, nullptr, &size);
 }
 

@@ -22,4 +22,12 @@ void FreePixels(void* memory) {
     std::free(memory);
 }
 
+QImage NewRgb32Image(int width, int height) {
+    void* memory = AllocatePixels(std::size_t(width) * std::size_t(height) * 4);
+    if (!memory)
+        return QImage();
+    return QImage(static_cast<uchar*>(memory), width, height, width * 4, QImage::Format_RGB32,
+                  FreePixels, memory);
+}
+
 } // namespace zeb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <cstddef>
 
 namespace zeb {
@@ -10,5 +11,9 @@ namespace zeb {
 // the kernel offers them, which turns those faults into a handful.
 void* AllocatePixels(std::size_t bytes);
 void FreePixels(void* memory);
+
+// A Format_RGB32 image in such memory, uninitialised: the caller writes every
+// pixel. Null when there is no memory for it.
+QImage NewRgb32Image(int width, int height);
 
 } // namespace zeb

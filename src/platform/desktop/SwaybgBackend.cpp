@@ -1,0 +1,127 @@
+#include "platform/desktop/SwaybgBackend.h"
+
+#include "platform/Folders.h"
+#include "platform/ProgramSearch.h"
+#include "platform/Services.h"
+#include "platform/desktop/DesktopTools.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zeb {
+
+namespace {
+
+const char* const kNoSetterText = "このデスクトップでは壁紙を設定できません！";
+const char* const kNoSetterHint = "swaybg をインストールすると設定できるようになります。";
+const char* const kNoSetterTitle = "壁紙設定エラー";
+
+// A swaybg that cannot load the picture or finds no layer-shell ends at once; one
+// still running after this long has taken the outputs.
+constexpr auto kSettleTime = std::chrono::milliseconds(800);
+
+// swaybg's modes: stretch, fill, fit, center, tile, solid_color.
+const char* Mode(WallpaperPlacement placement) {
+    switch (placement) {
+    case WallpaperPlacement::Tile:
+        return "tile";
+    case WallpaperPlacement::Stretch:
+        return "stretch";
+    case WallpaperPlacement::Center:
+        return "center";
+    case WallpaperPlacement::ColorOnly:
+        break;
+    }
+    return "solid_color";
+}
+
+// The process's state letter and start time (clock ticks since boot) from
+// /proc/PID/stat; the pair names one process even after its number is reused.
+bool ProcessStat(long long pid, char& state, std::string& started) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    fields >> state;
+    // The start time is the 22nd field; the state was the 3rd.
+    for (int i = 4; i <= 22 && fields >> field; ++i) {
+    }
+    started = field;
+    return !started.empty();
+}
+
+bool Running(long long pid) {
+    char state = 0;
+    std::string started;
+    return ProcessStat(pid, state, started) && state != 'Z' && state != 'X';
+}
+
+std::string Comm(long long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+} // namespace
+
+SwaybgBackend::SwaybgBackend(std::string stateFile) : m_stateFile(std::move(stateFile)) {}
+
+std::string SwaybgBackend::name() const {
+    return "swaybg";
+}
+
+bool SwaybgBackend::apply(const WallpaperRequest& request) {
+    const std::string swaybg = FindProgram({"swaybg"});
+    if (swaybg.empty()) {
+        // Every later change would fail the same way; one box says it all.
+        if (!m_told) {
+            m_told = true;
+            ShowMessage(JoinLines(kNoSetterText, kNoSetterHint), kNoSetterTitle,
+                        MbOk | MbIconExclamation);
+        }
+        return false;
+    }
+    QStringList args = {"-c", QString::fromStdString(HexColor(request.color))};
+    if (request.placement != WallpaperPlacement::ColorOnly)
+        args << "-i" << QString::fromStdString(request.file);
+    args << "-m" << Mode(request.placement);
+
+    // The new one is up before the old one goes, so the desktop never shows bare.
+    qint64 pid = 0;
+    if (!QProcess::startDetached(QString::fromStdString(swaybg), args, QString(), &pid) || pid <= 0)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + kSettleTime;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!Running(pid))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+
+    const std::string stateFile =
+        m_stateFile.empty() ? RuntimeFolder() + "zebrine-swaybg" : m_stateFile;
+    long long oldPid = 0;
+    std::string oldStarted;
+    if (std::ifstream in(stateFile); in >> oldPid >> oldStarted) {
+        char state = 0;
+        std::string started;
+        if (oldPid != pid && ProcessStat(oldPid, state, started) && started == oldStarted &&
+            Comm(oldPid) == "swaybg")
+            ::kill(static_cast<pid_t>(oldPid), SIGTERM);
+    }
+    char state = 0;
+    std::string started;
+    if (ProcessStat(pid, state, started))
+        std::ofstream(stateFile, std::ios::trunc) << pid << ' ' << started << '\n';
+    return true;
+}
+
+} // namespace zeb

@@ -1,0 +1,197 @@
+#include "platform/picture/BitmapWriter.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/LittleEndian.h"
+#include "platform/picture/PixelMemory.h"
+#include "platform/picture/SavedBitmap.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace zeb {
+namespace {
+
+constexpr uint32_t HeaderBytes = 14 + 40;
+
+// The file and information headers of a 32-bit bottom-up bitmap; false when the
+// picture is too big for the format's 32-bit file size.
+bool BitmapHeader(uint8_t (&header)[HeaderBytes], int width, int height) {
+    // 32 bits a pixel, as the display holds them: the rows of the surface go to
+    // the file as they are, with no conversion and no padding.
+    const uint64_t dataBytes = uint64_t(width) * 4 * uint64_t(height);
+    if (dataBytes + HeaderBytes > UINT32_MAX)
+        return false;
+    std::memset(header, 0, HeaderBytes);
+    header[0] = 'B';
+    header[1] = 'M';
+    PutLe32(header + 2, uint32_t(dataBytes + HeaderBytes));
+    PutLe32(header + 10, HeaderBytes);
+    PutLe32(header + 14, 40);
+    PutLe32(header + 18, uint32_t(width));
+    PutLe32(header + 22, uint32_t(height)); // positive: rows stored bottom-up
+    PutLe16(header + 26, 1);
+    PutLe16(header + 28, 32);
+    PutLe32(header + 34, uint32_t(dataBytes));
+    PutLe32(header + 38, 3780); // 96 dots per inch
+    PutLe32(header + 42, 3780);
+    return true;
+}
+
+// Writes the whole of every buffer, resuming after a short or interrupted write.
+bool WriteRows(int fd, iovec* rows, int count) {
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, rows, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        std::size_t done = std::size_t(n);
+        while (count > 0 && done >= rows->iov_len) {
+            done -= rows->iov_len;
+            ++rows;
+            --count;
+        }
+        if (count > 0) {
+            rows->iov_base = static_cast<uint8_t*>(rows->iov_base) + done;
+            rows->iov_len -= done;
+        }
+    }
+    return true;
+}
+
+bool PWriteAll(int fd, const uint8_t* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Decoded rows straight into a bitmap file, and into the parts of the picture a
+// screen shows. The file stores rows bottom-up, so a band of rows is laid out
+// last row first and goes to its place in the file in one write.
+class BitmapStream : public RowTarget {
+  public:
+    BitmapStream(int fd, QSize size, const std::vector<QRect>& shown)
+        : m_fd(fd), m_size(size), m_shown(shown) {}
+
+    bool begin(int width, int height) override {
+        uint8_t header[HeaderBytes];
+        if (QSize(width, height) != m_size || !BitmapHeader(header, width, height))
+            return false;
+        m_rowBytes = std::size_t(width) * 4;
+        // Writes of a few megabytes: few calls, yet a small buffer.
+        m_bandRows = int(
+            std::clamp<std::size_t>((std::size_t(4) << 20) / m_rowBytes, 1, std::size_t(height)));
+        m_band.reset(static_cast<uint8_t*>(AllocatePixels(m_rowBytes * std::size_t(m_bandRows))));
+        if (!m_band)
+            return false;
+        for (const QRect& r : m_shown) {
+            m_parts.push_back({NewRgb32Image(r.width(), r.height()), r.topLeft()});
+            if (m_parts.back().pixels.isNull())
+                return false;
+        }
+        return PWriteAll(m_fd, header, HeaderBytes, 0);
+    }
+
+    uint8_t* row(int y) override {
+        return m_band.get() + std::size_t(m_bandRows - 1 - y % m_bandRows) * m_rowBytes;
+    }
+
+    bool rowDone(int y) override {
+        const uint8_t* pixels = row(y);
+        for (SavedBitmap::Part& part : m_parts) {
+            const int top = part.origin.y();
+            if (y >= top && y < top + part.pixels.height())
+                std::memcpy(part.pixels.scanLine(y - top),
+                            pixels + std::size_t(part.origin.x()) * 4,
+                            std::size_t(part.pixels.width()) * 4);
+        }
+        if (y % m_bandRows != m_bandRows - 1 && y != m_size.height() - 1)
+            return true;
+        const int count = y % m_bandRows + 1;
+        return PWriteAll(m_fd, m_band.get() + std::size_t(m_bandRows - count) * m_rowBytes,
+                         std::size_t(count) * m_rowBytes,
+                         off_t(HeaderBytes + std::size_t(m_size.height() - 1 - y) * m_rowBytes));
+    }
+
+    std::vector<SavedBitmap::Part> takeParts() { return std::move(m_parts); }
+
+  private:
+    struct Release {
+        void operator()(uint8_t* p) const { FreePixels(p); }
+    };
+    int m_fd;
+    QSize m_size;
+    std::vector<QRect> m_shown;
+    std::size_t m_rowBytes = 0;
+    int m_bandRows = 1;
+    std::unique_ptr<uint8_t, Release> m_band;
+    std::vector<SavedBitmap::Part> m_parts;
+};
+
+} // namespace
+
+bool WriteBitmap(const std::string& path, const QImage& picture) {
+    const int width = picture.width(), height = picture.height();
+    if (width <= 0 || height <= 0)
+        return false;
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    uint8_t header[HeaderBytes];
+    if (!BitmapHeader(header, width, height))
+        return false;
+
+    StreamedFile file(path);
+    const std::string_view headerBytes(reinterpret_cast<const char*>(header), HeaderBytes);
+    if (file.fd() < 0 || !WriteAll(file.fd(), headerBytes))
+        return false;
+    // The fourth byte of each pixel is 0xff (opaque) already, which is also what a
+    // reader that takes it for alpha wants to see.
+    static_assert(std::endian::native == std::endian::little,
+                  "RGB32 pixels are stored blue, green, red, unused only on little-endian");
+    std::vector<iovec> rows(std::size_t(std::min(height, IOV_MAX)));
+    int row = height - 1;
+    while (row >= 0) {
+        const int count = std::min(int(rows.size()), row + 1);
+        for (int i = 0; i < count; ++i, --row) {
+            rows[std::size_t(i)].iov_base = const_cast<uchar*>(picture.constScanLine(row));
+            rows[std::size_t(i)].iov_len = rowBytes;
+        }
+        if (!WriteRows(file.fd(), rows.data(), count))
+            return false;
+    }
+    if (!file.commit())
+        return false;
+    SavedBitmap::remember(path, picture);
+    return true;
+}
+
+bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>& shown,
+                  const std::function<PictureResult(RowTarget&)>& decode) {
+    StreamedFile file(path);
+    if (file.fd() < 0)
+        return false;
+    BitmapStream stream(file.fd(), size, shown);
+    if (decode(stream) != PictureResult::Decoded || !file.commit())
+        return false;
+    SavedBitmap::rememberParts(path, size, stream.takeParts());
+    return true;
+}
+
+} // namespace zeb

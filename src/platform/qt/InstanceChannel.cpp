@@ -1,0 +1,122 @@
+#include "platform/qt/InstanceChannel.h"
+
+#include "platform/Folders.h"
+
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace zeb {
+
+namespace {
+
+constexpr quint32 kMagic = 0x5a454231; // "ZEB1"
+constexpr quint8 kAcknowledged = 1;
+// A request is a few hundred bytes; a peer that sends more is not a start of ours.
+constexpr qint64 kMaxRequestBytes = 64 * 1024;
+// A peer that connects and says nothing is dropped after this long.
+constexpr int kIdleMs = 5000;
+
+} // namespace
+
+QString InstanceChannel::DefaultAddress() {
+    return QString::fromStdString(RuntimeFolder() + "zebrine.socket");
+}
+
+InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
+
+InstanceChannel::~InstanceChannel() = default;
+
+bool InstanceChannel::listen(const QString& address) {
+    close();
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(address);
+    if (!m_server->listen(address)) {
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    return true;
+}
+
+void InstanceChannel::close() {
+    delete m_server;
+    m_server = nullptr;
+}
+
+void InstanceChannel::accept() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
+        readFrom(socket);
+    }
+}
+
+void InstanceChannel::readFrom(QLocalSocket* socket) {
+    if (socket->bytesAvailable() > kMaxRequestBytes) {
+        socket->abort();
+        return;
+    }
+    QDataStream in(socket);
+    in.setVersion(QDataStream::Qt_6_0);
+    in.startTransaction();
+    quint32 magic = 0;
+    quint8 kind = 0;
+    QString path;
+    in >> magic >> kind >> path;
+    if (!in.commitTransaction())
+        return; // the rest is still on its way
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    InstanceRequest request;
+    if (magic != kMagic ||
+        (kind != InstanceRequest::BringForward && kind != InstanceRequest::OpenFile) ||
+        (kind == InstanceRequest::OpenFile && path.isEmpty())) {
+        socket->abort();
+        return;
+    }
+    request.kind = static_cast<InstanceRequest::Kind>(kind);
+    request.path = path;
+    socket->write(reinterpret_cast<const char*>(&kAcknowledged), 1);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit requested(request);
+}
+
+bool InstanceChannel::Send(const InstanceRequest& request, const QString& address, int waitMs) {
+    const QDeadlineTimer deadline(waitMs);
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(address);
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
+            break;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << kMagic << static_cast<quint8>(request.kind) << request.path;
+    }
+    socket.write(bytes);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+            return false;
+    }
+    while (socket.bytesAvailable() < 1) {
+        if (deadline.hasExpired() ||
+            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return false;
+    }
+    char answer = 0;
+    return socket.read(&answer, 1) == 1 && static_cast<quint8>(answer) == kAcknowledged;
+}
+
+} // namespace zeb

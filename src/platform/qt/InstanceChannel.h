@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace zeb {
+
+// What a later start asks of the running program.
+struct InstanceRequest {
+    enum Kind : quint8 { BringForward = 1, OpenFile = 2 };
+    Kind kind = BringForward;
+    QString path; // OpenFile: an absolute path
+};
+
+// A per-user local socket beside the instance lock. The program holding the lock
+// listens on it; a later start hands its request over and ends. Any process of
+// the same user may connect, as it could start the program itself.
+class InstanceChannel : public QObject {
+    Q_OBJECT
+
+  public:
+    // RuntimeFolder() + "zebrine.socket".
+    static QString DefaultAddress();
+
+    explicit InstanceChannel(QObject* parent = nullptr);
+    ~InstanceChannel() override;
+
+    // Only the holder of the instance lock may listen: a socket file left behind
+    // by a run that died is replaced. False when the socket cannot be made.
+    bool listen(const QString& address = DefaultAddress());
+
+    // Stops listening, when the run ends: a request then finds nobody rather
+    // than being taken and dropped.
+    void close();
+
+    // Delivers one request and waits up to `waitMs` for the running program to
+    // acknowledge it, retrying the connection meanwhile (the program may have
+    // taken the lock a moment before it listens). False when nobody took it.
+    static bool Send(const InstanceRequest& request, const QString& address = DefaultAddress(),
+                     int waitMs = 5000);
+
+  signals:
+    // Emitted after the request was acknowledged, so a slow handler (a message
+    // box about the file) never keeps the sender waiting.
+    void requested(const zeb::InstanceRequest& request);
+
+  private:
+    void accept();
+    void readFrom(QLocalSocket* socket);
+
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace zeb

@@ -1,0 +1,381 @@
+#!/usr/bin/env bash
+# GNOME Shell, nested on a private X server, and the real program in it; the
+# screen is read back from that X server with xwd.
+#   gnome-test.sh PROGRAM        (ZEB_GNOME_PARTS="A" or "B" runs one part)
+# Part A, the program as a native Wayland client (the shell without XWayland):
+# change mode with slot 0 due, a picture stretched, then centred, then tiled, and
+# a new picture with the dark style, each must show; and the full-screen preview
+# covers the screen. Part B, the shell with XWayland and the program on its own
+# choice of platform, a first start with no settings (title screen on, start
+# minimised, and GNOME has no tray): the title screen is centred, then the main
+# window is on the screen, not minimised; and a picture it sets shows too.
+# Exits 0 when every check passed; otherwise says what was seen.
+set -uo pipefail
+program=$1
+part=${2:-}
+limit=${ZEB_DESKTOP_WAIT:-30} # seconds for the shell to start or a picture to show
+width=1280
+height=800
+
+fail() {
+  echo "FAIL (gnome${part:+ $part}): $*"
+  exit 1
+}
+
+# The outer run: private folders, the X server and a private system bus, then one
+# session bus for each part. Every process of the run carries a mark so the end
+# of the run can end exactly those (Xwayland and the helpers the shell starts).
+if [ -z "$part" ]; then
+  for t in gnome-shell Xwayland Xvfb xwd xdotool dbus-run-session dbus-daemon gdbus gsettings \
+    /usr/bin/convert-im6.q16; do
+    command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
+  done
+  [ -x "$program" ] || fail "no program at $program"
+
+  run=$(mktemp -d /tmp/zebrine-gnome.XXXXXX)
+  export ZEB_DESKTOP_RUN=$run
+  cleanup() {
+    local pids=() f p
+    for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
+      p=${f#/proc/}
+      p=${p%/environ}
+      case $p in "$$" | "${xvfb:-}") continue ;; esac
+      pids+=("$p")
+    done
+    [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$run"
+  }
+  trap cleanup EXIT
+  export HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
+    XDG_CACHE_HOME=$run/home/.cache XDG_RUNTIME_DIR=$run/runtime
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DESKTOP_SESSION PULSE_SERVER \
+    QT_QPA_PLATFORM XAUTHORITY
+  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=keyfile \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x${height}
+  Xvfb -screen 0 ${width}x${height}x24 -nolisten tcp -noreset -displayfd 3 3>"$run/display" \
+    2>"$run/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
+  [ -s "$run/display" ] || fail "Xvfb did not start"
+  DISPLAY=":$(head -n1 "$run/display")"
+  export DISPLAY
+  # The shell's login-manager code stops it at start-up without a system bus; an
+  # empty private one is enough.
+  cat >"$run/system-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$run/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$run/system-bus.conf" --nofork --nopidfile 2>"$run/system-bus.log" &
+  disown # ended with the run's other processes, without a word from this shell
+  for _ in $(seq 100); do [ -S "$run/system-bus" ] && break; sleep 0.05; done
+  [ -S "$run/system-bus" ] || fail "the private system bus did not start"
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$run/system-bus
+
+  started=$(date +%s%N)
+  for p in ${ZEB_GNOME_PARTS:-A B}; do
+    timeout $((limit * 8 + 60)) dbus-run-session -- bash "$0" "$program" "$p" 2>"$run/session-$p.log"
+    status=$?
+    [ $status -eq 0 ] || tail -n 30 "$run/session-$p.log"
+    [ $status -eq 124 ] && echo "FAIL (gnome $p): no end within $((limit * 8 + 60)) s"
+    [ $status -eq 0 ] || exit $status
+  done
+  echo "PASS (gnome) in $((($(date +%s%N) - started) / 1000000)) ms"
+  exit 0
+fi
+
+run=$ZEB_DESKTOP_RUN
+xvfb_display=$DISPLAY
+started=$(date +%s%N)
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+# Polls a command until it succeeds; false after `limit` seconds.
+wait_until() {
+  local end=$(($(date +%s) + limit))
+  while [ "$(date +%s)" -lt "$end" ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Runs JavaScript in the shell (allowed in its unsafe mode) and prints the string
+# it gave back, without the quotes.
+shell_eval() {
+  local out
+  out=$(gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval "$1" \
+    2>/dev/null) || return 1
+  [[ $out == "(true, '"* ]] || return 1
+  out=${out#"(true, '"}
+  out=${out%"')"}
+  out=${out#\"}
+  echo "${out%\"}"
+}
+
+# The program's windows as the shell sees them, one a line: title|client (0
+# Wayland, 1 X11)|minimised|can maximise|shown|x y width height|full-screen
+windows_js='global.get_window_actors().map(a => a.meta_window)
+  .filter(w => (w.get_title() || "").startsWith("Zebrine") || w.get_title() === "ﾌﾟﾚﾋﾞｭｰ")
+  .map(w => { const r = w.get_frame_rect();
+    return [w.get_title(), w.get_client_type(), w.minimized, w.can_maximize(),
+            w.get_compositor_private().visible, [r.x, r.y, r.width, r.height].join(" "),
+            w.is_fullscreen()].join("|"); })
+  .join(";")'
+program_windows() { shell_eval "$windows_js" | tr ';' '\n'; }
+# The line of the window titled exactly $1.
+window_line() { program_windows | grep "^$1|"; }
+# True once that window is on the screen with a size.
+window_shown() { window_line "$1" | grep -q '|true|-\?[0-9]* -\?[0-9]* [1-9]'; }
+# True once that window stays where it is: the shell may map a window first and
+# place it a moment later.
+settled() {
+  local before
+  before=$(window_line "$1")
+  sleep 0.2
+  [ -n "$before" ] && [ "$(window_line "$1")" = "$before" ]
+}
+
+start_shell() {
+  gnome-shell --nested --wayland --unsafe-mode "$@" >"$run/shell-$part.log" 2>&1 &
+  # The shell starts in the overview, once its start-up animation is over;
+  # leaving it shows the desktop.
+  desktop_shown() {
+    [ "$(shell_eval 'Main.layoutManager._startingUp ? "starting" :
+      (Main.overview.hide(), Main.overview.visible ? "overview" : "desktop")')" = desktop ]
+  }
+  wait_until desktop_shown || {
+    tail -n 20 "$run/shell-$part.log"
+    fail "GNOME Shell did not start within $limit s"
+  }
+  export WAYLAND_DISPLAY=wayland-0
+  echo "shell started in $(ms_since "$started") ms"
+}
+
+# Four colours in the four quarters of a small JPEG.
+make_picture() {
+  /usr/bin/convert-im6.q16 -size 40x30 "xc:$2" "xc:$3" +append \
+    \( -size 40x30 "xc:$4" "xc:$5" +append \) -append -quality 95 "$1"
+}
+first=("#c01020" "#20c040" "#2040d0" "#e0c020")
+second=("#8020a0" "#f08010" "#10b0b0" "#606060")
+make_picture "$run/first-$part.jpg" "${first[@]}"
+make_picture "$run/second-$part.jpg" "${second[@]}"
+desktop_colour="#008080" # the desktop colour when none is set
+
+# The screen's colours at points "x,y", one "r g b" per line.
+screen_colours() {
+  local fmt="" p
+  for p in "$@"; do fmt+="%[pixel:p{$p}]\n"; done
+  DISPLAY=$xvfb_display xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- -format "$fmt" info:- |
+    sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
+}
+hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
+# shows "x,y=#rrggbb" ...: true when every point shows its colour (within what JPEG moves).
+shows() {
+  local points=() want=() a line r g b wr wg wb d i=0
+  for a in "$@"; do
+    points+=("${a%=*}")
+    want+=("${a#*=}")
+  done
+  while read -r r g b; do
+    read -r wr wg wb <<<"$(hex_rgb "${want[$i]}")"
+    for d in $((r - wr)) $((g - wg)) $((b - wb)); do
+      [ "${d#-}" -le 12 ] || return 1
+    done
+    i=$((i + 1))
+  done < <(screen_colours "${points[@]}")
+  [ "$i" -eq ${#points[@]} ]
+}
+
+# The layouts' sample points, clear of the top bar and of the notice the shell
+# shows at the top of a session run by root. Stretched: a point in each quarter
+# of the screen. Tiled (the 80x60 picture repeated from the top-left): points in
+# the four quarters of different tiles. Centred: the picture's four quarters
+# in the middle of the screen and the desktop colour near a corner.
+# Each sets `layout` to its points for the four colours given.
+stretched() { layout=("192,320=$1" "1088,160=$2" "256,704=$3" "1126,704=$4"); }
+tiled() { layout=("100,135=$1" "620,555=$2" "1060,285=$3" "1180,705=$4"); }
+centred() {
+  layout=("620,385=$1" "660,385=$2" "620,415=$3" "660,415=$4" "200,600=$desktop_colour")
+}
+
+# zeb.ini with the title screen and the tray start off, always on top on (a
+# request Wayland does not have), and slot 0 due now with `picture`.
+write_settings() {
+  local picture=$1 pos=$2 stretch=$3 tomorrow i
+  tomorrow=$((($(date +%w) + 1) % 7 + 1))
+  mkdir -p "$XDG_CONFIG_HOME/zebrine"
+  {
+    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nWndFrontView=1\r\n'
+    printf '[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
+    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=%d\r\nWCStretch0=%d\r\n' \
+      "$picture" "$pos" "$stretch"
+    # The other slots only on another day, so slot 0 is the one due now.
+    for i in 1 2 3 4 5; do
+      printf 'WCFileName%d=\r\nWCDay%d=%d\r\nWCHour%d=%d\r\n' "$i" "$i" "$tomorrow" "$i" $((i * 4))
+    done
+  } >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
+}
+
+stop_program() {
+  local pid=$1
+  kill -TERM "$pid" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
+  wait "$pid" || fail "the program ended with code $?"
+}
+
+# Starts the program on `picture` laid out by `pos` and `stretch`, checks its
+# main window, moves it out of the way and waits for the points to show.
+#   show_with_program WHAT CLIENT PICTURE POS STRETCH POINTS...
+show_with_program() {
+  local what=$1 client=$2 picture=$3 pos=$4 stretch=$5
+  shift 5
+  write_settings "$picture" "$pos" "$stretch"
+  local t0 pid line
+  t0=$(date +%s%N)
+  "$program" >"$run/program-$part.log" 2>&1 &
+  pid=$!
+  wait_until window_shown "Zebrine Version1.5" || {
+    tail -n 20 "$run/program-$part.log"
+    fail "$what: the main window never came up"
+  }
+  line=$(window_line "Zebrine Version1.5")
+  # A Wayland or X11 client as meant, on the screen, and of fixed size: the shell
+  # offers no maximising.
+  IFS='|' read -r _ kind minimised can_maximise shown _ <<<"$line"
+  [ "$kind" = "$client" ] || fail "$what: the main window is a client of kind $kind, not $client"
+  [ "$minimised" = false ] && [ "$shown" = true ] || fail "$what: the main window is not shown: $line"
+  [ "$can_maximise" = false ] || fail "$what: the shell can maximise the main window"
+  # Nothing else of the program is up: no message box.
+  [ "$(program_windows | wc -l)" -eq 1 ] || fail "$what: more windows than the main one: $(program_windows)"
+  # Out of the way of the sample points; the program keeps running.
+  shell_eval 'global.get_window_actors().map(a => a.meta_window)
+    .filter(w => w.get_title() === "Zebrine Version1.5").forEach(w => w.minimize()); "ok"' >/dev/null
+  shown_or_ended() { ! kill -0 "$pid" 2>/dev/null || shows "$@"; }
+  if ! wait_until shown_or_ended "$@" || ! kill -0 "$pid" 2>/dev/null; then
+    kill -0 "$pid" 2>/dev/null || { tail -n 20 "$run/program-$part.log"; fail "$what: the program ended early"; }
+    echo "screen at $* :"
+    screen_colours "${@%=*}"
+    gsettings list-recursively org.gnome.desktop.background | grep -E 'picture-(uri|options)'
+    kill "$pid" 2>/dev/null
+    fail "$what never showed within $limit s"
+  fi
+  echo "$what shown $(ms_since "$t0") ms after the program started"
+  [ -n "${ZEB_DESKTOP_SHOT:-}" ] &&
+    DISPLAY=$xvfb_display xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "${ZEB_DESKTOP_SHOT%.*}-$part.png"
+  stop_program "$pid"
+}
+
+# The full-screen preview of slot 0, opened from the slot's pop-up menu, covers
+# the output although a Wayland client cannot place it; a click closes it.
+preview_check() {
+  write_settings "$run/second-A.jpg" 1 1
+  "$program" >"$run/program-$part.log" 2>&1 &
+  local pid=$! x y
+  wait_until window_shown "Zebrine Version1.5" || fail "preview: the main window never came up"
+  wait_until settled "Zebrine Version1.5"
+  # Slot 0's file name lies below the title bar, the menu bar and the tab row;
+  # the nested shell takes its input from the X server it runs on. A try that
+  # went astray (a busy machine) is made again.
+  preview_full() { window_line "ﾌﾟﾚﾋﾞｭｰ" | grep -q "|true|0 0 $width $height|true\$"; }
+  # The pop-up menu: a window without a title, taller than a tooltip.
+  menu_up() {
+    [ "$(shell_eval 'global.get_window_actors().map(a => a.meta_window)
+      .some(w => !w.get_title() && w.get_frame_rect().height > 60) ? "menu" : ""')" = menu ]
+  }
+  local tries=0 limit=5
+  until preview_full; do
+    tries=$((tries + 1))
+    [ $tries -le 5 ] || fail "preview: no full-screen preview: $(program_windows)"
+    IFS='|' read -r _ _ _ _ _ rect _ <<<"$(window_line "Zebrine Version1.5")"
+    read -r x y _ <<<"$rect"
+    # A stray click may have opened a menu, the program's or the shell's own.
+    [ $tries -gt 1 ] && DISPLAY=$xvfb_display xdotool key Escape
+    DISPLAY=$xvfb_display xdotool mousemove $((x + 140)) $((y + 119)) click 3
+    wait_until menu_up || continue
+    DISPLAY=$xvfb_display xdotool key p
+    wait_until preview_full
+  done
+  limit=${ZEB_DESKTOP_WAIT:-30}
+  stretched "${second[@]}"
+  wait_until shows "${layout[@]}" || fail "preview: the picture is not on the screen"
+  DISPLAY=$xvfb_display xdotool mousemove $((width / 2)) $((height / 2)) click 1
+  preview_gone() { ! window_line "ﾌﾟﾚﾋﾞｭｰ"; }
+  wait_until preview_gone || fail "preview: a click did not close it"
+  kill -0 "$pid" 2>/dev/null || fail "preview: the program ended"
+  echo "the preview covered the screen and closed on a click"
+  stop_program "$pid"
+}
+
+if [ "$part" = A ]; then
+  start_shell --no-x11
+  export QT_QPA_PLATFORM=wayland
+  unset DISPLAY
+  stretched "${first[@]}"
+  show_with_program "a stretched picture" 0 "$run/first-A.jpg" 1 1 "${layout[@]}"
+  centred "${second[@]}"
+  show_with_program "a centred picture" 0 "$run/second-A.jpg" 0 0 "${layout[@]}"
+  # Clearing the data folder does not change what the desktop holds.
+  rm -rf "$XDG_DATA_HOME/zebrine"
+  tiled "${first[@]}"
+  show_with_program "a tiled picture" 0 "$run/first-A.jpg" 1 0 "${layout[@]}"
+  gsettings set org.gnome.desktop.interface color-scheme "'prefer-dark'"
+  stretched "${second[@]}"
+  show_with_program "a new picture in the dark style" 0 "$run/second-A.jpg" 1 1 "${layout[@]}"
+  preview_check
+  echo "part A passed in $(ms_since "$started") ms"
+  exit 0
+fi
+
+# Part B: the shell starts XWayland and gives its display to the programs it runs.
+start_shell
+DISPLAY=$(shell_eval 'imports.gi.GLib.getenv("DISPLAY")')
+XAUTHORITY=$(shell_eval 'imports.gi.GLib.getenv("XAUTHORITY")')
+[ -n "$DISPLAY" ] || fail "the shell has no XWayland display"
+export DISPLAY XAUTHORITY
+rm -rf "$XDG_CONFIG_HOME/zebrine"
+
+t0=$(date +%s%N)
+"$program" >"$run/program-B.log" 2>&1 &
+pid=$!
+wait_until window_shown "Zebrine" && wait_until settled "Zebrine" || {
+  tail -n 20 "$run/program-B.log"
+  fail "the title screen never came up"
+}
+line=$(window_line "Zebrine")
+IFS='|' read -r _ kind _ _ _ rect _ <<<"$line"
+read -r x y w h <<<"$rect"
+dx=$((x + w / 2 - width / 2))
+dy=$((y + h / 2 - height / 2))
+echo "title screen up $(ms_since "$t0") ms after the start: ${w}x${h} at $x,$y, its centre off by $dx,$dy"
+[ "$kind" = 1 ] || fail "the program chose native Wayland where XWayland was there"
+[ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] || fail "the title screen is not centred: $line"
+
+# GNOME has no tray: after the title screen the main window is on the screen.
+wait_until window_shown "Zebrine Version1.5" || fail "the main window is not on the screen: $(program_windows)"
+sleep 1
+line=$(window_line "Zebrine Version1.5")
+grep -q '|false|false|true|' <<<"$line" || fail "the main window did not stay on the screen: $line"
+[ -n "$(xdotool search --onlyvisible --name '^Zebrine Version1.5$')" ] ||
+  fail "XWayland has the main window unmapped"
+window_line "Zebrine" >/dev/null && fail "the title screen is still up"
+echo "main window shown and not minimised: $line"
+stop_program "$pid"
+
+# The wallpaper path from an X11 client.
+stretched "${first[@]}"
+show_with_program "a stretched picture from an X11 client" 1 "$run/first-B.jpg" 1 1 "${layout[@]}"
+echo "part B passed in $(ms_since "$started") ms"

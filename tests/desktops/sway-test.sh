@@ -1,0 +1,296 @@
+#!/usr/bin/env bash
+# sway from Debian, headless with two outputs of different sizes (the first at
+# scale 2), without XWayland, and the real program as a native Wayland client in
+# change mode with slot 0 due. Each output is read back with grim: a stretched,
+# a centred and a tiled picture must show on both, each a new picture, centred and
+# tiled at the output's full resolution, and on an output plugged in afterwards
+# too. The window must show as a Wayland window. Then the same compositor with no
+# background of its own and no name the program knows: it must draw with swaybg.
+#   sway-test.sh PROGRAM
+# sway refuses to run as root; run as root, the test makes an ordinary user for it
+# and the program.
+set -uo pipefail
+program=$1
+limit=${ZEB_DESKTOP_WAIT:-30} # seconds for the compositor to start or a picture to show
+user=zebrine-desktop
+
+fail() {
+  echo "FAIL (sway): $*"
+  exit 1
+}
+
+for t in sway swaymsg swaybg grim /usr/bin/convert-im6.q16; do
+  command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
+done
+[ -x "$program" ] || fail "no program at $program"
+
+run=$(mktemp -d /tmp/zebrine-sway.XXXXXX)
+chmod 755 "$run"
+export ZEB_DESKTOP_RUN=$run
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" ||
+    fail "could not make the user $user"
+  # setpriv starts the command itself, so $! is the program's own process.
+  as_user=(setpriv --reuid="$user" --regid="$user" --init-groups --)
+fi
+# Every process of this run carries the mark, also what sway and the program start.
+cleanup() {
+  local pids=() f p
+  for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
+    p=${f#/proc/}
+    p=${p%/environ}
+    [ "$p" = $$ ] || pids+=("$p")
+  done
+  [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
+  rm -rf "$run"
+}
+trap cleanup EXIT
+
+# The program runs from a copy the user can reach, whatever the build folder allows.
+cp "$program" "$run/zebrine" && chmod 755 "$run/zebrine"
+started=$(date +%s%N)
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+wait_until() {
+  local end=$(($(date +%s) + limit))
+  while [ "$(date +%s)" -lt "$end" ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Runs a command as the user in the session's environment.
+in_session() {
+  "${as_user[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin ZEB_DESKTOP_RUN="$run" HOME="$home" \
+    XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 "$@"
+}
+# The same, only ever started with `&`: the subshell becomes the command, so $! is
+# the command's own process.
+start_in_session() {
+  exec "${as_user[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin ZEB_DESKTOP_RUN="$run" \
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 "$@"
+}
+
+# Starts sway with `config`; sets swaysock and wayland for the session.
+start_sway() {
+  local name=$1 config=$2
+  home=$run/$name
+  runtime=$run/$name/runtime
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$runtime"
+  printf '%s\n' "$config" >"$home/sway.config"
+  [ ${#as_user[@]} -gt 0 ] && chown -R "$user" "$home"
+  chmod 700 "$runtime"
+  in_session WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$home/sway.config" >"$home/sway.log" 2>&1 &
+  sway_ready() {
+    swaysock=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n1)
+    wayland=$(cd "$runtime" && ls wayland-[0-9] 2>/dev/null | head -n1)
+    [ -n "$swaysock" ] && [ -n "$wayland" ] &&
+      in_session SWAYSOCK="$swaysock" swaymsg -t get_outputs | grep -q "HEADLESS-2"
+  }
+  wait_until sway_ready || {
+    tail -n 20 "$home/sway.log"
+    fail "sway did not start within $limit s"
+  }
+  echo "sway ($name) started in $(ms_since "$started") ms"
+}
+
+# Four colours in the four quarters of an 80x60 JPEG.
+make_picture() {
+  /usr/bin/convert-im6.q16 -size 40x30 "xc:$2" "xc:$3" +append \
+    \( -size 40x30 "xc:$4" "xc:$5" +append \) -append -quality 95 "$1"
+  chmod 644 "$1"
+}
+hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
+
+# Output name, its size in real pixels, then "x,y=colour" checks in those pixels.
+# The colours are a quarter 1-4 of `pic` or d for the desktop colour.
+checks=()
+output_checks() {
+  local out=$1 w=$2 h=$3 placement=$4 cx cy
+  case $placement in
+  stretched)
+    checks+=("$out $((w * 15 / 100)),$((h * 20 / 100))=1" "$out $((w * 85 / 100)),$((h * 12 / 100))=2"
+             "$out $((w * 20 / 100)),$((h * 88 / 100))=3" "$out $((w * 88 / 100)),$((h * 80 / 100))=4")
+    ;;
+  centred)
+    # One picture pixel to one screen pixel: just outside 80x60 is the desktop colour.
+    cx=$((w / 2))
+    cy=$((h / 2))
+    checks+=("$out $((cx - 20)),$((cy - 15))=1" "$out $((cx + 20)),$((cy - 15))=2"
+             "$out $((cx - 20)),$((cy + 15))=3" "$out $((cx + 20)),$((cy + 15))=4"
+             "$out $((cx + 50)),$((cy))=d" "$out $((cx)),$((cy - 40))=d")
+    ;;
+  tiled)
+    # From the top-left corner, at the output's pixels: the second tile starts at 80.
+    checks+=("$out 10,10=1" "$out 50,10=2" "$out 10,40=3" "$out 50,40=4" "$out 90,10=1"
+             "$out 130,100=4")
+    ;;
+  esac
+}
+
+# True when every check holds on the screen now.
+shows() {
+  local pic=("$@") c out spot want got o
+  for o in $(printf '%s\n' "${checks[@]%% *}" | sort -u); do
+    in_session SWAYSOCK="$swaysock" WAYLAND_DISPLAY="$wayland" grim -o "$o" "$runtime/$o.png" || return 1
+  done
+  for c in "${checks[@]}"; do
+    out=${c%% *}
+    spot=${c#* }
+    want=${spot#*=}
+    got=$(/usr/bin/convert-im6.q16 "$runtime/$out.png" -format "%[pixel:p{${spot%=*}}]" info:- |
+      sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/')
+    last_seen+=("$c: $got")
+    if [ "$want" = d ]; then want=$desktop_colour; else want=${pic[$want]}; fi
+    read -r wr wg wb <<<"$(hex_rgb "$want")"
+    read -r r g b <<<"$got"
+    for d in $((r - wr)) $((g - wg)) $((b - wb)); do
+      [ "${d#-}" -le 12 ] || return 1
+    done
+  done
+}
+
+desktop_colour="#008080"
+write_settings() {
+  local picture=$1 pos=$2 stretch=$3 tomorrow i
+  tomorrow=$((($(date +%w) + 1) % 7 + 1))
+  mkdir -p "$home/.config/zebrine"
+  {
+    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nClockView=1\r\n[Window]\r\nWndPlace=0\r\n'
+    printf '[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
+    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=%s\r\nWCStretch0=%s\r\n' \
+      "$picture" "$pos" "$stretch"
+    for i in 1 2 3 4 5; do
+      printf 'WCFileName%d=\r\nWCDay%d=%d\r\nWCHour%d=%d\r\n' "$i" "$i" "$tomorrow" "$i" $((i * 4))
+    done
+  } >"$home/.config/zebrine/zeb.ini"
+  [ ${#as_user[@]} -gt 0 ] && chown -R "$user" "$home/.config/zebrine"
+}
+
+# Runs the program with `picture` in slot 0 until the checks hold, then ends it.
+# The rest of the arguments is the session's environment for the program.
+show_with_program() {
+  local what=$1 picture=$2 pos=$3 stretch=$4 colours
+  shift 4
+  read -ra colours <<<"$1"
+  shift
+  write_settings "$picture" "$pos" "$stretch"
+  local t0 pid
+  t0=$(date +%s%N)
+  start_in_session WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland "$@" "$run/zebrine" \
+    >"$home/program.log" 2>&1 &
+  pid=$!
+  shown_or_ended() {
+    last_seen=()
+    ! kill -0 "$pid" 2>/dev/null || shows "" "${colours[@]}"
+  }
+  if ! wait_until shown_or_ended || ! kill -0 "$pid" 2>/dev/null; then
+    kill -0 "$pid" 2>/dev/null || { tail -n 20 "$home/program.log"; fail "the program ended early"; }
+    echo "at the sample points (want quarters ${colours[*]}, d = $desktop_colour):"
+    printf '  %s\n' "${last_seen[@]}"
+    tail -n 10 "$home/program.log"
+    fail "$what never showed within $limit s"
+  fi
+  echo "$what shown $(ms_since "$t0") ms after the program started"
+  program_pid=$pid
+}
+
+end_program() {
+  local pid=$program_pid
+  kill -TERM "$pid"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
+  wait "$pid" || fail "the program ended with code $?"
+}
+
+first="#c01020 #20c040 #2040d0 #e0c020"
+second="#8020a0 #f08010 #10b0b0 #606060"
+third="#f0f0f0 #101010 #a0a000 #0070f0"
+make_picture "$run/first.jpg" $first
+make_picture "$run/second.jpg" $second
+make_picture "$run/third.jpg" $third
+
+# The first output is the primary screen for the program: 1600x1200 real pixels at
+# scale 2. The second, 1280x720 at scale 1, stands to its right.
+outputs='output HEADLESS-1 mode 1600x1200 position 0 0 scale 2
+output HEADLESS-2 mode 1280x720 position 800 0 scale 1
+xwayland disable
+default_border none
+for_window [title=".*"] move absolute position 1700 600'
+# The window floats (it has a fixed size); it is moved to the lower right corner of
+# the second output, mostly off the screen, where no sample point lies.
+start_sway sway "$outputs"
+
+sway_env=(XDG_CURRENT_DESKTOP=sway SWAYSOCK="$swaysock")
+checks=()
+output_checks HEADLESS-1 1600 1200 stretched
+output_checks HEADLESS-2 1280 720 stretched
+show_with_program "a stretched picture on both outputs" "$run/first.jpg" 1 1 "$first" "${sway_env[@]}"
+
+# Without XWayland the window is a Wayland window of sway's, mapped and visible.
+tree=$(in_session SWAYSOCK="$swaysock" swaymsg -t get_tree)
+echo "$tree" | grep -q "\"pid\": $program_pid" || fail "the program's window is not on sway"
+echo "$tree" | tr -d ' \n' | grep -Eq "\"pid\":$program_pid,[^{}]*\"visible\":true|\"visible\":true,[^{}]*\"pid\":$program_pid[,}]" ||
+  fail "the program's window is not visible"
+echo "the main window is shown, as a native Wayland window"
+# Composed at the primary output's real pixels, not its logical 800x600.
+copy=$(ls "$home/.local/share/zebrine"/wallpaper-*.bmp 2>/dev/null | head -n1)
+size=$(/usr/bin/convert-im6.q16 "$copy" -format '%wx%h' info:- 2>/dev/null)
+[ "$size" = 1600x1200 ] || fail "the stretched picture was made at $size, not 1600x1200"
+end_program
+
+checks=()
+output_checks HEADLESS-1 1600 1200 centred
+output_checks HEADLESS-2 1280 720 centred
+show_with_program "a new picture, centred" "$run/second.jpg" 0 0 "$second" "${sway_env[@]}"
+end_program
+checks=()
+output_checks HEADLESS-1 1600 1200 tiled
+output_checks HEADLESS-2 1280 720 tiled
+show_with_program "a new picture, tiled" "$run/third.jpg" 1 0 "$third" "${sway_env[@]}"
+end_program
+# An output plugged in later shows the wallpaper too, as sway was told for every output.
+in_session SWAYSOCK="$swaysock" swaymsg create_output >/dev/null
+checks=()
+output_checks HEADLESS-3 0 0 tiled
+shows_afresh() {
+  last_seen=()
+  shows "$@"
+}
+wait_until shows_afresh "" $third || {
+  printf '  %s\n' "${last_seen[@]}"
+  fail "an output added later does not show the wallpaper"
+}
+echo "an output added later shows the wallpaper"
+echo "PASS (sway) in $(ms_since "$started") ms"
+in_session SWAYSOCK="$swaysock" swaymsg exit >/dev/null 2>&1
+
+# A wlroots compositor the program does not know: sway with no background of its
+# own, and neither its name nor its socket in the program's environment.
+start_sway other "$outputs"
+checks=()
+output_checks HEADLESS-1 1600 1200 stretched
+output_checks HEADLESS-2 1280 720 stretched
+show_with_program "a stretched picture through swaybg" "$run/first.jpg" 1 1 "$first"
+end_program
+# The wallpaper stays after the program ends; the next run replaces it.
+shows "" $first || fail "the wallpaper went with the program"
+checks=()
+output_checks HEADLESS-1 1600 1200 centred
+output_checks HEADLESS-2 1280 720 centred
+show_with_program "a new picture, centred, through swaybg" "$run/second.jpg" 0 0 "$second"
+end_program
+one_swaybg() {
+  local n=0 p
+  for p in $(pgrep -x swaybg); do
+    grep -qzx "XDG_RUNTIME_DIR=$runtime" "/proc/$p/environ" 2>/dev/null && n=$((n + 1))
+  done
+  [ "$n" -eq 1 ]
+}
+wait_until one_swaybg || fail "the earlier swaybg was not ended"
+echo "PASS (other Wayland compositor) in $(ms_since "$started") ms"

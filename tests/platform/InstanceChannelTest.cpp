@@ -1,0 +1,119 @@
+#include "platform/qt/InstanceChannel.h"
+
+#include "fakes/Fakes.h"
+
+#include <QLocalSocket>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace zeb {
+namespace {
+
+// The sender blocks, as a second start does, so it runs on a thread of its own
+// while this one serves the channel's event loop.
+bool SendWhileServing(const InstanceRequest& request, const QString& address, int waitMs) {
+    auto sent = std::async(std::launch::async,
+                           [&] { return InstanceChannel::Send(request, address, waitMs); });
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QTest::qWait(10);
+    return sent.get();
+}
+
+class InstanceChannelTest : public ::testing::Test {
+  protected:
+    test::TempHome home;
+    QString address = InstanceChannel::DefaultAddress();
+    std::vector<InstanceRequest> heard;
+
+    void Hear(InstanceChannel& channel) {
+        QObject::connect(&channel, &InstanceChannel::requested,
+                         [this](const InstanceRequest& r) { heard.push_back(r); });
+    }
+};
+
+TEST_F(InstanceChannelTest, TheRunningProgramHearsEachRequestOfALaterStart) {
+    EXPECT_TRUE(address.startsWith(QString::fromStdString(home.root() + "XDG_RUNTIME_DIR/")));
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    const InstanceRequest requests[] = {
+        {InstanceRequest::OpenFile, QStringLiteral("/home/u/夜の 壁紙,\"1\".zeb")},
+        {InstanceRequest::BringForward, {}},
+        {InstanceRequest::OpenFile, QStringLiteral("/tmp/a\nb.zeb")},
+    };
+    for (const InstanceRequest& r : requests)
+        EXPECT_TRUE(SendWhileServing(r, address, 5000));
+    ASSERT_EQ(heard.size(), std::size(requests));
+    for (size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].kind, requests[i].kind);
+        EXPECT_EQ(heard[i].path, requests[i].path);
+    }
+}
+
+TEST_F(InstanceChannelTest, NobodyListeningIsAFailedSendAndALateListenerIsWaitedFor) {
+    EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 300));
+    {
+        // A run that is ending has closed its channel: nothing is taken and dropped.
+        InstanceChannel ending;
+        Hear(ending);
+        ASSERT_TRUE(ending.listen());
+        ending.close();
+        EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 300));
+        EXPECT_TRUE(heard.empty());
+    }
+
+    // The first start holds the lock a moment before it listens.
+    InstanceChannel channel;
+    Hear(channel);
+    QTimer::singleShot(400, [&] { ASSERT_TRUE(channel.listen()); });
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 5000));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(InstanceChannelTest, ASocketLeftByARunThatDiedIsReplaced) {
+    // A bound socket whose owner is gone: the file stays, nobody accepts.
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    const QByteArray path = address.toLocal8Bit();
+    ASSERT_LT(size_t(path.size()), sizeof at.sun_path);
+    memcpy(at.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    close(fd);
+
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    EXPECT_TRUE(
+        SendWhileServing({InstanceRequest::OpenFile, QStringLiteral("/x.zeb")}, address, 5000));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(InstanceChannelTest, APeerThatIsNoStartOfOursIsDroppedAndTheNextOneHeard) {
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    for (const QByteArray& junk :
+         {QByteArray("GET / HTTP/1.0\r\n\r\n"), QByteArray(100 * 1024, 'z'),
+          QByteArray::fromHex("5a45423102")}) { // an open request without its path
+        QLocalSocket peer;
+        peer.connectToServer(address);
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write(junk);
+        peer.flush();
+        QTest::qWait(100);
+    }
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 5000));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+} // namespace
+} // namespace zeb
