@@ -37,8 +37,14 @@ double Ms(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
 
+// The manual frame, found by its designed name as a user finds it on the screen.
+zeb::ManualPanel* Manual(const zeb::frmMain& w) {
+    return w.findChild<zeb::ManualPanel*>(QStringLiteral("fraWM"));
+}
+
 bool Drawn(const zeb::frmMain& w) {
-    return !w.fraWM->picWMWall[0]->pixmap().isNull() && !w.fraWM->picWMWall[1]->pixmap().isNull();
+    const zeb::ManualPanel* manual = Manual(w);
+    return !manual->picWMWall[0]->pixmap().isNull() && !manual->picWMWall[1]->pixmap().isNull();
 }
 
 // One start: the window is created, shown and given one pass of its event loop;
@@ -57,7 +63,7 @@ double TimeStart(const std::string& stretched, const std::string& centred, bool*
     QApplication::processEvents();
     // Until the window set-up draws them itself, draw them as it will.
     if (!stretched.empty() && !Drawn(w))
-        w.fraWM->RefreshThumbnails(true);
+        Manual(w)->RefreshThumbnails(true);
     const double ms = Ms(start);
     *rendered = Drawn(w);
     return ms;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 namespace zeb {
 
 // Refusals shown by Main before anything is read or written.
@@ -7,11 +9,11 @@ inline constexpr const char* kTwoInstancesText = "Zebrineは２つ同時に起�
 inline constexpr const char* kTwoInstancesTitle = "二重起動禁止！";
 inline constexpr const char* kWindowsNtText = "ZebrineはWindowsNTでは動作しません！";
 inline constexpr const char* kWindowsNtTitle = "WindoesNTは動作不可！";
-inline constexpr int kRefusalStyle = 16; // stop icon, OK
+inline constexpr int kRefusalStyle = MbOk | MbIconStop;
 
 inline constexpr const char* kConfirmExitText = "終了します。よろしいですか？";
 inline constexpr const char* kConfirmExitTitle = "終了";
-inline constexpr int kConfirmExitStyle = 36; // question icon, Yes and No
+inline constexpr int kConfirmExitStyle = MbYesNo | MbIconQuestion;
 
 // 1 unless the host reports Windows NT; a host that cannot tell lets the program run.
 int IsNotWindowsNT();

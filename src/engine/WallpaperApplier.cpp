@@ -12,10 +12,6 @@
 namespace zeb {
 namespace {
 
-const char* const DesktopKey = "Control Panel\\Desktop";
-const char* const TileWallpaperValue = "TileWallpaper";
-const char* const WallpaperStyleValue = "WallpaperStyle";
-
 // Only a regular file (or a link to one) counts, as a directory listing of the
 // path would show; a folder or a path the file system refuses is no file.
 bool FileExists(const std::string& path) {
@@ -29,7 +25,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
     BusyCursorGuard busy;
     try {
         if (path.empty()) {
-            if (model().wall.WMode == 2 && host().desktop)
+            if (model().wall.WMode == WallModeManual && host().desktop)
                 host().desktop->setWallpaper(std::string());
             return;
         }
@@ -53,23 +49,23 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
 
         if (FileExists(fileToSet)) {
             const auto read = [](const char* name) {
-                return host().registry ? host().registry->value(DesktopKey, name) : "";
+                return host().registry ? host().registry->value(kDesktopKey, name) : "";
             };
-            const std::string previous = read(TileWallpaperValue);
-            const std::string previousStyle = read(WallpaperStyleValue);
-            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
+            const std::string previous = read(kTileWallpaperValue);
+            const std::string previousStyle = read(kWallpaperStyleValue);
+            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                std::to_string(position));
             // The picture is stretched to the primary screen; a monitor of another
             // size needs to know it is to be stretched again, not centred.
-            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, WallpaperStyleValue,
+            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
                                stretch == 1 ? "2" : "0");
             // A desktop that could not take the picture (a bitmap that turned out
             // cut short, a file gone in the meantime) still shows the old one: the
             // registry must go on describing that one, not half of the new change.
             if (host().desktop && !host().desktop->setWallpaper(fileToSet)) {
-                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, TileWallpaperValue,
+                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                    previous);
-                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, DesktopKey, WallpaperStyleValue,
+                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
                                    previousStyle);
             }
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 #include <string>
 
 // Saved settings files (*.zeb): one named wallpaper configuration as CR LF text
@@ -14,7 +16,7 @@ inline constexpr const char* kLoadFailedText = "のロードに失敗しまし�
 inline constexpr const char* kLoadFailedReason =
     "指定されたファイルはZEBのファイルでないかファイルが壊れています！";
 inline constexpr const char* kLoadFailedTitle = "ロード失敗！";
-inline constexpr int kLoadFailedStyle = 16;
+inline constexpr int kLoadFailedStyle = MbOk | MbIconStop;
 
 // Writes the wallpaper part of the model to path. With AutoBackUp 1 an existing file
 // is first copied to the path with its last three characters replaced by "bak".

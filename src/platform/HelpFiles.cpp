@@ -1,5 +1,6 @@
 #include "platform/HelpFiles.h"
 
+#include "platform/FileUri.h"
 #include "platform/Folders.h"
 
 #ifndef ZEB_HOME_PAGE
@@ -7,30 +8,6 @@
 #endif
 
 namespace zeb {
-
-namespace {
-
-// A local path as a file:// address: every byte outside the unreserved set and
-// the path separator is percent-encoded, so spaces and Japanese names survive.
-std::string FileAddress(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
-                           c == '/';
-        if (plain) {
-            url.push_back(static_cast<char>(c));
-        } else {
-            url.push_back('%');
-            url.push_back(hex[c >> 4]);
-            url.push_back(hex[c & 15]);
-        }
-    }
-    return url;
-}
-
-} // namespace
 
 std::string HelpFilePath() {
     return AppFolder() + "help/index.html";
@@ -46,7 +23,7 @@ std::string HomePageAddress() {
     const std::string configured = ZEB_HOME_PAGE;
     if (!configured.empty())
         return configured;
-    return FileAddress(HelpFilePath());
+    return FileUri(HelpFilePath());
 }
 
 } // namespace zeb

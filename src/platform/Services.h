@@ -84,6 +84,12 @@ class DesktopService {
 };
 
 // HKEY_CURRENT_USER values, kept in registry.ini.
+// Where the wallpaper's tiling is kept: "1" tiled, "0" not.
+inline constexpr const char* kDesktopKey = "Control Panel\\Desktop";
+inline constexpr const char* kTileWallpaperValue = "TileWallpaper";
+// "2" for a picture the program stretched to the primary screen, "0" otherwise.
+inline constexpr const char* kWallpaperStyleValue = "WallpaperStyle";
+
 class Registry {
   public:
     virtual ~Registry() = default;
@@ -189,7 +195,8 @@ class BusyCursorGuard {
 };
 
 // Shows a message box through the installed service; with none installed the
-// answer is the box's default (OK, or No for a question) so nothing blocks.
+// answer is the box's default (OK, or No for a question) so nothing blocks. A
+// busy cursor is set aside while the box is up and comes back after it.
 int ShowMessage(const std::string& text, const std::string& title, int style);
 
 // Two lines of a message joined the way the program's message boxes expect.

@@ -4,8 +4,10 @@
 #include "engine/ChangeScheduler.h"
 #include "platform/Services.h"
 #include "ui/ControlTable.h"
+#include "ui/DialogSupport.h"
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
+#include "ui/frmSetWTime.h"
 
 #include <QMimeData>
 
@@ -47,6 +49,8 @@ ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(parent) {
                 [this, i] { lblWCPosition_Click(i); });
         connect(lblWCFName[i], &EventLabel::dropped, this,
                 [this, i](const QMimeData* data) { lblWCFName_OLEDragDrop(i, data); });
+        connect(lblWCTime[i], &EventLabel::doubleClicked, this,
+                [this, i] { lblWCTime_DblClick(i); });
     }
 }
 
@@ -110,6 +114,16 @@ void ChangePanel::lblWCFName_OLEDragDrop(int i, const QMimeData* data) {
     lblWCFName[i]->setText(QString::fromStdString(*path));
     lblWCFName[i]->setToolTip(QString::fromStdString(*path));
     lblWCFName_Change(i);
+}
+
+void ChangePanel::lblWCTime_DblClick(int i) {
+    model().run.SelectedChangeSlot = uint8_t(i);
+    const SchedulePause pause(m_schedule);
+    frmSetWTime dialog(window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (int row = 0; row < ChangeSlotCount; ++row)
+        ShowChangeRow(row);
 }
 
 } // namespace zeb

@@ -13,6 +13,7 @@ class QMimeData;
 namespace zeb {
 
 class EventLabel;
+class ScheduleTimers;
 
 // fraWC "切り替え": the six scheduled wallpapers, one row each: the file, the
 // day and time, and the position ("並" tile, "中" centre).
@@ -21,6 +22,9 @@ class ChangePanel : public QGroupBox {
 
   public:
     explicit ChangePanel(QWidget* parent);
+
+    // The timers the change-time dialog pauses while it is open.
+    void setSchedule(ScheduleTimers* schedule) { m_schedule = schedule; }
 
     // The frame's controls, in twips of the frame.
     static std::span<const ControlSpec> Controls();
@@ -38,6 +42,9 @@ class ChangePanel : public QGroupBox {
     void lblWCPosition_Click(int i);
     // One dropped file becomes the slot's file; the scheduler decides when it shows.
     void lblWCFName_OLEDragDrop(int i, const QMimeData* data);
+    // A double click on a time remembers its slot and opens the change-time
+    // dialog; after OK the rows show the slots in their new order.
+    void lblWCTime_DblClick(int i);
 
     // "毎日 09：05": the day, one space, the time with a full-width colon.
     static QString TimeText(uint8_t day, uint8_t hour, uint8_t minute);
@@ -48,6 +55,9 @@ class ChangePanel : public QGroupBox {
     std::array<EventLabel*, 6> lblWCFName{};
     std::array<EventLabel*, 6> lblWCTime{};
     std::array<EventLabel*, 6> lblWCPosition{};
+
+  private:
+    ScheduleTimers* m_schedule = nullptr;
 };
 
 } // namespace zeb

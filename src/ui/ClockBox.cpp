@@ -1,6 +1,6 @@
 #include "ui/ClockBox.h"
 
-#include "ui/frmMain.h"
+#include "ui/Twips.h"
 
 #include <QPainter>
 
@@ -10,7 +10,7 @@ ClockBox::ClockBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("picClock"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAutoFillBackground(true);
-    setFont(frmMain::CaptionFont());
+    setFont(DesignFont(9.75, true));
 }
 
 void ClockBox::ShowText(const QString& text) {

@@ -2,12 +2,12 @@
 
 #include "platform/desktop/SettingsPages.h"
 #include "ui/ControlPanelBox.h"
-#include "ui/frmMain.h"
 
 namespace zeb {
 
-ControlPanelCommands::ControlPanelCommands(frmMain* window) : QObject(window) {
-    connect(window->Frame3, &ControlPanelBox::buttonClicked, this,
+ControlPanelCommands::ControlPanelCommands(ControlPanelBox* buttons, QObject* parent)
+    : QObject(parent) {
+    connect(buttons, &ControlPanelBox::buttonClicked, this,
             &ControlPanelCommands::cmdCntPanel_Click);
 }
 

@@ -4,7 +4,7 @@
 
 namespace zeb {
 
-class frmMain;
+class ControlPanelBox;
 
 // The six "ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ" buttons: each opens the desktop's matching settings page
 // and returns at once.
@@ -12,7 +12,7 @@ class ControlPanelCommands : public QObject {
     Q_OBJECT
 
   public:
-    explicit ControlPanelCommands(frmMain* window);
+    ControlPanelCommands(ControlPanelBox* buttons, QObject* parent);
 
     void cmdCntPanel_Click(int index);
 };

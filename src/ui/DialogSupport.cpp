@@ -4,25 +4,19 @@
 #include "ui/ScheduleTimers.h"
 #include "ui/ScreenPlace.h"
 #include "ui/Twips.h"
-#include "ui/WindowTopmost.h"
-#include "ui/frmMain.h"
 
 #include <QWidget>
 
 namespace zeb {
 
-SchedulePause::SchedulePause(QWidget* mainWindow) : m_window(qobject_cast<frmMain*>(mainWindow)) {
-    if (m_window && m_window->Schedule())
-        m_window->Schedule()->PauseSchedule();
+SchedulePause::SchedulePause(ScheduleTimers* schedule) : m_schedule(schedule) {
+    if (m_schedule)
+        m_schedule->PauseSchedule();
 }
 
 SchedulePause::~SchedulePause() {
-    if (m_window && m_window->Schedule())
-        m_window->Schedule()->ResumeSchedule();
-}
-
-frmMain* MainForm() {
-    return qobject_cast<frmMain*>(MainWindow());
+    if (m_schedule)
+        m_schedule->ResumeSchedule();
 }
 
 void PlaceDialog(QWidget* dialog, int widthTwips, int heightTwips) {

@@ -5,12 +5,9 @@
 #include "files/SettingsFile.h"
 #include "platform/FileChoosers.h"
 #include "platform/Services.h"
-#include "ui/ModePanel.h"
-#include "ui/frmMain.h"
 #include "ui/frmSaveTitle.h"
 
 #include <QAction>
-#include <QRadioButton>
 #include <filesystem>
 
 namespace zeb {
@@ -31,16 +28,17 @@ bool FileExists(const std::string& path) {
 
 } // namespace
 
-FileCommands::FileCommands(frmMain* main) : QObject(main), m_main(main) {
-    connect(main->mnuFileOpen, &QAction::triggered, this, [this] { mnuFileOpen_Click(); });
-    connect(main->mnuFileSave, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
-    connect(main->mnuFileASave, &QAction::triggered, this, [this] { mnuFileASave_Click(); });
-    connect(main->mnuFileClear, &QAction::triggered, this, [this] { mnuFileClear_Click(); });
+FileCommands::FileCommands(QWidget* window, const FileMenuItems& items, PanelRefresh refresh)
+    : QObject(window), m_window(window), m_save(items.save), m_refresh(std::move(refresh)) {
+    connect(items.open, &QAction::triggered, this, [this] { mnuFileOpen_Click(); });
+    connect(items.save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
+    connect(items.saveAs, &QAction::triggered, this, [this] { mnuFileASave_Click(); });
+    connect(items.clear, &QAction::triggered, this, [this] { mnuFileClear_Click(); });
 }
 
 void FileCommands::SetCurrentFile(const std::string& path) {
     model().run.SettingsFilePath = path;
-    m_main->mnuFileSave->setEnabled(!path.empty());
+    m_save->setEnabled(!path.empty());
 }
 
 void FileCommands::mnuFileOpen_Click() {
@@ -55,13 +53,10 @@ void FileCommands::OpenFile(const std::string& path) {
             // A folder that is gone or cannot be read gives an empty list.
             wr.WRFileNum = ScanPictureFolder(wr.WRFolderName, wr.WRFileList);
         }
-        m_main->RefreshPanels(true);
+        m_refresh.refreshPanels(true);
     }
     // Also after a cancelled or failed open: the mode panel and timers follow WMode.
-    const uint8_t mode = model().wall.WMode;
-    if (mode <= WallModeManual)
-        m_main->fraWMode->optWMode[mode]->setChecked(true);
-    m_main->optWMode_Click(mode);
+    m_refresh.switchMode(model().wall.WMode);
 }
 
 void FileCommands::mnuFileSave_Click() {
@@ -81,7 +76,7 @@ void FileCommands::mnuFileSave_Click() {
 }
 
 void FileCommands::mnuFileASave_Click() {
-    frmSaveTitle dialog(m_main);
+    frmSaveTitle dialog(m_window);
     dialog.exec();
     if (!dialog.WrittenPath().empty())
         SetCurrentFile(dialog.WrittenPath());
@@ -93,7 +88,7 @@ void FileCommands::mnuFileClear_Click() {
     if (answer != IdYes)
         return;
     ClearWallSettings(model().wall);
-    m_main->RefreshPanels(false);
+    m_refresh.refreshPanels(false);
 }
 
 } // namespace zeb

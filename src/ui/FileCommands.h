@@ -1,11 +1,28 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <string>
+
+class QAction;
+class QWidget;
 
 namespace zeb {
 
-class frmMain;
+// The items of the "ﾌｧｲﾙ(&F)" menu the commands answer.
+struct FileMenuItems {
+    QAction* open = nullptr;
+    QAction* save = nullptr;
+    QAction* saveAs = nullptr;
+    QAction* clear = nullptr;
+};
+
+// What the commands ask of the window once the model has changed: show it in
+// every panel (rendering the thumbnails or clearing them), and run the mode switch.
+struct PanelRefresh {
+    std::function<void(bool renderThumbnails)> refreshPanels;
+    std::function<void(int mode)> switchMode;
+};
 
 // The File menu: open, save, save under a new title and name, and clear the
 // whole wallpaper configuration (*.zeb files).
@@ -13,7 +30,8 @@ class FileCommands : public QObject {
     Q_OBJECT
 
   public:
-    explicit FileCommands(frmMain* main);
+    // `window` owns the commands and the title dialog.
+    FileCommands(QWidget* window, const FileMenuItems& items, PanelRefresh refresh);
 
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
@@ -28,7 +46,9 @@ class FileCommands : public QObject {
     // The file saved to by 設定を上書き保存(&S); the item is usable exactly while there is one.
     void SetCurrentFile(const std::string& path);
 
-    frmMain* m_main;
+    QWidget* m_window;
+    QAction* m_save;
+    PanelRefresh m_refresh;
 };
 
 } // namespace zeb

@@ -4,7 +4,7 @@
 #include "platform/HelpFiles.h"
 #include "platform/Services.h"
 #include "platform/TextEditor.h"
-#include "ui/frmMain.h"
+#include "ui/frmVer.h"
 
 #include <QAction>
 #include <sys/stat.h>
@@ -20,12 +20,13 @@ bool FileExists(const std::string& path) {
 
 } // namespace
 
-HelpCommands::HelpCommands(frmMain* window) : QObject(window) {
-    connect(window->mnuHelpContents, &QAction::triggered, this,
-            &HelpCommands::mnuHelpContents_Click);
-    connect(window->mnuHelpOnHelp, &QAction::triggered, this, &HelpCommands::mnuHelpOnHelp_Click);
-    connect(window->mnuHelpReadme, &QAction::triggered, this, &HelpCommands::mnuHelpReadme_Click);
-    connect(window->mnuHelpHP, &QAction::triggered, this, &HelpCommands::mnuHelpHP_Click);
+HelpCommands::HelpCommands(QWidget* window, const HelpMenuItems& items)
+    : QObject(window), m_window(window) {
+    connect(items.contents, &QAction::triggered, this, &HelpCommands::mnuHelpContents_Click);
+    connect(items.onHelp, &QAction::triggered, this, &HelpCommands::mnuHelpOnHelp_Click);
+    connect(items.readme, &QAction::triggered, this, &HelpCommands::mnuHelpReadme_Click);
+    connect(items.homePage, &QAction::triggered, this, &HelpCommands::mnuHelpHP_Click);
+    connect(items.version, &QAction::triggered, this, &HelpCommands::mnuHelpVer_Click);
 }
 
 void HelpCommands::mnuHelpContents_Click() {
@@ -46,6 +47,11 @@ void HelpCommands::mnuHelpHP_Click() {
     // Whether a browser took the address is not reported to the user.
     if (host().launcher)
         host().launcher->openDocument(HomePageAddress());
+}
+
+void HelpCommands::mnuHelpVer_Click() {
+    frmVer dialog(m_window);
+    dialog.exec();
 }
 
 void HelpCommands::ShowReadme(const std::string& appFolder) {

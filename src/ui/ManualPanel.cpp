@@ -8,7 +8,6 @@
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
 #include "ui/QuickHelpBar.h"
-#include "ui/frmMain.h"
 
 #include <QAction>
 #include <QMimeData>
@@ -73,10 +72,17 @@ ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(parent) {
     connect(lblWMPosition, &EventLabel::clicked, this, [this] { lblWMPosition_Click(); });
 }
 
-void ManualPanel::Attach(frmMain* main) {
-    m_quickHelp = main->picQHelp;
-    m_viewItem = main->mnuVisibWMPrev;
+void ManualPanel::Attach(QAction* viewItem, QuickHelpBar* quickHelp) {
+    m_quickHelp = quickHelp;
+    m_viewItem = viewItem;
     connect(m_viewItem, &QAction::triggered, this, [this] { mnuVisibWMPrev_Click(); });
+}
+
+void ManualPanel::EnableForMode(bool manualMode) {
+    setEnabled(manualMode);
+    for (QWidget* box : picWMWall)
+        box->setEnabled(manualMode);
+    lblWMPosition->setEnabled(manualMode);
 }
 
 bool ManualPanel::RenderManualThumbnail(int j) {
@@ -118,6 +124,9 @@ void ManualPanel::RefreshThumbnails(bool render) {
         const std::string& name = Slot(j).WMFileName;
         if (!render) {
             ClearThumbnail(j);
+            // Cleared settings leave no name, so no old path may linger in the tooltip.
+            if (name.empty())
+                picWMWall[size_t(j)]->setToolTip(QString());
         } else if (name.empty()) {
             // A configuration just loaded may have emptied the slot: the
             // miniature and tooltip of the previous one would be stale.

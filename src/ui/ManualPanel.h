@@ -13,7 +13,6 @@ namespace zeb {
 
 class EventLabel;
 class QuickHelpBar;
-class frmMain;
 
 // fraWM "マニュアル": the two manual wallpapers as miniatures of the desktop,
 // and the position of the one last chosen.
@@ -28,10 +27,15 @@ class ManualPanel : public QGroupBox {
 
     // Connects the parts of the main window the panel answers to: the view
     // item that switches the miniatures, and the quick-help bar.
-    void Attach(frmMain* main);
+    void Attach(QAction* viewItem, QuickHelpBar* quickHelp);
+
+    // The frame's part of the mode switch: in manual mode the thumbnails and the
+    // position label are usable, in the other modes greyed with the frame.
+    void EnableForMode(bool manualMode);
 
     // Draws both thumbnails from the model (only with the manual preview on, and
-    // forgetting a file that vanished), or clears them to no picture.
+    // forgetting a file that vanished), or clears them to no picture; an emptied
+    // slot loses its tooltip either way.
     void RefreshThumbnails(bool render);
     // lblWMPosition for the selected manual slot: "並べて表示" or "中央表示".
     void ShowPosition();

@@ -7,10 +7,12 @@
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "ui/ChangePanel.h"
+#include "ui/DialogSupport.h"
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
 #include "ui/ProgressBox.h"
 #include "ui/ScheduleTimers.h"
+#include "ui/frmSetWRFName.h"
 
 #include <QCheckBox>
 #include <QMimeData>
@@ -80,6 +82,7 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(parent) {
                 [this, i] { lblWRPosition_Click(i); });
     }
     connect(cmdWRFolder, &QPushButton::clicked, this, [this] { cmdWRFolder_Click(); });
+    connect(cmdWRResist, &QPushButton::clicked, this, [this] { cmdWRResist_Click(); });
     connect(lblWRFolder, &EventLabel::doubleClicked, this, [this] { cmdWRFolder_Click(); });
     connect(lblWRFolder, &EventLabel::dropped, this,
             [this](const QMimeData* data) { lblWRFolder_OLEDragDrop(data); });
@@ -104,7 +107,10 @@ void RandomPanel::ShowSettings() {
     // A source the buttons cannot show is taken as the list, the last one.
     if (wr.WRMode > RandomSourceList)
         wr.WRMode = RandomSourceList;
+    // Checking a button does not run its click handler, which greys the other
+    // source's controls; it is run here as a click would.
     optWRMode[wr.WRMode]->setChecked(true);
+    optWRMode_Click(wr.WRMode);
     ShowFolder();
     const int minutes = IntervalMinutes(wr.WRInterval);
     // An interval the scroll bar cannot show becomes the nearest one it can, so the
@@ -169,6 +175,12 @@ void RandomPanel::cmdWRFolder_Click() {
     }
     if (m_schedule)
         m_schedule->ResumeSchedule();
+}
+
+void RandomPanel::cmdWRResist_Click() {
+    const SchedulePause pause(m_schedule);
+    frmSetWRFName dialog(window());
+    dialog.exec();
 }
 
 void RandomPanel::lblWRFolder_OLEDragDrop(const QMimeData* data) {

@@ -49,6 +49,8 @@ class RandomPanel : public QGroupBox {
     void lblWRFolder_OLEDragDrop(const QMimeData* data);
     void lblWRPosition_Click(int i);
     void vscWRInterval_Change(int minutes);
+    // "<< 登録": the random list dialog, with the rotation stopped while it is open.
+    void cmdWRResist_Click();
 
     // The interval scroll bar's position in minutes, 1 (bottom) to 120 (top).
     int IntervalValue() const;

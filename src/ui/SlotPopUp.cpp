@@ -7,9 +7,9 @@
 #include "ui/ChangePanel.h"
 #include "ui/EventLabel.h"
 #include "ui/ManualPanel.h"
+#include "ui/OptionCommands.h"
 #include "ui/RandomPanel.h"
 #include "ui/ScheduleTimers.h"
-#include "ui/frmMain.h"
 #include "ui/frmWallOption.h"
 #include "ui/frmWallPrev.h"
 
@@ -33,24 +33,25 @@ std::vector<std::string> DefaultPaintPrograms() {
     return {"pinta", "kolourpaint", "mtpaint", "gimp"};
 }
 
-SlotPopUp::SlotPopUp(frmMain* main) : QObject(main), m_main(main) {
+SlotPopUp::SlotPopUp(QWidget* window, const SlotPopUpParts& parts)
+    : QObject(window), m_window(window), m_parts(parts) {
     for (int i = 0; i < ChangeSlotCount; ++i) {
-        EventLabel* label = main->fraWC->lblWCFName[size_t(i)];
+        EventLabel* label = parts.fraWC->lblWCFName[size_t(i)];
         connect(label, &EventLabel::pressed, this,
                 [this, i](Qt::MouseButton b, const QPoint& at) { lblWCFName_MouseDown(i, b, at); });
         connect(label, &EventLabel::doubleClicked, this, [this] { mnuPopUpRegist_Click(); });
     }
-    connect(main->fraWR->lblWRFolder, &EventLabel::pressed, this,
+    connect(parts.fraWR->lblWRFolder, &EventLabel::pressed, this,
             [this](Qt::MouseButton b, const QPoint& at) { lblWRFolder_MouseDown(b, at); });
     for (int i = 0; i < ManualSlotCount; ++i)
-        connect(main->fraWM->picWMWall[size_t(i)], &EventLabel::pressed, this,
+        connect(parts.fraWM->picWMWall[size_t(i)], &EventLabel::pressed, this,
                 [this, i](Qt::MouseButton b, const QPoint& at) { picWMWall_MouseDown(i, b, at); });
 
-    connect(main->mnuPopUpRegist, &QAction::triggered, this, [this] { mnuPopUpRegist_Click(); });
-    connect(main->mnuPopUpDel, &QAction::triggered, this, [this] { mnuPopUpDel_Click(); });
-    connect(main->mnuPopUpConfig, &QAction::triggered, this, [this] { mnuPopUpConfig_Click(); });
-    connect(main->mnuPopUpPrev, &QAction::triggered, this, [this] { mnuPopUpPrev_Click(); });
-    connect(main->mnuPopUpEdit, &QAction::triggered, this, [this] { mnuPopUpEdit_Click(); });
+    connect(parts.mnuPopUpRegist, &QAction::triggered, this, [this] { mnuPopUpRegist_Click(); });
+    connect(parts.mnuPopUpDel, &QAction::triggered, this, [this] { mnuPopUpDel_Click(); });
+    connect(parts.mnuPopUpConfig, &QAction::triggered, this, [this] { mnuPopUpConfig_Click(); });
+    connect(parts.mnuPopUpPrev, &QAction::triggered, this, [this] { mnuPopUpPrev_Click(); });
+    connect(parts.mnuPopUpEdit, &QAction::triggered, this, [this] { mnuPopUpEdit_Click(); });
 }
 
 void SlotPopUp::lblWCFName_MouseDown(int i, Qt::MouseButton button, const QPoint& globalPos) {
@@ -71,33 +72,33 @@ void SlotPopUp::picWMWall_MouseDown(int i, Qt::MouseButton button, const QPoint&
 }
 
 void SlotPopUp::PopUp(bool wholeMenu, const QPoint& globalPos) {
-    m_main->mnuPopUpRegist->setVisible(true);
-    m_main->mnuPopUpDel->setVisible(true);
-    m_main->sepPopUp1->setVisible(true);
-    m_main->mnuPopUpConfig->setVisible(true);
-    m_main->mnuPopUpPrev->setVisible(wholeMenu);
-    m_main->sepPopUp2->setVisible(wholeMenu);
-    m_main->mnuPopUpEdit->setVisible(wholeMenu);
-    m_main->mnuPopUp->popup(globalPos);
+    m_parts.mnuPopUpRegist->setVisible(true);
+    m_parts.mnuPopUpDel->setVisible(true);
+    m_parts.sepPopUp1->setVisible(true);
+    m_parts.mnuPopUpConfig->setVisible(true);
+    m_parts.mnuPopUpPrev->setVisible(wholeMenu);
+    m_parts.sepPopUp2->setVisible(wholeMenu);
+    m_parts.mnuPopUpEdit->setVisible(wholeMenu);
+    m_parts.mnuPopUp->popup(globalPos);
 }
 
 void SlotPopUp::mnuPopUpRegist_Click() {
     Model& m = model();
-    QTimer* timWall = m_main->Schedule()->timWall;
+    QTimer* timWall = m_parts.schedule->timWall;
     timWall->stop();
     if (m.run.CurrentTab == 0) {
         if (m.wall.WMode == WallModeRandom) {
-            m_main->fraWR->cmdWRFolder_Click();
+            m_parts.fraWR->cmdWRFolder_Click();
         } else {
             const std::string path = ChooseOpenFile(kSlotPictureFilter, CurrentFolder());
             if (!path.empty() && m.wall.WMode == WallModeChange) {
                 m.wall.WC[m.run.SelectedChangeSlot].WCFileName = path;
-                m_main->ShowChangeRow(m.run.SelectedChangeSlot);
+                m_parts.fraWC->ShowChangeRow(m.run.SelectedChangeSlot);
             } else if (!path.empty() && m.wall.WMode == WallModeManual) {
                 const int j = m.run.SelectedManualSlot;
                 m.wall.WM[size_t(j)].WMFileName = path;
                 if (m.app.WMPrevView == 1)
-                    m_main->fraWM->RedrawOrForget(j);
+                    m_parts.fraWM->RedrawOrForget(j);
             }
         }
     }
@@ -112,19 +113,19 @@ void SlotPopUp::mnuPopUpDel_Click() {
     switch (m.wall.WMode) {
     case WallModeChange:
         m.wall.WC[m.run.SelectedChangeSlot].WCFileName.clear();
-        m_main->ShowChangeRow(m.run.SelectedChangeSlot);
+        m_parts.fraWC->ShowChangeRow(m.run.SelectedChangeSlot);
         break;
     case WallModeRandom:
         if (m.wall.WR.WRMode == RandomSourceFolder) {
             m.wall.WR.WRFolderName.clear();
             m.wall.WR.WRFileNum = 0;
             m.wall.WR.WRFileList.clear();
-            m_main->fraWR->ShowFolder();
+            m_parts.fraWR->ShowFolder();
         }
         break;
     case WallModeManual:
         m.wall.WM[m.run.SelectedManualSlot].WMFileName.clear();
-        m_main->fraWM->ForgetVanishedFile(m.run.SelectedManualSlot);
+        m_parts.fraWM->ForgetVanishedFile(m.run.SelectedManualSlot);
         break;
     default:
         break;
@@ -133,11 +134,20 @@ void SlotPopUp::mnuPopUpDel_Click() {
 
 void SlotPopUp::mnuPopUpConfig_Click() {
     if (model().run.CurrentTab == 0)
-        ShowWallOption(m_main, CurrentWallpaperIndex());
+        OptionCommands::OpenWallOption(m_window, CurrentWallpaperIndex(), m_parts.schedule,
+                                       m_parts.fraWM);
 }
 
 void SlotPopUp::mnuPopUpPrev_Click() {
-    frmWallPrev::ShowPreview(m_main);
+    frmWallPrev preview(m_window);
+    preview.exec();
+    if (!preview.ForgotVanishedFile())
+        return;
+    const RunState& run = model().run;
+    if (model().wall.WMode == WallModeChange)
+        m_parts.fraWC->ShowChangeRow(run.SelectedChangeSlot);
+    else
+        m_parts.fraWM->ForgetVanishedFile(run.SelectedManualSlot);
 }
 
 void SlotPopUp::mnuPopUpEdit_Click() {

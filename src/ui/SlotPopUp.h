@@ -5,9 +5,33 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QMenu;
+class QWidget;
+
 namespace zeb {
 
-class frmMain;
+class ChangePanel;
+class ManualPanel;
+class RandomPanel;
+class ScheduleTimers;
+
+// What the pop-up menu works with: the menu and its items, the three panels it
+// acts on and shows again, and the timers it stops around a choice.
+struct SlotPopUpParts {
+    QMenu* mnuPopUp = nullptr;
+    QAction* mnuPopUpRegist = nullptr;
+    QAction* mnuPopUpDel = nullptr;
+    QAction* sepPopUp1 = nullptr;
+    QAction* mnuPopUpConfig = nullptr;
+    QAction* mnuPopUpPrev = nullptr;
+    QAction* sepPopUp2 = nullptr;
+    QAction* mnuPopUpEdit = nullptr;
+    ChangePanel* fraWC = nullptr;
+    RandomPanel* fraWR = nullptr;
+    ManualPanel* fraWM = nullptr;
+    ScheduleTimers* schedule = nullptr;
+};
 
 // The paint programs "編集(&E)" looks for on the PATH, in this order, when the
 // user has chosen none.
@@ -20,7 +44,8 @@ class SlotPopUp : public QObject {
     Q_OBJECT
 
   public:
-    explicit SlotPopUp(frmMain* main);
+    // `window` owns the pop-up and the dialogs it opens.
+    SlotPopUp(QWidget* window, const SlotPopUpParts& parts);
 
     void lblWCFName_MouseDown(int i, Qt::MouseButton button, const QPoint& globalPos);
     void lblWRFolder_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
@@ -37,7 +62,8 @@ class SlotPopUp : public QObject {
     // never lingers into a slot's.
     void PopUp(bool wholeMenu, const QPoint& globalPos);
 
-    frmMain* m_main;
+    QWidget* m_window;
+    SlotPopUpParts m_parts;
 };
 
 } // namespace zeb

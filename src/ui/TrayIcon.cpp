@@ -1,10 +1,15 @@
 #include "ui/TrayIcon.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QIcon>
+#include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
 
 namespace zeb {
 
@@ -59,6 +64,55 @@ TrayIcon::~TrayIcon() {
 
 bool TrayIcon::Available() {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::SetWindow(QWidget* window, QMenu* trayMenu) {
+    m_window = window;
+    m_menu = trayMenu;
+}
+
+void TrayIcon::MouseMessage(int number) {
+    if (!WindowInTray())
+        return;
+    if (number == kLeftDoubleClick)
+        RestoreWindow();
+    else if (number == kRightDown)
+        ShowTrayMenu();
+}
+
+bool TrayIcon::WindowInTray() const {
+    return m_window && (m_window->isMinimized() || !m_window->isVisible());
+}
+
+void TrayIcon::RestoreWindow() {
+    if (!m_window)
+        return;
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void TrayIcon::ShowTrayMenu() {
+    if (!m_menu)
+        return;
+    // Queued events (timer ticks among them) run once before the menu opens.
+    QCoreApplication::processEvents();
+    m_menu->popup(QCursor::pos());
+}
+
+void TrayIcon::WindowStateChanged() {
+    if (!m_window || !m_window->isMinimized())
+        return;
+    // Without a tray there would be no way back to a hidden window, so it stays
+    // minimised on the taskbar instead.
+    if (!Available())
+        return;
+    // Hiding from inside the state change confuses some window managers; a moment later
+    // the window is still minimised unless the user restored it in between.
+    QTimer::singleShot(0, m_window, [window = m_window] {
+        if (window && window->isMinimized())
+            window->hide();
+    });
 }
 
 } // namespace zeb

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QIcon;
+class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 namespace zeb {
 
-// The main window's icon in the desktop's tray. What the user does on it is
-// reported as the mouse-message number the window decodes: 512 move, 513 and 514
-// left button down and up, 515 left double click, 516 right button down; other
-// buttons give numbers the window ignores. A StatusNotifierItem tray (Plasma,
-// GNOME with AppIndicator, most panels today) reports a left click only as one
-// activation, never a double click, so there that click counts as the double
-// click; a classic XEmbed tray reports both, and its single click stays one.
+// The main window's icon in the desktop's tray, and the window's life behind it.
+// What the user does on the icon is reported as a mouse-message number: 512 move,
+// 513 and 514 left button down and up, 515 left double click, 516 right button
+// down; other buttons give numbers nothing answers. The window passes every such
+// number, its own mouse moves included, back to MouseMessage. A StatusNotifierItem
+// tray (Plasma, GNOME with AppIndicator, most panels today) reports a left click
+// only as one activation, never a double click, so there that click counts as the
+// double click; a classic XEmbed tray reports both, and its single click stays one.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -34,12 +38,32 @@ class TrayIcon : public QObject {
 
     QSystemTrayIcon* icon() const { return m_icon; }
 
+    // The window the icon stands for, and the menu its right button opens.
+    void SetWindow(QWidget* window, QMenu* trayMenu);
+
+    // 515 restores the window and 516 opens the tray menu, both only while the
+    // window is minimised or hidden: on screen nothing changes, so a pointer that
+    // happens to cross x = 515 of the window never takes the focus.
+    void MouseMessage(int number);
+
+    // True while the window is minimised or hidden behind the icon.
+    bool WindowInTray() const;
+    // Normal state, shown, raised and active.
+    void RestoreWindow();
+    // After a change of the window's state: a minimised window hides behind the
+    // icon, when there is a tray to bring it back from.
+    void WindowStateChanged();
+
   signals:
     void mouseMessage(int number);
 
   private:
+    void ShowTrayMenu();
+
     bool m_clickIsDoubleClick = false;
     QSystemTrayIcon* m_icon = nullptr;
+    QPointer<QWidget> m_window;
+    QPointer<QMenu> m_menu;
 };
 
 } // namespace zeb

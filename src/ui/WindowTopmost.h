@@ -15,17 +15,17 @@ bool IsAlwaysOnTop(const QWidget* window);
 // value leaves it as it is.
 void ApplyWndFrontView(QWidget* mainWindow);
 
-// The program's main window, for the dialogs that step around it; null when
-// there is none (a dialog tested on its own).
+// The program's main window, for the host's end-of-run signals; null before
+// there is one. Dialogs never ask it: they step around the owner they are given.
 QWidget* MainWindow();
 void SetMainWindow(QWidget* window);
 
 // Held by each of the program's dialogs while it is open: the main window leaves
 // the topmost band so it never hides the dialog, and comes back from
-// WndFrontView when the dialog goes.
+// WndFrontView when the dialog goes. A null window is left alone.
 class TopmostRelease {
   public:
-    explicit TopmostRelease(QWidget* mainWindow = MainWindow());
+    explicit TopmostRelease(QWidget* mainWindow);
     ~TopmostRelease();
     TopmostRelease(const TopmostRelease&) = delete;
     TopmostRelease& operator=(const TopmostRelease&) = delete;

@@ -15,6 +15,7 @@
 #include "ui/HelpCommands.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
+#include "ui/OptionCommands.h"
 #include "ui/ProgressBox.h"
 #include "ui/QuickHelpBar.h"
 #include "ui/RandomPanel.h"
@@ -26,21 +27,13 @@
 #include "ui/TrayIcon.h"
 #include "ui/Twips.h"
 #include "ui/WindowTopmost.h"
-#include "ui/frmOption.h"
-#include "ui/frmSetWRFName.h"
-#include "ui/frmSetWTime.h"
-#include "ui/frmVer.h"
-#include "ui/frmWallOption.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QCursor>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +45,11 @@
 namespace zeb {
 
 namespace {
+
+// Only the wallpaper tab and the options tab are ever shown; the ones between
+// them hold nothing the program uses.
+constexpr int kWallpaperTab = 0;
+constexpr int kOptionsTab = 7;
 
 // One pixel row of the etched line under the menu bar.
 void AddRule(QWidget* parent, int row, const QColor& colour) {
@@ -167,30 +165,30 @@ void frmMain::Form_Load() {
     mnuFileSave->setEnabled(false);
     CreateControls();
     CreateScheduleParts();
-    fraWM->Attach(this);
+    fraWM->Attach(mnuVisibWMPrev, picQHelp);
     SetMainWindow(this);
-    new HelpCommands(this);
-    new ControlPanelCommands(this);
+    new HelpCommands(this, {mnuHelpContents, mnuHelpOnHelp, mnuHelpReadme, mnuHelpHP, mnuHelpVer});
+    new ControlPanelCommands(Frame3, this);
     PlaceWindow();
     m_tray = new TrayIcon(AppIcon(), windowTitle(), this);
+    m_tray->SetWindow(this, mnuTask);
     connect(m_tray, &TrayIcon::mouseMessage, this, [this](int number) { Form_MouseMove(number); });
     ApplyViewOptions();
     RefreshPanels(true);
     Frame2->ShowSounds();
     SampleClockNow();
-    SSTab1_Click(0);
-    for (int i = 1; i <= 6; ++i)
-        SSTab1->setTabVisible(i, false);
+    SSTab1_Click(kWallpaperTab);
+    for (int tab = kWallpaperTab + 1; tab < kOptionsTab; ++tab)
+        SSTab1->setTabVisible(tab, false);
     WireQuickHelp();
-    // The other windows' commands connect themselves here, one line each, before
-    // the stored mode's timer starts.
-    frmOption::Connect(this);
-    frmSetWTime::Connect(this);
-    frmSetWRFName::Connect(this);
-    frmWallOption::Connect(this);
-    frmVer::Connect(this);
-    new SlotPopUp(this);
-    new FileCommands(this);
+    // The commands of the menus and of the slot pop-up, before the stored mode's
+    // timer starts; each shows again what its dialogs changed.
+    new OptionCommands(this, mnuOptionWall, mnuOptionConfig, cmdConfig, m_schedule, fraWM);
+    new SlotPopUp(this, {mnuPopUp, mnuPopUpRegist, mnuPopUpDel, sepPopUp1, mnuPopUpConfig,
+                         mnuPopUpPrev, sepPopUp2, mnuPopUpEdit, fraWC, fraWR, fraWM, m_schedule});
+    new FileCommands(this, {mnuFileOpen, mnuFileSave, mnuFileASave, mnuFileClear},
+                     {[this](bool render) { RefreshPanels(render); },
+                      [this](int mode) { optWMode_Click(mode); }});
 
     // The mode switch runs last, once every panel shows the model. A mode the
     // buttons cannot show is taken as manual, the one that changes nothing.
@@ -233,10 +231,7 @@ void frmMain::optWMode_Click(int m) {
     fraWC->EnableRows(false);
     fraWR->EnableForMode(false);
     m_schedule->timWRChange->stop();
-    fraWM->setEnabled(false);
-    for (QWidget* box : fraWM->picWMWall)
-        box->setEnabled(false);
-    fraWM->lblWMPosition->setEnabled(false);
+    fraWM->EnableForMode(false);
 
     switch (m) {
     case WallModeChange:
@@ -250,10 +245,7 @@ void frmMain::optWMode_Click(int m) {
         break;
     default:
         m_schedule->StartModeTimers(WallModeManual);
-        fraWM->setEnabled(true);
-        for (QWidget* box : fraWM->picWMWall)
-            box->setEnabled(true);
-        fraWM->lblWMPosition->setEnabled(true);
+        fraWM->EnableForMode(true);
         break;
     }
 }
@@ -308,69 +300,41 @@ void frmMain::mnuVisibFornt_Click() {
 
 void frmMain::WireQuickHelp() {
     for (int i = 0; i < ChangeSlotCount; ++i)
-        connect(fraWC->lblWCFName[i], &EventLabel::moved, this, [this, i] {
-            picQHelp->ShowText(QString::fromStdString(model().wall.WC[i].WCFileName));
-        });
-    connect(fraWR->lblWRFolder, &EventLabel::moved, this,
-            [this] { picQHelp->ShowText(fraWR->FolderHelpText()); });
+        picQHelp->ShowOver(fraWC->lblWCFName[i],
+                           [i] { return QString::fromStdString(model().wall.WC[i].WCFileName); });
+    picQHelp->ShowOver(fraWR->lblWRFolder, [this] { return fraWR->FolderHelpText(); });
     if (auto* name = qobject_cast<EventLabel*>(Label8))
-        connect(name, &EventLabel::moved, this, [this] { picQHelp->ShowText(windowTitle()); });
+        picQHelp->ShowOver(name, [this] { return windowTitle(); });
 
     // The window's background, the tab control and the four frames clear the bar;
     // the pointer over any other control leaves it as it is.
     QList<QWidget*> surfaces = {
-        m_client, SSTab1, static_cast<QWidget*>(SSTab1->tabBar()), fraWC, fraWR, fraWM, fraWMode};
-    for (int t = 0; t < 8; ++t)
+        SSTab1, static_cast<QWidget*>(SSTab1->tabBar()), fraWC, fraWR, fraWM, fraWMode};
+    for (int t = kWallpaperTab; t <= kOptionsTab; ++t)
         surfaces << SSTab1->page(t);
-    for (QWidget* w : surfaces) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
-}
-
-bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove) {
-        auto* w = static_cast<QWidget*>(watched);
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        // A move over a control reaches its frame too; only the frame's own surface counts.
-        if (!w->childAt(at)) {
-            if (w == m_client)
-                Form_MouseMove(at.x());
-            else
-                picQHelp->Clear();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    picQHelp->ClearOver(surfaces);
+    picQHelp->WatchWindowSurface(m_client);
+    connect(picQHelp, &QuickHelpBar::windowSurfaceMoved, this,
+            [this](int x) { Form_MouseMove(x); });
 }
 
 void frmMain::Form_MouseMove(int x) {
     picQHelp->Clear();
-    if (x == TrayIcon::kLeftDoubleClick)
-        RestoreFromTray();
-    else if (x == TrayIcon::kRightDown && IsMinimisedToTray())
-        ShowTrayMenu();
+    m_tray->MouseMessage(x);
 }
 
 bool frmMain::IsMinimisedToTray() const {
-    return isMinimized() || !isVisible();
+    return m_tray->WindowInTray();
 }
 
 void frmMain::RestoreFromTray() {
-    showNormal();
-    raise();
-    activateWindow();
+    m_tray->RestoreWindow();
 }
 
 void frmMain::BringToFront() {
     showNormal();
     raise();
     activateWindow();
-}
-
-void frmMain::ShowTrayMenu() {
-    // Queued events (timer ticks among them) run once before the menu opens.
-    QCoreApplication::processEvents();
-    mnuTask->popup(QCursor::pos());
 }
 
 void frmMain::changeEvent(QEvent* event) {
@@ -384,18 +348,9 @@ void frmMain::Form_Resize() {
     // on Wayland) may offer one: the window keeps its designed size.
     if (isMaximized() || isFullScreen())
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (!isMinimized())
-        return;
-    // Without a tray there would be no way back to a hidden window, so it stays
-    // minimised on the taskbar instead.
-    if (!TrayIcon::Available())
-        return;
-    // Hiding from inside the state change confuses some window managers; a moment later
-    // the window is still minimised unless the user restored it in between.
-    QTimer::singleShot(0, this, [this] {
-        if (isMinimized())
-            hide();
-    });
+    // The tray may still be on its way while the window is first set up.
+    if (m_tray)
+        m_tray->WindowStateChanged();
 }
 
 void frmMain::SSTab1_Click(int previousTab) {
@@ -516,6 +471,7 @@ void frmMain::CreateControls() {
 
 void frmMain::CreateScheduleParts() {
     m_schedule = new ScheduleTimers(picClock, fraWR->picWRProgress, this);
+    fraWC->setSchedule(m_schedule);
     fraWR->setSchedule(m_schedule);
 }
 

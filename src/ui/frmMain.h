@@ -59,9 +59,9 @@ class frmMain : public QMainWindow {
     void ShowStartWindow();
 
     // A mouse move over the window's own surface, and every tray icon event as its
-    // mouse-message number in x: clears the quick-help bar, then 515 (double click)
-    // restores the window and 516 (right button) opens the tray menu while the
-    // window is minimised.
+    // mouse-message number in x: clears the quick-help bar, then, only while the
+    // window is minimised or hidden, 515 (double click) restores it and 516 (right
+    // button) opens the tray menu.
     void Form_MouseMove(int x);
 
     // On the screen, restored from the tray or from minimised, in front and
@@ -91,7 +91,35 @@ class frmMain : public QMainWindow {
     ScheduleTimers* Schedule() const { return m_schedule; }
     TrayIcon* Tray() const { return m_tray; }
 
-    // Menus, in the order of the menu bar.
+  signals:
+    // The window has been unloaded: the program's run is over.
+    void unloaded();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void Form_Load();
+    void Form_Unload();
+    void CreateMenus();
+    void CreateControls();
+    void CreateScheduleParts();
+    void PlaceWindow();
+    void ApplyViewOptions();
+    void ShowClock(bool on);
+    void WireQuickHelp();
+    void Form_Resize();
+    void RestoreFromTray();
+    void SSTab1_Click(int previousTab);
+    void mnuFileEnd_Click();
+    void cmdEnd_Click();
+    void cmdWndMin_Click();
+
+    bool m_unloaded = false;
+
+    // Menus, in the order of the menu bar; the other classes are handed the items
+    // they answer, and tests find them by name.
     QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSave = nullptr;
@@ -138,35 +166,6 @@ class frmMain : public QMainWindow {
     QPushButton* cmdEnd = nullptr;
     QuickHelpBar* picQHelp = nullptr;
     ClockBox* picClock = nullptr;
-
-  signals:
-    // The window has been unloaded: the program's run is over.
-    void unloaded();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void Form_Load();
-    void Form_Unload();
-    void CreateMenus();
-    void CreateControls();
-    void CreateScheduleParts();
-    void PlaceWindow();
-    void ApplyViewOptions();
-    void ShowClock(bool on);
-    void WireQuickHelp();
-    void Form_Resize();
-    void RestoreFromTray();
-    void ShowTrayMenu();
-    void SSTab1_Click(int previousTab);
-    void mnuFileEnd_Click();
-    void cmdEnd_Click();
-    void cmdWndMin_Click();
-
-    bool m_unloaded = false;
 
     QWidget* m_client = nullptr;
     ScheduleTimers* m_schedule = nullptr;

@@ -1,14 +1,11 @@
 #include "ui/frmOption.h"
 
 #include "core/Model.h"
-#include "core/SoundEffects.h"
 #include "platform/FileChoosers.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/Twips.h"
-#include "ui/frmMain.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -66,12 +63,9 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-frmOption::frmOption(QWidget* owner) : QDialog(owner), m_topmost(MainWindow()) {
+frmOption::frmOption(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("環境設定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
     setFont(DesignFont(9.75, true));
     CreateControls();
     PlaceDialog(this, 5535, 2865);
@@ -153,26 +147,11 @@ void frmOption::cmdOK_Click() {
     app.AutoSave = Flag(chkAutoSave, app.AutoSave);
     app.AutoBackUp = Flag(chkAutoBackUp, app.AutoBackUp);
     app.TempDelete = Flag(chkTempDelete, app.TempDelete);
-    PlaySoundEvent(SoundOk);
-    accept();
+    AcceptWithSound();
 }
 
 void frmOption::cmdCancel_Click() {
-    PlaySoundEvent(SoundCancel);
-    QDialog::reject();
-}
-
-void frmOption::reject() {
-    cmdCancel_Click();
-}
-
-void frmOption::Connect(frmMain* main) {
-    auto open = [main] {
-        frmOption dialog(main);
-        dialog.exec();
-    };
-    QObject::connect(main->mnuOptionConfig, &QAction::triggered, main, open);
-    QObject::connect(main->cmdConfig, &QPushButton::clicked, main, open);
+    CancelWithSound();
 }
 
 } // namespace zeb

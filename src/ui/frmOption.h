@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/WindowTopmost.h"
+#include "ui/ZebDialog.h"
 
-#include <QDialog>
 #include <span>
 
 class QCheckBox;
@@ -14,12 +13,10 @@ namespace zeb {
 
 struct ControlSpec;
 
-class frmMain;
-
 // "環境設定": the program's own options and the paint program, edited on the
 // dialog's controls and written to the model only on OK (the settings file gets
 // them at shutdown).
-class frmOption : public QDialog {
+class frmOption : public ZebDialog {
     Q_OBJECT
 
   public:
@@ -28,9 +25,6 @@ class frmOption : public QDialog {
 
     // The controls as designed, in twips of the window or the frame a row names.
     static std::span<const ControlSpec> Controls();
-
-    // "環境設定(&O)..." of the menu and "環境設定" on the options tab.
-    static void Connect(frmMain* main);
 
     void chkPEditer_Click();
     void cmdPEditer_Click();
@@ -51,14 +45,8 @@ class frmOption : public QDialog {
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-  protected:
-    // Esc is Cancel.
-    void reject() override;
-
   private:
     void CreateControls();
-
-    TopmostRelease m_topmost;
 };
 
 } // namespace zeb

@@ -46,7 +46,9 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-frmSaveTitle::frmSaveTitle(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+// Esc is the Cancel button.
+frmSaveTitle::frmSaveTitle(QWidget* owner)
+    : ZebDialog(owner, Qt::Dialog | Qt::FramelessWindowHint, Escape::IsCancel) {
     setObjectName(QStringLiteral("frmSaveTitle"));
     setWindowTitle(QStringLiteral("タイトルの入力"));
     setFont(DesignFont(9, false));
@@ -94,18 +96,11 @@ void frmSaveTitle::cmdOK_Click() {
     path = WithZebExtension(std::move(path));
     if (WriteSettingsFile(path) == 1)
         m_written = path;
-    PlaySoundEvent(SoundOk);
-    accept();
+    AcceptWithSound();
 }
 
 void frmSaveTitle::cmdCancel_Click() {
-    PlaySoundEvent(SoundCancel);
-    QDialog::reject();
-}
-
-void frmSaveTitle::reject() {
-    // Esc is the Cancel button.
-    cmdCancel_Click();
+    CancelWithSound();
 }
 
 void frmSaveTitle::mousePressEvent(QMouseEvent* event) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/WindowTopmost.h"
+#include "ui/ZebDialog.h"
 
-#include <QDialog>
 #include <QPoint>
 #include <span>
 #include <string>
@@ -17,7 +16,7 @@ struct ControlSpec;
 
 // The title a configuration is saved under, asked before the file name. It has
 // no title bar: the user drags it by its surface.
-class frmSaveTitle : public QDialog {
+class frmSaveTitle : public ZebDialog {
     Q_OBJECT
 
   public:
@@ -38,7 +37,6 @@ class frmSaveTitle : public QDialog {
     QPushButton* cmdCancel = nullptr;
 
   protected:
-    void reject() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -46,7 +44,6 @@ class frmSaveTitle : public QDialog {
   private:
     void Form_Load();
 
-    TopmostRelease m_topmost;
     std::string m_written;
     // Set while the dialog follows the pointer itself (no window manager to ask).
     bool m_dragging = false;

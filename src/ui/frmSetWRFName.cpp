@@ -1,15 +1,12 @@
 #include "ui/frmSetWRFName.h"
 
 #include "core/Model.h"
-#include "core/SoundEffects.h"
 #include "platform/FileChoosers.h"
 #include "platform/Services.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/DropRules.h"
-#include "ui/RandomPanel.h"
 #include "ui/Twips.h"
-#include "ui/frmMain.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -62,12 +59,10 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-frmSetWRFName::frmSetWRFName(QWidget* owner) : QDialog(owner), m_topmost(MainWindow()) {
+// Esc, and Enter through the default button, are Cancel.
+frmSetWRFName::frmSetWRFName(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
     setObjectName(QStringLiteral("frmSetWRFName"));
     setWindowTitle(QStringLiteral("ランダムモードの壁紙の追加・削除"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
     setFont(DesignFont(9.75, true));
     CreateControls();
     PlaceDialog(this, 5400, 3600);
@@ -189,25 +184,11 @@ void frmSetWRFName::cmdOK_Click() {
     RandomList& list = model().wall.WR.list;
     list.WRRgFileName = m_files;
     list.WRRgFileNum = int16_t(m_files.size());
-    PlaySoundEvent(SoundOk);
-    accept();
+    AcceptWithSound();
 }
 
 void frmSetWRFName::cmdCancel_Click() {
-    PlaySoundEvent(SoundCancel);
-    QDialog::reject();
-}
-
-void frmSetWRFName::reject() {
-    cmdCancel_Click();
-}
-
-void frmSetWRFName::Connect(frmMain* main) {
-    QObject::connect(main->fraWR->cmdWRResist, &QPushButton::clicked, main, [main] {
-        const SchedulePause pause(main);
-        frmSetWRFName dialog(main);
-        dialog.exec();
-    });
+    CancelWithSound();
 }
 
 } // namespace zeb

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/WindowTopmost.h"
+#include "ui/ZebDialog.h"
 
-#include <QDialog>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,11 +15,9 @@ namespace zeb {
 
 struct ControlSpec;
 
-class frmMain;
-
 // "ランダムモードの壁紙の追加・削除": the pictures random mode draws from when
 // its source is the list. It edits a copy and writes it back only on OK.
-class frmSetWRFName : public QDialog {
+class frmSetWRFName : public ZebDialog {
     Q_OBJECT
 
   public:
@@ -29,9 +26,6 @@ class frmSetWRFName : public QDialog {
 
     // The controls as designed, in twips of the window or the frame a row names.
     static std::span<const ControlSpec> Controls();
-
-    // "<< 登録" of the random panel opens it with the rotation stopped.
-    static void Connect(frmMain* main);
 
     const std::vector<std::string>& WorkingList() const { return m_files; }
 
@@ -52,17 +46,12 @@ class frmSetWRFName : public QDialog {
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
-  protected:
-    // Esc, and Enter through the default button, are Cancel.
-    void reject() override;
-
   private:
     void CreateControls();
     // False when the list is full (the count must fit the settings' 16 bits).
     bool Append(const std::string& path);
     void ShowCount();
 
-    TopmostRelease m_topmost;
     std::vector<std::string> m_files;
 };
 

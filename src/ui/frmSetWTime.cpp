@@ -4,11 +4,9 @@
 #include "core/SoundEffects.h"
 #include "engine/ChangeScheduler.h"
 #include "platform/Services.h"
-#include "ui/ChangePanel.h"
 #include "ui/ControlTable.h"
-#include "ui/EventLabel.h"
+#include "ui/DialogSupport.h"
 #include "ui/Twips.h"
-#include "ui/frmMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,13 +69,9 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-frmSetWTime::frmSetWTime(QWidget* owner)
-    : QDialog(owner), m_topmost(MainWindow()), m_pause(MainWindow()) {
+frmSetWTime::frmSetWTime(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
     setObjectName(QStringLiteral("frmSetWTime"));
     setWindowTitle(QStringLiteral("変更する時間の設定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
     setFont(DesignFont(9, false));
     CreateControls();
     PlaceDialog(this, 4575, 3015);
@@ -138,7 +132,7 @@ void frmSetWTime::CreateControls() {
 }
 
 void frmSetWTime::LoadRows() {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         const ChangeSlot& slot = model().wall.WC[i];
         cmbWeek[i]->setCurrentIndex(slot.WCDay <= 7 ? slot.WCDay : -1);
         // A damaged stored value leaves its bar at the nearest end, while the box
@@ -189,9 +183,9 @@ void frmSetWTime::SettingError(const char* text) {
 void frmSetWTime::cmdOK_Click() {
     // Rounded to the nearest whole number, halves to the even neighbour.
     auto rounded = [](double v) { return std::nearbyint(v); };
-    std::array<int, 6> hours{};
-    std::array<int, 6> minutes{};
-    for (int i = 0; i < 6; ++i) {
+    std::array<int, ChangeSlotCount> hours{};
+    std::array<int, ChangeSlotCount> minutes{};
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         const std::optional<double> hour = ReadNumber(txtHour[i]->text());
         if (!hour)
             return SettingError(kSetTimeNotNumberText);
@@ -207,13 +201,13 @@ void frmSetWTime::cmdOK_Click() {
         hours[i] = int(h);
         minutes[i] = int(m);
     }
-    for (int a = 0; a < 6; ++a)
-        for (int b = a + 1; b < 6; ++b)
+    for (int a = 0; a < ChangeSlotCount; ++a)
+        for (int b = a + 1; b < ChangeSlotCount; ++b)
             if (hours[a] == hours[b] && minutes[a] == minutes[b])
                 return SettingError(kSetTimeDuplicateText);
 
     auto& wc = model().wall.WC;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         const int day = cmbWeek[i]->currentIndex();
         wc[i].WCDay = uint8_t(day < 0 ? 0 : day);
         wc[i].WCHour = uint8_t(hours[i]);
@@ -222,34 +216,12 @@ void frmSetWTime::cmdOK_Click() {
     std::stable_sort(wc.begin(), wc.end(), [](const ChangeSlot& x, const ChangeSlot& y) {
         return x.WCHour != y.WCHour ? x.WCHour < y.WCHour : x.WCMin < y.WCMin;
     });
-    if (frmMain* main = MainForm()) {
-        for (int i = 0; i < 6; ++i) {
-            main->ShowChangeRow(i);
-            main->fraWC->lblWCFName[i]->setToolTip(QString::fromStdString(wc[i].WCFileName));
-        }
-    }
     RearmScheduler();
-    PlaySoundEvent(SoundOk);
-    accept();
+    AcceptWithSound();
 }
 
 void frmSetWTime::cmdCancel_Click() {
-    PlaySoundEvent(SoundCancel);
-    QDialog::reject();
-}
-
-void frmSetWTime::reject() {
-    cmdCancel_Click();
-}
-
-void frmSetWTime::Connect(frmMain* main) {
-    for (int i = 0; i < 6; ++i) {
-        QObject::connect(main->fraWC->lblWCTime[i], &EventLabel::doubleClicked, main, [main, i] {
-            model().run.SelectedChangeSlot = uint8_t(i);
-            frmSetWTime dialog(main);
-            dialog.exec();
-        });
-    }
+    CancelWithSound();
 }
 
 } // namespace zeb

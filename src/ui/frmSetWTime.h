@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/DialogSupport.h"
-#include "ui/WindowTopmost.h"
+#include "ui/ZebDialog.h"
 
-#include <QDialog>
 #include <array>
 #include <optional>
 #include <span>
@@ -18,8 +16,6 @@ namespace zeb {
 
 struct ControlSpec;
 
-class frmMain;
-
 inline constexpr const char* kSetTimeErrorTitle = "設定ミス！";
 inline constexpr const char* kSetTimeNotNumberText = "文字は入力できません！";
 inline constexpr const char* kSetTimeOutOfRangeText = "設定された時間は正しくありません！";
@@ -28,7 +24,7 @@ inline constexpr const char* kSetTimeDuplicateText = "同じ時間に設定す�
 // "変更する時間の設定": the times of the six change slots, checked together and
 // stored only when all six are valid and different; the slots are then put in
 // order of the time of day, each keeping its own file and flags.
-class frmSetWTime : public QDialog {
+class frmSetWTime : public ZebDialog {
     Q_OBJECT
 
   public:
@@ -37,10 +33,6 @@ class frmSetWTime : public QDialog {
 
     // The controls as designed, in twips of the window or the frame a row names.
     static std::span<const ControlSpec> Controls();
-
-    // A double click on a time label of the change panel remembers its slot and
-    // opens the dialog.
-    static void Connect(frmMain* main);
 
     // What a box holds as a number, as the checks read it: surrounding blanks
     // allowed, full-width digits too; nothing for text that is not a number.
@@ -66,18 +58,11 @@ class frmSetWTime : public QDialog {
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
-  protected:
-    // Esc is Cancel.
-    void reject() override;
-
   private:
     void CreateControls();
     void LoadRows();
     // The Error sound and the warning; the dialog stays open.
     static void SettingError(const char* text);
-
-    TopmostRelease m_topmost;
-    SchedulePause m_pause;
 };
 
 } // namespace zeb

@@ -1,15 +1,12 @@
 #include "ui/frmVer.h"
 
 #include "core/Model.h"
-#include "core/SoundEffects.h"
 #include "platform/Services.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogSupport.h"
 #include "ui/EventLabel.h"
 #include "ui/Twips.h"
-#include "ui/frmMain.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -56,13 +53,12 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-frmVer::frmVer(QWidget* owner) : QDialog(owner), m_topmost(MainWindow()) {
+// Fixed border, a close box but no minimise or maximise button; with no Cancel
+// button, Esc only closes.
+frmVer::frmVer(QWidget* owner)
+    : ZebDialog(owner, kFixedFlags | Qt::WindowCloseButtonHint, Escape::Closes) {
     setObjectName(QStringLiteral("frmVer"));
     setWindowTitle(QStringLiteral("ばぁーじょん情報"));
-    // Fixed border, a close box but no minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
     CreateControls();
     PlaceDialog(this, 4575, 3015);
 }
@@ -79,7 +75,8 @@ void frmVer::CreateControls() {
     Colour(lblTool, kBlue);
 
     Image1 = controls.get<EventLabel>("Image1");
-    QIcon icon = MainWindow() ? MainWindow()->windowIcon() : QApplication::windowIcon();
+    QIcon icon =
+        parentWidget() ? parentWidget()->window()->windowIcon() : QApplication::windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_DesktopIcon);
     Image1->setPixmap(icon.pixmap(Px(480), Px(480)));
@@ -117,15 +114,7 @@ void frmVer::lblMail_Click() {
 }
 
 void frmVer::cmdOK_Click() {
-    PlaySoundEvent(SoundOk);
-    accept();
-}
-
-void frmVer::Connect(frmMain* main) {
-    QObject::connect(main->mnuHelpVer, &QAction::triggered, main, [main] {
-        frmVer dialog(main);
-        dialog.exec();
-    });
+    AcceptWithSound();
 }
 
 } // namespace zeb

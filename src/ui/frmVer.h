@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/WindowTopmost.h"
+#include "ui/ZebDialog.h"
 
-#include <QDialog>
 #include <span>
 
 class QLabel;
@@ -13,13 +12,12 @@ namespace zeb {
 struct ControlSpec;
 
 class EventLabel;
-class frmMain;
 
 inline constexpr const char* kAuthorMail = "zebrine@example.org";
 
 // "ばぁーじょん情報": name, version, date, how often the program was started,
 // and a link for writing mail about it.
-class frmVer : public QDialog {
+class frmVer : public ZebDialog {
     Q_OBJECT
 
   public:
@@ -28,9 +26,6 @@ class frmVer : public QDialog {
 
     // The controls as designed, in twips of the window or the frame a row names.
     static std::span<const ControlSpec> Controls();
-
-    // "ﾊﾞｰｼﾞｮﾝ情報(&A)..." of the help menu.
-    static void Connect(frmMain* main);
 
     void Image1_Click();
     void lblMail_Click();
@@ -48,8 +43,6 @@ class frmVer : public QDialog {
 
   private:
     void CreateControls();
-
-    TopmostRelease m_topmost;
 };
 
 } // namespace zeb

@@ -1,15 +1,12 @@
 #include "ui/frmWallOption.h"
 
 #include "core/Model.h"
-#include "core/SoundEffects.h"
 #include "engine/BitmapProbe.h"
 #include "platform/Services.h"
 #include "ui/ControlTable.h"
-#include "ui/ManualPanel.h"
+#include "ui/DialogSupport.h"
 #include "ui/Twips.h"
-#include "ui/frmMain.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,13 +127,11 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
+// Esc and the window manager's close are Cancel.
 frmWallOption::frmWallOption(QWidget* owner, int wallpaperIndex)
-    : QDialog(owner), m_topmost(MainWindow()), m_pause(MainWindow()) {
+    : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
     setObjectName(QStringLiteral("frmWallOption"));
     setWindowTitle(QStringLiteral("壁紙の設定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
     setFont(DesignFont(9, false));
     CreateControls();
     PlaceDialog(this, 6255, 3630);
@@ -308,28 +303,12 @@ void frmWallOption::cmdOK_Click() {
             wall.WM[j].WMSave = f.save;
             wall.WM[j].WMTempCopy = f.tempCopy;
         }
-        // The thumbnails show the stretch flag, and a file may have gone meanwhile.
-        if (wall.WMode == WallModeManual && model().app.WMPrevView == 1) {
-            if (frmMain* main = MainForm())
-                main->fraWM->RefreshThumbnails(true);
-        }
     }
-    PlaySoundEvent(SoundOk);
-    accept();
+    AcceptWithSound();
 }
 
 void frmWallOption::cmdCancel_Click() {
-    PlaySoundEvent(SoundCancel);
-    QDialog::reject();
-}
-
-void frmWallOption::reject() {
-    cmdCancel_Click();
-}
-
-void frmWallOption::Connect(frmMain* main) {
-    QObject::connect(main->mnuOptionWall, &QAction::triggered, main,
-                     [main] { ShowWallOption(main, CurrentWallpaperIndex()); });
+    CancelWithSound();
 }
 
 bool ShowWallOption(QWidget* owner, int wallpaperIndex) {

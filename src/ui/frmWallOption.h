@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/DialogSupport.h"
-#include "ui/WindowTopmost.h"
+#include "ui/ZebDialog.h"
 
-#include <QDialog>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -19,8 +17,6 @@ namespace zeb {
 
 struct ControlSpec;
 
-class frmMain;
-
 // The wallpapers the dialog edits, by selection number: 0..5 the change slots,
 // 6 the random folder, 7 the random list, 8 and 9 the manual slots.
 inline constexpr int kWallpaperCount = 10;
@@ -31,7 +27,7 @@ inline constexpr int kFirstManualWallpaper = 8;
 // "壁紙の設定": whether each of the ten wallpapers is fitted to the screen, and
 // the file details of the single-file ones. It edits a copy of the flags of all
 // ten and writes every one back on OK; Cancel keeps none of the changes.
-class frmWallOption : public QDialog {
+class frmWallOption : public ZebDialog {
     Q_OBJECT
 
   public:
@@ -40,9 +36,6 @@ class frmWallOption : public QDialog {
 
     // The controls as designed, in twips of the window or the frame a row names.
     static std::span<const ControlSpec> Controls();
-
-    // "壁紙の設定(&W)..." of the main menu opens it on the current mode's wallpaper.
-    static void Connect(frmMain* main);
 
     int Selection() const { return m_selection; }
 
@@ -69,10 +62,6 @@ class frmWallOption : public QDialog {
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
-  protected:
-    // Esc and the window manager's close are Cancel.
-    void reject() override;
-
   private:
     struct Flags {
         uint8_t stretch = 0;
@@ -84,8 +73,6 @@ class frmWallOption : public QDialog {
     void ShowFileDetails(const std::string& path);
     void ShowStretchFlag();
 
-    TopmostRelease m_topmost;
-    SchedulePause m_pause;
     std::array<Flags, kWallpaperCount> m_work{};
     int m_selection = 0;
 };

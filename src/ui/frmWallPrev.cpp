@@ -6,9 +6,7 @@
 #include "platform/qt/QtPlatformChoice.h"
 #include "ui/DesktopMiniature.h"
 #include "ui/DialogSupport.h"
-#include "ui/ManualPanel.h"
 #include "ui/ScreenPlace.h"
-#include "ui/frmMain.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,7 +31,8 @@ bool FileExists(const std::string& path) {
 } // namespace
 
 frmWallPrev::frmWallPrev(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : ZebDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint,
+                Escape::Closes),
       picOffScr(WindowColor(), true), m_window(DesktopColor(), false) {
     setObjectName(QStringLiteral("frmWallPrev"));
     setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
@@ -45,11 +44,6 @@ frmWallPrev::~frmWallPrev() {
     // Out of the band first; the main window's band comes back from WndFrontView
     // as the release goes.
     SetAlwaysOnTop(this, false);
-}
-
-void frmWallPrev::ShowPreview(QWidget* owner) {
-    frmWallPrev preview(owner);
-    preview.exec();
 }
 
 void frmWallPrev::Form_Load() {
@@ -91,16 +85,11 @@ void frmWallPrev::Form_Load() {
         return;
     if (!FileExists(chosen.path)) {
         // The slot forgets a file that is gone, and the preview stays blank.
-        frmMain* main = MainForm();
-        if (m.wall.WMode == WallModeChange) {
+        if (m.wall.WMode == WallModeChange)
             m.wall.WC[changeSlot].WCFileName.clear();
-            if (main)
-                main->ShowChangeRow(changeSlot);
-        } else if (main) {
-            main->fraWM->ForgetVanishedFile(manualSlot);
-        } else {
+        else
             m.wall.WM[manualSlot].WMFileName.clear();
-        }
+        m_forgot = true;
         return;
     }
     // A stretched picture only needs to cover the screen, however large it is.

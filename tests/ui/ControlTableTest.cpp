@@ -1,5 +1,6 @@
 #include "ui/ControlTable.h"
 
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/ChangePanel.h"
@@ -29,6 +30,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 QString Caption(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -84,12 +87,12 @@ TEST_F(ControlTableTest, MainWindowAndItsPanelsStandWhereTheirTablesPutThem) {
     frmMain w;
     w.show();
     ExpectAsDesigned(w.centralWidget(), frmMain::Controls());
-    ExpectAsDesigned(w.fraWC, ChangePanel::Controls());
-    ExpectAsDesigned(w.fraWR, RandomPanel::Controls());
-    ExpectAsDesigned(w.fraWM, ManualPanel::Controls());
-    ExpectAsDesigned(w.fraWMode, ModePanel::Controls());
-    ExpectAsDesigned(w.Frame2, SoundPanel::Controls());
-    ExpectAsDesigned(w.Frame3, ControlPanelBox::Controls());
+    ExpectAsDesigned(Parts(w).fraWC, ChangePanel::Controls());
+    ExpectAsDesigned(Parts(w).fraWR, RandomPanel::Controls());
+    ExpectAsDesigned(Parts(w).fraWM, ManualPanel::Controls());
+    ExpectAsDesigned(Parts(w).fraWMode, ModePanel::Controls());
+    ExpectAsDesigned(Parts(w).Frame2, SoundPanel::Controls());
+    ExpectAsDesigned(Parts(w).Frame3, ControlPanelBox::Controls());
 }
 
 TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {

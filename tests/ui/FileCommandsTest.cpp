@@ -1,5 +1,6 @@
 #include "ui/FileCommands.h"
 
+#include "MainParts.h"
 #include "ModalDriver.h"
 #include "WallHost.h"
 #include "files/SettingsFile.h"
@@ -7,6 +8,7 @@
 #include "ui/EventLabel.h"
 #include "ui/ManualPanel.h"
 #include "ui/ModePanel.h"
+#include "ui/RandomPanel.h"
 #include "ui/frmMain.h"
 #include "ui/frmSaveTitle.h"
 
@@ -20,6 +22,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 class FileCommandsTest : public ::testing::Test, protected test::WallHost {
   protected:
@@ -48,14 +52,14 @@ class FileCommandsTest : public ::testing::Test, protected test::WallHost {
     // Save As with the title dialog answered by `act`.
     void SaveAs(frmMain& w, std::function<void(frmSaveTitle&)> act) {
         test::WhenModal<frmSaveTitle>(act);
-        w.mnuFileASave->trigger();
+        Parts(w).mnuFileASave->trigger();
     }
 };
 
 TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
     model().app.AutoBackUp = 0;
     frmMain w;
-    EXPECT_FALSE(w.mnuFileSave->isEnabled());
+    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
     const struct {
         const char* typed;
         const char* written;
@@ -71,7 +75,7 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
         const std::string written = folder.path() + n.written;
         EXPECT_TRUE(std::filesystem::exists(written));
         EXPECT_EQ(model().run.SettingsFilePath, written);
-        EXPECT_TRUE(w.mnuFileSave->isEnabled());
+        EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
         EXPECT_EQ(model().wall.SaveTitle, "夜の壁紙");
         EXPECT_EQ(sound.played, std::vector<std::string>{"/s/ok.wav"});
         ASSERT_FALSE(dialogs.asked.empty());
@@ -109,7 +113,7 @@ TEST_F(FileCommandsTest, TitleDialogRefusesAnEmptyTitleAndKeepsATypedOneAfterCan
     EXPECT_EQ(sound.played, (std::vector<std::string>{"/s/error.wav", "/s/cancel.wav"}));
     EXPECT_EQ(model().wall.SaveTitle, "draft");
     EXPECT_EQ(model().run.SettingsFilePath, "");
-    EXPECT_FALSE(w.mnuFileSave->isEnabled());
+    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
     SaveAs(w, [](frmSaveTitle& d) {
         EXPECT_EQ(d.txtSaveTitle->text(), QStringLiteral("draft"));
         QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
@@ -133,11 +137,11 @@ TEST_F(FileCommandsTest, SaveAsksFirstAndForgetsAFileThatWentAway) {
     model().app.AutoBackUp = 0;
     frmMain w;
     model().run.SettingsFilePath = path;
-    w.mnuFileSave->setEnabled(true);
+    Parts(w).mnuFileSave->setEnabled(true);
     model().wall.WR.WRInterval = 300;
 
     boxes.answers = {IdNo};
-    w.mnuFileSave->trigger();
+    Parts(w).mnuFileSave->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, path + "に上書き保存します。\n\rよろしいですか？ ");
     EXPECT_EQ(boxes.shown[0].title, "上書き保存の確認");
@@ -145,17 +149,17 @@ TEST_F(FileCommandsTest, SaveAsksFirstAndForgetsAFileThatWentAway) {
     EXPECT_EQ(test::ReadBytes(path).find(",300\r\n"), std::string::npos);
 
     boxes.answers = {IdYes};
-    w.mnuFileSave->trigger();
+    Parts(w).mnuFileSave->trigger();
     EXPECT_NE(test::ReadBytes(path).find(",300\r\n"), std::string::npos);
-    EXPECT_TRUE(w.mnuFileSave->isEnabled());
+    EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
 
     std::filesystem::remove(path);
     boxes.answers = {IdYes};
-    w.mnuFileSave->trigger();
+    Parts(w).mnuFileSave->trigger();
     EXPECT_EQ(boxes.shown.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(model().run.SettingsFilePath, "");
-    EXPECT_FALSE(w.mnuFileSave->isEnabled());
+    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
     EXPECT_TRUE(sound.played.empty());
 }
 
@@ -168,13 +172,13 @@ TEST_F(FileCommandsTest, OpenLoadsTheFileRebuildsTheFolderListAndShowsIt) {
     model().app.WMPrevView = 1;
     frmMain w;
     dialogs.answers = {path};
-    w.mnuFileOpen->trigger();
+    Parts(w).mnuFileOpen->trigger();
 
     EXPECT_EQ(dialogs.asked.at(0).filter, kZebOpenFilter);
     EXPECT_EQ(model().run.SettingsFilePath, path);
-    EXPECT_TRUE(w.mnuFileSave->isEnabled());
+    EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
     EXPECT_EQ(model().wall.WMode, WallModeManual);
-    EXPECT_TRUE(w.fraWMode->optWMode[WallModeManual]->isChecked());
+    EXPECT_TRUE(Parts(w).fraWMode->optWMode[WallModeManual]->isChecked());
     const RandomSettings& wr = model().wall.WR;
     ASSERT_EQ(wr.WRFileNum, 6);
     std::vector<std::string> kinds;
@@ -186,8 +190,8 @@ TEST_F(FileCommandsTest, OpenLoadsTheFileRebuildsTheFolderListAndShowsIt) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"bmp", "bmp", "bmp", "ico", "jpg", "jpg"}))
         << "BMP files first, then ICO, then JPG";
     // The manual slot's miniature is drawn from the file just opened.
-    EXPECT_FALSE(w.fraWM->picWMWall[0]->pixmap().isNull());
-    EXPECT_EQ(w.fraWM->picWMWall[0]->toolTip().toStdString(), model().wall.WM[0].WMFileName);
+    EXPECT_FALSE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_EQ(Parts(w).fraWM->picWMWall[0]->toolTip().toStdString(), model().wall.WM[0].WMFileName);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -195,22 +199,22 @@ TEST_F(FileCommandsTest, OpenCancelledOrFailedChangesNothingButTheModeSwitchRuns
     model().wall.WMode = WallModeRandom;
     model().wall.WC[1].WCFileName = "/kept.bmp";
     frmMain w;
-    w.fraWMode->optWMode[WallModeChange]->setChecked(true);
+    Parts(w).fraWMode->optWMode[WallModeChange]->setChecked(true);
     dialogs.answers = {""};
-    w.mnuFileOpen->trigger();
+    Parts(w).mnuFileOpen->trigger();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(model().wall.WC[1].WCFileName, "/kept.bmp");
-    EXPECT_TRUE(w.fraWMode->optWMode[WallModeRandom]->isChecked());
-    EXPECT_FALSE(w.mnuFileSave->isEnabled());
+    EXPECT_TRUE(Parts(w).fraWMode->optWMode[WallModeRandom]->isChecked());
+    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
 
     const std::string broken = folder.path() + "broken.zeb";
     test::WriteBytes(broken, "not a configuration\r\n");
     dialogs.answers = {broken};
-    w.mnuFileOpen->trigger();
+    Parts(w).mnuFileOpen->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, "ロード失敗！");
     EXPECT_EQ(model().run.SettingsFilePath, "");
-    EXPECT_FALSE(w.mnuFileSave->isEnabled());
+    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
 }
 
 TEST_F(FileCommandsTest, OpenWithAnUnreadableRandomFolderGivesAnEmptyList) {
@@ -218,7 +222,7 @@ TEST_F(FileCommandsTest, OpenWithAnUnreadableRandomFolderGivesAnEmptyList) {
     frmMain w;
     model().wall.WR.WRFileNum = 4;
     dialogs.answers = {path};
-    w.mnuFileOpen->trigger();
+    Parts(w).mnuFileOpen->trigger();
     EXPECT_EQ(model().run.SettingsFilePath, path);
     EXPECT_EQ(model().wall.WR.WRFileNum, 0);
     EXPECT_TRUE(boxes.shown.empty());
@@ -232,21 +236,21 @@ TEST_F(FileCommandsTest, ClearAllOnlyOnYesAndLeavesTheCurrentFileAlone) {
     model().wall.WM[0] = {Picture("m.bmp", {8, 8}, Qt::red), 1, 1, 0, 0};
     model().wall.SaveTitle = "kept";
     frmMain w;
-    w.fraWM->RefreshThumbnails(true);
+    Parts(w).fraWM->RefreshThumbnails(true);
     model().run.SettingsFilePath = "/configs/current.zeb";
-    w.mnuFileSave->setEnabled(true);
+    Parts(w).mnuFileSave->setEnabled(true);
 
     boxes.answers = {IdNo};
-    w.mnuFileClear->trigger();
+    Parts(w).mnuFileClear->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "壁紙の設定をすべてクリアします。\n\rよろしいですか？");
     EXPECT_EQ(boxes.shown[0].title, "設定クリアの確認");
     EXPECT_EQ(boxes.shown[0].style, MbYesNo | MbIconQuestion);
     EXPECT_EQ(model().wall.WC[5].WCFileName, "/five.bmp");
-    EXPECT_FALSE(w.fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_FALSE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
 
     boxes.answers = {IdYes};
-    w.mnuFileClear->trigger();
+    Parts(w).mnuFileClear->trigger();
     const WallSettings& wall = model().wall;
     EXPECT_EQ(wall.WMode, WallModeChange);
     EXPECT_EQ(wall.WC[5].WCFileName, "");
@@ -256,10 +260,44 @@ TEST_F(FileCommandsTest, ClearAllOnlyOnYesAndLeavesTheCurrentFileAlone) {
     EXPECT_EQ(wall.WR.WRInterval, 600);
     EXPECT_EQ(wall.WM[0].WMFileName, "");
     EXPECT_EQ(wall.SaveTitle, "kept");
-    EXPECT_TRUE(w.fraWM->picWMWall[0]->pixmap().isNull());
-    EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
     EXPECT_EQ(model().run.SettingsFilePath, "/configs/current.zeb");
-    EXPECT_TRUE(w.mnuFileSave->isEnabled());
+    EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
+}
+
+TEST_F(FileCommandsTest, ClearAllInRandomModeLeavesTheFolderSourceUsable) {
+    model().wall.WMode = WallModeRandom;
+    model().wall.WR.WRMode = RandomSourceList;
+    frmMain w;
+    RandomPanel* random = Parts(w).fraWR;
+    ASSERT_TRUE(random->cmdWRResist->isEnabled());
+
+    boxes.answers = {IdYes};
+    Parts(w).mnuFileClear->trigger();
+    // The cleared settings choose the folder: its controls are the usable ones.
+    EXPECT_TRUE(random->optWRMode[RandomSourceFolder]->isChecked());
+    EXPECT_TRUE(random->lblWRFolder->isEnabled());
+    EXPECT_TRUE(random->cmdWRFolder->isEnabled());
+    EXPECT_TRUE(random->lblWRPosition[0]->isEnabled());
+    EXPECT_FALSE(random->lblWRPosition[1]->isEnabled());
+    EXPECT_FALSE(random->cmdWRResist->isEnabled());
+}
+
+TEST_F(FileCommandsTest, ClearAllEmptiesTheThumbnailTooltipsAsOpenDoes) {
+    model().app.WMPrevView = 1;
+    model().wall.WMode = WallModeManual;
+    model().wall.WM[0] = {Picture("m0.bmp", {8, 8}, Qt::red), 1, 0, 0, 0};
+    model().wall.WM[1] = {Picture("m1.bmp", {8, 8}, Qt::blue), 0, 0, 0, 0};
+    frmMain w;
+    ASSERT_FALSE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
+
+    boxes.answers = {IdYes};
+    Parts(w).mnuFileClear->trigger();
+    for (int j = 0; j < ManualSlotCount; ++j) {
+        EXPECT_TRUE(Parts(w).fraWM->picWMWall[j]->pixmap().isNull()) << j;
+        EXPECT_TRUE(Parts(w).fraWM->picWMWall[j]->toolTip().isEmpty()) << j;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/HelpCommands.h"
 
+#include "MainParts.h"
 #include "fakes/AppHost.h"
 #include "platform/HelpFiles.h"
 #include "platform/qt/HelpViewer.h"
@@ -23,6 +24,8 @@
 namespace zeb {
 namespace {
 
+using test::Parts;
+
 const QString kHelpDir = QStringLiteral(ZEB_HELP_DIR);
 
 // Writes an executable shell script.
@@ -39,9 +42,9 @@ class HelpCommandsTest : public ::testing::Test, protected test::AppHost {
 
 TEST_F(HelpCommandsTest, HelpMenuAsksForTheProgramsHelpAndHomePage) {
     frmMain w;
-    w.mnuHelpContents->trigger();
-    w.mnuHelpOnHelp->trigger();
-    w.mnuHelpHP->trigger();
+    Parts(w).mnuHelpContents->trigger();
+    Parts(w).mnuHelpOnHelp->trigger();
+    Parts(w).mnuHelpHP->trigger();
     const std::string helpFile = HelpFilePath();
     EXPECT_TRUE(helpFile.ends_with("/help/index.html")) << helpFile;
     EXPECT_EQ(shell.contents, std::vector<std::string>{helpFile});
@@ -217,7 +220,7 @@ TEST_F(HelpCommandsTest, RealEditorReceivesExactlyTheReadmePath) {
 
 TEST_F(HelpCommandsTest, ReadmeMenuItemWithNoEditorSaysSo) {
     frmMain w;
-    w.mnuHelpReadme->trigger();
+    Parts(w).mnuHelpReadme->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "メモ帳がありません！");
 }

@@ -1,3 +1,4 @@
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -35,6 +37,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 const std::string kDropTitle = "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ ｴﾗｰ";
 const std::string kManyFiles = "複数のファイルをﾄﾞﾛｯﾌﾟすることはできません！";
@@ -129,7 +133,7 @@ TEST_F(MainPanelsTest, ModeSwitchEnablesOnlyTheModesControlsAndItsTimer) {
         model().run.ScheduleArmed = 0;
         model().run.LastAppliedSlot = 3;
 
-        w->fraWMode->optWMode[c.mode]->click();
+        Parts(*w).fraWMode->optWMode[c.mode]->click();
 
         EXPECT_EQ(model().wall.WMode, c.mode);
         EXPECT_EQ(cursor.transitions, (std::vector<bool>{true, false}));
@@ -142,13 +146,13 @@ TEST_F(MainPanelsTest, ModeSwitchEnablesOnlyTheModesControlsAndItsTimer) {
 
         const bool change = c.mode == 0, random = c.mode == 1, manual = c.mode == 2;
         const bool folder = random && c.source == 0, list = random && c.source == 1;
-        EXPECT_EQ(w->fraWC->isEnabled(), change);
+        EXPECT_EQ(Parts(*w).fraWC->isEnabled(), change);
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(w->fraWC->lblWCFName[i]->isEnabled(), change);
-            EXPECT_EQ(w->fraWC->lblWCTime[i]->isEnabled(), change);
-            EXPECT_EQ(w->fraWC->lblWCPosition[i]->isEnabled(), change);
+            EXPECT_EQ(Parts(*w).fraWC->lblWCFName[i]->isEnabled(), change);
+            EXPECT_EQ(Parts(*w).fraWC->lblWCTime[i]->isEnabled(), change);
+            EXPECT_EQ(Parts(*w).fraWC->lblWCPosition[i]->isEnabled(), change);
         }
-        const RandomPanel* r = w->fraWR;
+        const RandomPanel* r = Parts(*w).fraWR;
         EXPECT_EQ(r->isEnabled(), random);
         EXPECT_EQ(r->optWRMode[0]->isEnabled(), random);
         EXPECT_EQ(r->optWRMode[1]->isEnabled(), random);
@@ -160,16 +164,16 @@ TEST_F(MainPanelsTest, ModeSwitchEnablesOnlyTheModesControlsAndItsTimer) {
         EXPECT_EQ(r->lblWRPosition[0]->isEnabled(), folder);
         EXPECT_EQ(r->cmdWRResist->isEnabled(), list);
         EXPECT_EQ(r->lblWRPosition[1]->isEnabled(), list);
-        EXPECT_EQ(w->fraWM->isEnabled(), manual);
-        EXPECT_EQ(w->fraWM->picWMWall[0]->isEnabled(), manual);
-        EXPECT_EQ(w->fraWM->lblWMPosition->isEnabled(), manual);
+        EXPECT_EQ(Parts(*w).fraWM->isEnabled(), manual);
+        EXPECT_EQ(Parts(*w).fraWM->picWMWall[0]->isEnabled(), manual);
+        EXPECT_EQ(Parts(*w).fraWM->lblWMPosition->isEnabled(), manual);
     }
 }
 
 TEST_F(MainPanelsTest, SourceButtonsSwapTheSourceControlsWithoutTouchingTheTimer) {
     model().wall.WMode = WallModeRandom;
     auto w = Open();
-    RandomPanel* r = w->fraWR;
+    RandomPanel* r = Parts(*w).fraWR;
     r->optWRMode[1]->click();
     EXPECT_EQ(model().wall.WR.WRMode, 1);
     EXPECT_FALSE(r->lblWRFolder->isEnabled());
@@ -185,13 +189,13 @@ TEST_F(MainPanelsTest, SourceButtonsSwapTheSourceControlsWithoutTouchingTheTimer
 TEST_F(MainPanelsTest, StartUpShowsTheStoredModeAndOnlyTwoTabs) {
     model().wall.WMode = WallModeRandom;
     auto w = Open();
-    EXPECT_TRUE(w->fraWMode->optWMode[1]->isChecked());
+    EXPECT_TRUE(Parts(*w).fraWMode->optWMode[1]->isChecked());
     EXPECT_TRUE(w->Schedule()->timWRChange->isActive());
     EXPECT_FALSE(w->Schedule()->timWall->isActive());
     for (int t = 0; t < 8; ++t)
-        EXPECT_EQ(w->SSTab1->isTabVisible(t), t == 0 || t == 7) << t;
-    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
-    EXPECT_EQ(w->SSTab1->tabBar()->tabText(7), QStringLiteral("ｵﾌﾟｼｮﾝ"));
+        EXPECT_EQ(Parts(*w).SSTab1->isTabVisible(t), t == 0 || t == 7) << t;
+    EXPECT_EQ(Parts(*w).SSTab1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*w).SSTab1->tabBar()->tabText(7), QStringLiteral("ｵﾌﾟｼｮﾝ"));
 }
 
 TEST_F(MainPanelsTest, OutOfRangeModeAndSourceAreHeldToTheLastButton) {
@@ -199,11 +203,11 @@ TEST_F(MainPanelsTest, OutOfRangeModeAndSourceAreHeldToTheLastButton) {
     model().wall.WR.WRMode = 4;
     auto w = Open();
     EXPECT_EQ(model().wall.WMode, WallModeManual);
-    EXPECT_TRUE(w->fraWMode->optWMode[2]->isChecked());
+    EXPECT_TRUE(Parts(*w).fraWMode->optWMode[2]->isChecked());
     EXPECT_FALSE(w->Schedule()->timWall->isActive());
     EXPECT_FALSE(w->Schedule()->timWRChange->isActive());
     EXPECT_EQ(model().wall.WR.WRMode, RandomSourceList);
-    EXPECT_TRUE(w->fraWR->optWRMode[1]->isChecked());
+    EXPECT_TRUE(Parts(*w).fraWR->optWRMode[1]->isChecked());
 }
 
 TEST_F(MainPanelsTest, RowsShowFileDayTimeAndPosition) {
@@ -227,19 +231,19 @@ TEST_F(MainPanelsTest, RowsShowFileDayTimeAndPosition) {
     auto w = Open();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w->fraWC->lblWCTime[i]->text(), QString::fromUtf8(rows[i].time));
-        EXPECT_EQ(w->fraWC->lblWCPosition[i]->text(), QString::fromUtf8(rows[i].position));
+        EXPECT_EQ(Parts(*w).fraWC->lblWCTime[i]->text(), QString::fromUtf8(rows[i].time));
+        EXPECT_EQ(Parts(*w).fraWC->lblWCPosition[i]->text(), QString::fromUtf8(rows[i].position));
     }
-    EXPECT_EQ(w->fraWC->lblWCFName[2]->text(), QStringLiteral("/pictures/sea.jpg"));
-    EXPECT_EQ(w->fraWC->lblWCFName[2]->toolTip(), QStringLiteral("/pictures/sea.jpg"));
-    EXPECT_EQ(w->fraWC->lblWCFName[0]->text(), QStringLiteral("（なし）"));
-    EXPECT_EQ(w->fraWC->lblWCFName[0]->toolTip(), QString());
+    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->text(), QStringLiteral("/pictures/sea.jpg"));
+    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->toolTip(), QStringLiteral("/pictures/sea.jpg"));
+    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[0]->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[0]->toolTip(), QString());
 
     // A file loaded over a dropped one leaves no stale tooltip behind.
     model().wall.WC[2].WCFileName.clear();
     w->ShowChangeRow(2);
-    EXPECT_EQ(w->fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
-    EXPECT_EQ(w->fraWC->lblWCFName[2]->toolTip(), QString());
+    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->toolTip(), QString());
 }
 
 TEST_F(MainPanelsTest, PositionClickAlternatesAndRearms) {
@@ -248,8 +252,8 @@ TEST_F(MainPanelsTest, PositionClickAlternatesAndRearms) {
     for (const char* expected : {"並", "中"}) {
         model().run.ScheduleArmed = 0;
         model().run.LastAppliedSlot = 1;
-        QTest::mouseClick(w->fraWC->lblWCPosition[1], Qt::LeftButton);
-        EXPECT_EQ(w->fraWC->lblWCPosition[1]->text(), QString::fromUtf8(expected));
+        QTest::mouseClick(Parts(*w).fraWC->lblWCPosition[1], Qt::LeftButton);
+        EXPECT_EQ(Parts(*w).fraWC->lblWCPosition[1]->text(), QString::fromUtf8(expected));
         EXPECT_EQ(model().run.ScheduleArmed, 1);
         EXPECT_EQ(model().run.LastAppliedSlot, NoSlot);
     }
@@ -263,7 +267,7 @@ TEST_F(MainPanelsTest, DropOnARowTakesOneFileAndRefusesEverythingElse) {
     Touch(other);
     model().wall.WC[3].WCFileName = "/old.bmp";
     auto w = Open();
-    EventLabel* row = w->fraWC->lblWCFName[3];
+    EventLabel* row = Parts(*w).fraWC->lblWCFName[3];
 
     const struct {
         const char* what;
@@ -310,8 +314,8 @@ TEST_F(MainPanelsTest, IntervalRoundsHalvesToEvenAndHoldsToTheScrollBar) {
         SCOPED_TRACE(c.stored);
         model().wall.WR.WRInterval = static_cast<int16_t>(c.stored);
         auto w = Open();
-        EXPECT_EQ(w->fraWR->IntervalValue(), c.shown);
-        EXPECT_EQ(w->fraWR->lblWRInterval->text(), QString::number(c.shown));
+        EXPECT_EQ(Parts(*w).fraWR->IntervalValue(), c.shown);
+        EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QString::number(c.shown));
         EXPECT_EQ(model().wall.WR.WRInterval, c.after);
     }
 }
@@ -320,7 +324,7 @@ TEST_F(MainPanelsTest, UpArrowRaisesTheInterval) {
     model().wall.WMode = WallModeRandom;
     model().wall.WR.WRInterval = 600;
     auto w = Open();
-    QScrollBar* bar = w->fraWR->vscWRInterval;
+    QScrollBar* bar = Parts(*w).fraWR->vscWRInterval;
     QStyleOptionSlider opt;
     opt.initFrom(bar);
     opt.orientation = Qt::Vertical;
@@ -336,16 +340,16 @@ TEST_F(MainPanelsTest, UpArrowRaisesTheInterval) {
     ASSERT_TRUE(up.isValid());
     EXPECT_LT(up.center().y(), bar->height() / 2) << "the first arrow is the top one";
     QTest::mouseClick(bar, Qt::LeftButton, {}, up.center());
-    EXPECT_EQ(w->fraWR->IntervalValue(), 11);
+    EXPECT_EQ(Parts(*w).fraWR->IntervalValue(), 11);
     EXPECT_EQ(model().wall.WR.WRInterval, 660);
-    EXPECT_EQ(w->fraWR->lblWRInterval->text(), QStringLiteral("11"));
+    EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QStringLiteral("11"));
 
     // Its top is 120 minutes, its bottom one.
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
-    EXPECT_EQ(w->fraWR->lblWRInterval->text(), QStringLiteral("120"));
+    EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QStringLiteral("120"));
     EXPECT_EQ(model().wall.WR.WRInterval, 7200);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(w->fraWR->lblWRInterval->text(), QStringLiteral("1"));
+    EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QStringLiteral("1"));
     EXPECT_EQ(model().wall.WR.WRInterval, 60);
 }
 
@@ -363,7 +367,7 @@ TEST_F(MainPanelsTest, FolderIsTakenOnlyWithPicturesAndTheRotationPausesMeanwhil
     Touch(pictures + "/sub/d.bmp");
     Touch(gifs + "/e.gif");
     auto w = Open();
-    RandomPanel* r = w->fraWR;
+    RandomPanel* r = Parts(*w).fraWR;
     QTimer* rotation = w->Schedule()->timWRChange;
 
     // The timer is stopped while the chooser is open and runs again afterwards.
@@ -416,7 +420,7 @@ TEST_F(MainPanelsTest, FolderDropTakesOneFolderWithPictures) {
     std::filesystem::create_directories(empty);
     Touch(pictures + "x.ico");
     auto w = Open();
-    EventLabel* label = w->fraWR->lblWRFolder;
+    EventLabel* label = Parts(*w).fraWR->lblWRFolder;
     EXPECT_EQ(label->text(), QStringLiteral("（なし）"));
 
     const struct {
@@ -449,16 +453,16 @@ TEST_F(MainPanelsTest, RandomPositionLabelsToggle) {
     model().wall.WMode = WallModeRandom;
     model().wall.WR.WRPos = {1, 0};
     auto w = Open();
-    EXPECT_EQ(w->fraWR->lblWRPosition[0]->text(), QStringLiteral("並"));
-    QTest::mouseClick(w->fraWR->lblWRPosition[0], Qt::LeftButton);
-    EXPECT_EQ(w->fraWR->lblWRPosition[0]->text(), QStringLiteral("中"));
+    EXPECT_EQ(Parts(*w).fraWR->lblWRPosition[0]->text(), QStringLiteral("並"));
+    QTest::mouseClick(Parts(*w).fraWR->lblWRPosition[0], Qt::LeftButton);
+    EXPECT_EQ(Parts(*w).fraWR->lblWRPosition[0]->text(), QStringLiteral("中"));
     EXPECT_EQ(model().wall.WR.WRPos[0], 0);
 }
 
 TEST_F(MainPanelsTest, SoundPanelSelectsTestsChangesAndClears) {
     model().se.SeFileName[3] = "/sounds/three.wav";
     auto w = Open();
-    SoundPanel* p = w->Frame2;
+    SoundPanel* p = Parts(*w).Frame2;
     EXPECT_EQ(p->lblBgmFname[3]->text(), QStringLiteral("/sounds/three.wav"));
     EXPECT_EQ(p->lblBgmFname[3]->toolTip(), QStringLiteral("/sounds/three.wav"));
     EXPECT_EQ(p->lblBgmFname[0]->text(), QStringLiteral("（なし）"));
@@ -508,7 +512,7 @@ TEST_F(MainPanelsTest, SoundDropTakesWaveFilesOnTheRowDroppedOn) {
     Touch(wave);
     Touch(mp3);
     auto w = Open();
-    SoundPanel* p = w->Frame2;
+    SoundPanel* p = Parts(*w).Frame2;
 
     const auto song = Files({mp3});
     Drop(p->lblBgmFname[4], song.get());
@@ -546,34 +550,34 @@ TEST_F(MainPanelsTest, QuickHelpShowsWhatIsUnderThePointer) {
     model().wall.WR.WRFileNum = 12;
     model().wall.WMode = WallModeChange;
     auto w = Open();
-    QuickHelpBar* bar = w->picQHelp;
+    QuickHelpBar* bar = Parts(*w).picQHelp;
 
-    MoveOver(w->fraWC->lblWCFName[0]);
+    MoveOver(Parts(*w).fraWC->lblWCFName[0]);
     EXPECT_EQ(bar->text(), QStringLiteral("/pictures/dawn.bmp"));
     // The time label has no text of its own: the path stays.
-    MoveOver(w->fraWC->lblWCTime[0]);
+    MoveOver(Parts(*w).fraWC->lblWCTime[0]);
     EXPECT_EQ(bar->text(), QStringLiteral("/pictures/dawn.bmp"));
     // The frame's own surface clears it.
-    MoveOver(w->fraWC, QPoint(2, w->fraWC->height() - 3));
+    MoveOver(Parts(*w).fraWC, QPoint(2, Parts(*w).fraWC->height() - 3));
     EXPECT_EQ(bar->text(), QString());
 
-    MoveOver(w->fraWC->lblWCFName[0]);
-    MoveOver(w->fraWC->lblWCFName[1]);
+    MoveOver(Parts(*w).fraWC->lblWCFName[0]);
+    MoveOver(Parts(*w).fraWC->lblWCFName[1]);
     EXPECT_EQ(bar->text(), QString()) << "an empty slot shows nothing";
 
     w->optWMode_Click(WallModeRandom);
-    MoveOver(w->fraWR->lblWRFolder);
+    MoveOver(Parts(*w).fraWR->lblWRFolder);
     EXPECT_EQ(bar->text(), QStringLiteral("/home/user/wall/  ﾌｧｲﾙ数：12個"));
-    MoveOver(w->SSTab1->page(0), QPoint(w->SSTab1->page(0)->width() - 3, 40));
+    MoveOver(Parts(*w).SSTab1->page(0), QPoint(Parts(*w).SSTab1->page(0)->width() - 3, 40));
     EXPECT_EQ(bar->text(), QString());
 
-    MoveOver(w->Label8);
+    MoveOver(Parts(*w).Label8);
     EXPECT_EQ(bar->text(), QStringLiteral("Zebrine Version1.5"));
     MoveOver(w->centralWidget(), QPoint(560, 230));
     EXPECT_EQ(bar->text(), QString());
 
     model().wall.WR.WRFolderName.clear();
-    MoveOver(w->fraWR->lblWRFolder);
+    MoveOver(Parts(*w).fraWR->lblWRFolder);
     EXPECT_EQ(bar->text(), QString());
 }
 
@@ -581,30 +585,30 @@ TEST_F(MainPanelsTest, ClockToggleResizesTheHelpBarAndTopmostKeepsTheWindow) {
     model().app.ClockView = 0;
     model().app.WndFrontView = 0;
     auto w = Open();
-    EXPECT_FALSE(w->picClock->isVisible());
-    EXPECT_EQ(w->picQHelp->width(), 592);
-    EXPECT_FALSE(w->mnuVisibWatch->isChecked());
+    EXPECT_FALSE(Parts(*w).picClock->isVisible());
+    EXPECT_EQ(Parts(*w).picQHelp->width(), 592);
+    EXPECT_FALSE(Parts(*w).mnuVisibWatch->isChecked());
 
-    w->mnuVisibWatch->trigger();
-    EXPECT_TRUE(w->picClock->isVisible());
-    EXPECT_EQ(w->picQHelp->width(), 397);
-    EXPECT_TRUE(w->mnuVisibWatch->isChecked());
+    Parts(*w).mnuVisibWatch->trigger();
+    EXPECT_TRUE(Parts(*w).picClock->isVisible());
+    EXPECT_EQ(Parts(*w).picQHelp->width(), 397);
+    EXPECT_TRUE(Parts(*w).mnuVisibWatch->isChecked());
     EXPECT_EQ(model().app.ClockView, 1);
-    w->mnuVisibWatch->trigger();
-    EXPECT_FALSE(w->picClock->isVisible());
-    EXPECT_EQ(w->picQHelp->width(), 592);
+    Parts(*w).mnuVisibWatch->trigger();
+    EXPECT_FALSE(Parts(*w).picClock->isVisible());
+    EXPECT_EQ(Parts(*w).picQHelp->width(), 592);
     EXPECT_EQ(model().app.ClockView, 0);
 
     const WId id = w->winId();
     const QPoint at = w->pos();
-    w->mnuVisibFornt->trigger();
+    Parts(*w).mnuVisibFornt->trigger();
     EXPECT_TRUE(IsAlwaysOnTop(w.get()));
-    EXPECT_TRUE(w->mnuVisibFornt->isChecked());
+    EXPECT_TRUE(Parts(*w).mnuVisibFornt->isChecked());
     EXPECT_EQ(model().app.WndFrontView, 1);
     EXPECT_EQ(w->winId(), id) << "the window must not be re-created";
     EXPECT_EQ(w->pos(), at);
     EXPECT_TRUE(w->isVisible());
-    w->mnuVisibFornt->trigger();
+    Parts(*w).mnuVisibFornt->trigger();
     EXPECT_FALSE(IsAlwaysOnTop(w.get()));
     EXPECT_EQ(model().app.WndFrontView, 0);
 }
@@ -615,45 +619,45 @@ TEST_F(MainPanelsTest, ViewOptionsAtStartAndValuesTheMenuCannotShow) {
     model().app.WMPrevView = 1;
     {
         auto w = Open();
-        EXPECT_TRUE(w->picClock->isVisible());
-        EXPECT_EQ(w->picQHelp->width(), 397);
-        EXPECT_TRUE(w->mnuVisibWatch->isChecked());
+        EXPECT_TRUE(Parts(*w).picClock->isVisible());
+        EXPECT_EQ(Parts(*w).picQHelp->width(), 397);
+        EXPECT_TRUE(Parts(*w).mnuVisibWatch->isChecked());
         EXPECT_TRUE(IsAlwaysOnTop(w.get()));
-        EXPECT_TRUE(w->mnuVisibFornt->isChecked());
-        EXPECT_TRUE(w->mnuVisibWMPrev->isChecked());
+        EXPECT_TRUE(Parts(*w).mnuVisibFornt->isChecked());
+        EXPECT_TRUE(Parts(*w).mnuVisibWMPrev->isChecked());
     }
     model().app.ClockView = 5;
     model().app.WndFrontView = 5;
     auto w = Open();
-    w->mnuVisibWatch->trigger();
-    w->mnuVisibFornt->trigger();
+    Parts(*w).mnuVisibWatch->trigger();
+    Parts(*w).mnuVisibFornt->trigger();
     EXPECT_EQ(model().app.ClockView, 5);
     EXPECT_EQ(model().app.WndFrontView, 5);
-    EXPECT_FALSE(w->mnuVisibWatch->isChecked());
-    EXPECT_FALSE(w->mnuVisibFornt->isChecked());
+    EXPECT_FALSE(Parts(*w).mnuVisibWatch->isChecked());
+    EXPECT_FALSE(Parts(*w).mnuVisibFornt->isChecked());
 }
 
 TEST_F(MainPanelsTest, TrayMessagesRestoreAndOpenTheMenuOnlyWhenMinimised) {
     auto w = Open();
     // On screen, a right button on the icon does nothing; a double click changes nothing.
     w->Form_MouseMove(516);
-    EXPECT_FALSE(w->mnuTask->isVisible());
+    EXPECT_FALSE(Parts(*w).mnuTask->isVisible());
     w->Form_MouseMove(515);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isMinimized());
 
     // This host has no tray: minimising leaves the window on the taskbar.
-    w->picQHelp->ShowText(QStringLiteral("x"));
-    w->cmdWndMin->click();
+    Parts(*w).picQHelp->ShowText(QStringLiteral("x"));
+    Parts(*w).cmdWndMin->click();
     QApplication::processEvents();
     EXPECT_TRUE(w->isMinimized());
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->IsMinimisedToTray());
 
     w->Form_MouseMove(516);
-    EXPECT_TRUE(w->mnuTask->isVisible());
-    EXPECT_EQ(w->picQHelp->text(), QString()) << "a tray event clears the bar";
-    w->mnuTask->hide();
+    EXPECT_TRUE(Parts(*w).mnuTask->isVisible());
+    EXPECT_EQ(Parts(*w).picQHelp->text(), QString()) << "a tray event clears the bar";
+    Parts(*w).mnuTask->hide();
 
     w->Form_MouseMove(515);
     EXPECT_FALSE(w->isMinimized());
@@ -661,14 +665,14 @@ TEST_F(MainPanelsTest, TrayMessagesRestoreAndOpenTheMenuOnlyWhenMinimised) {
 
     // 元の大きさに戻す(&M) restores as well.
     w->showMinimized();
-    w->mnuTaskMove->trigger();
+    Parts(*w).mnuTaskMove->trigger();
     EXPECT_FALSE(w->isMinimized());
 }
 
 TEST_F(MainPanelsTest, TrayMenuExitAsksFirst) {
     auto w = Open();
     boxes.answers = {IdNo};
-    w->mnuTaskEnd->trigger();
+    Parts(*w).mnuTaskEnd->trigger();
     QApplication::processEvents();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "終了します。よろしいですか？");
@@ -703,6 +707,78 @@ TEST_F(MainPanelsTest, AMaximiseRequestLeavesTheWindowItsDesignedSize) {
         QApplication::processEvents();
         EXPECT_EQ(w.windowState(), Qt::WindowNoState);
         EXPECT_EQ(w.size(), designed);
+    }
+}
+
+} // namespace
+} // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST_F(MainPanelsTest, PointerAtX515OverTheWindowLeavesTheFocusWhereItIs) {
+    auto w = Open();
+    QWidget other;
+    auto* typing = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    typing->setFocus();
+
+    const QPoint at(515, 230);
+    ASSERT_EQ(w->centralWidget()->childAt(at), nullptr) << "the window's own surface";
+    MoveOver(w->centralWidget(), at);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+    EXPECT_TRUE(typing->hasFocus());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+}
+
+// Records whether the busy cursor was up while each box was shown.
+class CursorAtBox : public MessageBoxService {
+  public:
+    explicit CursorAtBox(const test::RecordingCursor& cursor) : m_cursor(cursor) {}
+    int show(const std::string&, const std::string& title, int) override {
+        busyAt.push_back({title, m_cursor.busy});
+        return IdOk;
+    }
+    std::vector<std::pair<std::string, bool>> busyAt;
+
+  private:
+    const test::RecordingCursor& m_cursor;
+};
+
+TEST_F(MainPanelsTest, WarningsOfRefusedDropsShowWithTheNormalCursor) {
+    const std::string empty = files.path() + "empty/";
+    std::filesystem::create_directories(empty);
+    auto w = Open();
+    CursorAtBox probe(cursor);
+    Host services = host();
+    services.messageBox = &probe;
+    const ScopedHost scope(services);
+
+    const auto two = Files({files.path() + "a.bmp", files.path() + "b.bmp"});
+    const auto folder = Files({empty});
+    const struct {
+        int mode;
+        QWidget* target;
+        const QMimeData* data;
+        std::string title;
+    } drops[] = {
+        {WallModeChange, Parts(*w).fraWC->lblWCFName[0], two.get(), kDropTitle},
+        {WallModeRandom, Parts(*w).fraWR->lblWRFolder, folder.get(), "フォルダ選択エラー"},
+        {WallModeManual, Parts(*w).fraWM->picWMWall[0], two.get(), kDropTitle},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.title);
+        w->optWMode_Click(d.mode);
+        probe.busyAt.clear();
+        Drop(d.target, d.data);
+        ASSERT_EQ(probe.busyAt.size(), 1u);
+        EXPECT_EQ(probe.busyAt[0].first, d.title);
+        EXPECT_FALSE(probe.busyAt[0].second) << "the box shows with the normal cursor";
+        EXPECT_FALSE(cursor.busy) << "and the cursor is not left busy afterwards";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/ManualPanel.h"
 
+#include "MainParts.h"
 #include "WallHost.h"
 #include "core/Model.h"
 #include "ui/DesktopMiniature.h"
@@ -21,6 +22,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 // The thumbnail rule written out the plain way: the picture laid out on a whole
 // screen-sized desktop, then the desktop shrunk to the box.
@@ -81,7 +84,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
     const std::string path = Picture("small.bmp", {40, 30}, red, marker);
     const QImage picture(QString::fromStdString(path));
     frmMain w;
-    EventLabel* box = w.fraWM->picWMWall[0];
+    EventLabel* box = Parts(w).fraWM->picWMWall[0];
     const QSize inner = box->contentsRect().size();
 
     const struct {
@@ -92,7 +95,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         model().wall.WM[0] = {path, c.pos, c.stretch, 0, 0};
-        ASSERT_TRUE(w.fraWM->RenderManualThumbnail(0));
+        ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(0));
         const QImage expected = ReferenceMiniature(picture, {800, 600}, c.pos, c.stretch, inner)
                                     .convertToFormat(QImage::Format_RGB32);
         // A stretched picture goes straight to the box's size: the same scene,
@@ -106,7 +109,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
 
     // The desktop behind the tiled miniature: 20 x 20 copies, each starting with its marker.
     model().wall.WM[0] = {path, 1, 0, 0, 0};
-    ASSERT_TRUE(w.fraWM->RenderManualThumbnail(0));
+    ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(0));
     const QImage desktop = wallOffScr.image();
     ASSERT_EQ(desktop.size(), QSize(800, 600));
     int markers = 0;
@@ -118,7 +121,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
 
     // Centred: a patch in the middle, desktop colour at the edges.
     model().wall.WM[0].WMPos = 0;
-    ASSERT_TRUE(w.fraWM->RenderManualThumbnail(0));
+    ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(0));
     const QImage centred = Shown(box);
     EXPECT_EQ(centred.pixelColor(0, 0), Desktop());
     EXPECT_EQ(centred.pixelColor(inner.width() - 1, inner.height() - 1), Desktop());
@@ -140,12 +143,12 @@ TEST_F(ManualPanelTest, LargePhotographLooksTheSameAsTheFullSizeRule) {
     ASSERT_TRUE(photo.save(QString::fromStdString(path), "JPEG", 90));
     const QImage decoded(QString::fromStdString(path));
     frmMain w;
-    const QSize inner = w.fraWM->picWMWall[1]->contentsRect().size();
+    const QSize inner = Parts(w).fraWM->picWMWall[1]->contentsRect().size();
     for (uint8_t stretch : {0, 1}) {
         SCOPED_TRACE(int(stretch));
         model().wall.WM[1] = {path, 0, stretch, 0, 0};
-        ASSERT_TRUE(w.fraWM->RenderManualThumbnail(1));
-        EXPECT_LT(MeanDifference(Shown(w.fraWM->picWMWall[1]),
+        ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(1));
+        EXPECT_LT(MeanDifference(Shown(Parts(w).fraWM->picWMWall[1]),
                                  ReferenceMiniature(decoded, {1920, 1080}, 0, stretch, inner)),
                   3.0);
     }
@@ -158,22 +161,22 @@ TEST_F(ManualPanelTest, ClickShowsThePositionAndAppliesEvenAnEmptySlot) {
     model().wall.WM[0] = {path, 1, 0, 0, 0};
     frmMain w;
     w.show();
-    QTest::mouseClick(w.fraWM->picWMWall[0], Qt::LeftButton);
+    QTest::mouseClick(Parts(w).fraWM->picWMWall[0], Qt::LeftButton);
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].path, path);
     EXPECT_EQ(desktop.calls[0].tileWallpaper, "1");
-    EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
 
     // The empty slot takes the wallpaper away.
-    QTest::mouseClick(w.fraWM->picWMWall[1], Qt::LeftButton);
+    QTest::mouseClick(Parts(w).fraWM->picWMWall[1], Qt::LeftButton);
     ASSERT_EQ(desktop.calls.size(), 2u);
     EXPECT_EQ(desktop.calls[1].path, "");
-    EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
+    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
 
-    QTest::mouseMove(w.fraWM->picWMWall[1]);
-    EXPECT_EQ(w.picQHelp->text(), QStringLiteral("（なし）"));
-    QTest::mouseMove(w.fraWM->picWMWall[0]);
-    EXPECT_EQ(w.picQHelp->text().toStdString(), path);
+    QTest::mouseMove(Parts(w).fraWM->picWMWall[1]);
+    EXPECT_EQ(Parts(w).picQHelp->text(), QStringLiteral("（なし）"));
+    QTest::mouseMove(Parts(w).fraWM->picWMWall[0]);
+    EXPECT_EQ(Parts(w).picQHelp->text().toStdString(), path);
 }
 
 TEST_F(ManualPanelTest, PositionToggleReappliesOnlyWhenNotStretched) {
@@ -183,25 +186,25 @@ TEST_F(ManualPanelTest, PositionToggleReappliesOnlyWhenNotStretched) {
     w.show();
     model().wall.WM[1] = {path, 0, 0, 0, 0};
     model().run.SelectedManualSlot = 1;
-    QTest::mouseClick(w.fraWM->lblWMPosition, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).fraWM->lblWMPosition, Qt::LeftButton);
     EXPECT_EQ(model().wall.WM[1].WMPos, 1);
-    EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].tileWallpaper, "1");
-    EXPECT_FALSE(w.fraWM->picWMWall[1]->pixmap().isNull());
-    QTest::mouseClick(w.fraWM->lblWMPosition, Qt::LeftButton);
+    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    QTest::mouseClick(Parts(w).fraWM->lblWMPosition, Qt::LeftButton);
     EXPECT_EQ(model().wall.WM[1].WMPos, 0);
     ASSERT_EQ(desktop.calls.size(), 2u);
     EXPECT_EQ(desktop.calls[1].tileWallpaper, "0");
 
     // Stretched: the setting and the label change, the desktop and the miniature do not.
     model().wall.WM[1].WMStretch = 1;
-    w.fraWM->ClearThumbnail(1);
-    QTest::mouseClick(w.fraWM->lblWMPosition, Qt::LeftButton);
+    Parts(w).fraWM->ClearThumbnail(1);
+    QTest::mouseClick(Parts(w).fraWM->lblWMPosition, Qt::LeftButton);
     EXPECT_EQ(model().wall.WM[1].WMPos, 1);
-    EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
     EXPECT_EQ(desktop.calls.size(), 2u);
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
 }
 
 TEST_F(ManualPanelTest, ViewOptionBlanksAndRedrawsAndForgetsADeletedFile) {
@@ -211,22 +214,22 @@ TEST_F(ManualPanelTest, ViewOptionBlanksAndRedrawsAndForgetsADeletedFile) {
     model().wall.WM[0].WMFileName = kept;
     model().wall.WM[1].WMFileName = gone;
     frmMain w;
-    w.fraWM->RefreshThumbnails(true);
-    ManualPanel& panel = *w.fraWM;
+    Parts(w).fraWM->RefreshThumbnails(true);
+    ManualPanel& panel = *Parts(w).fraWM;
     ASSERT_FALSE(panel.picWMWall[1]->pixmap().isNull());
 
-    w.mnuVisibWMPrev->trigger();
+    Parts(w).mnuVisibWMPrev->trigger();
     EXPECT_EQ(model().app.WMPrevView, 0);
-    EXPECT_FALSE(w.mnuVisibWMPrev->isChecked());
+    EXPECT_FALSE(Parts(w).mnuVisibWMPrev->isChecked());
     for (int j = 0; j < 2; ++j) {
         EXPECT_TRUE(panel.picWMWall[j]->pixmap().isNull());
         EXPECT_FALSE(panel.picWMWall[j]->toolTip().isEmpty());
     }
 
     std::filesystem::remove(gone);
-    w.mnuVisibWMPrev->trigger();
+    Parts(w).mnuVisibWMPrev->trigger();
     EXPECT_EQ(model().app.WMPrevView, 1);
-    EXPECT_TRUE(w.mnuVisibWMPrev->isChecked());
+    EXPECT_TRUE(Parts(w).mnuVisibWMPrev->isChecked());
     EXPECT_FALSE(panel.picWMWall[0]->pixmap().isNull());
     EXPECT_TRUE(panel.picWMWall[1]->pixmap().isNull());
     EXPECT_TRUE(panel.picWMWall[1]->toolTip().isEmpty());
@@ -239,17 +242,17 @@ TEST_F(ManualPanelTest, RefreshKeepsNamesWithThePreviewOffAndClearsOnRequest) {
     model().app.WMPrevView = 0;
     model().wall.WM[0].WMFileName = folder.path() + "deleted.bmp";
     frmMain w;
-    w.fraWM->RefreshThumbnails(true);
+    Parts(w).fraWM->RefreshThumbnails(true);
     EXPECT_EQ(model().wall.WM[0].WMFileName, folder.path() + "deleted.bmp");
 
     model().app.WMPrevView = 1;
     model().wall.WM[1].WMFileName = Picture("one.bmp", {4, 4}, Qt::red);
-    w.fraWM->RefreshThumbnails(true);
+    Parts(w).fraWM->RefreshThumbnails(true);
     EXPECT_EQ(model().wall.WM[0].WMFileName, "");
-    EXPECT_FALSE(w.fraWM->picWMWall[1]->pixmap().isNull());
-    w.fraWM->RefreshThumbnails(false);
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_FALSE(w.fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    Parts(w).fraWM->RefreshThumbnails(false);
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
 }
 
 TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
@@ -259,12 +262,12 @@ TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
     model().run.SelectedManualSlot = 0;
     frmMain w;
     w.show();
-    Drop(w.fraWM->picWMWall[1], {QString::fromStdString(path)});
+    Drop(Parts(w).fraWM->picWMWall[1], {QString::fromStdString(path)});
     EXPECT_EQ(model().wall.WM[1].WMFileName, path);
     EXPECT_EQ(model().run.SelectedManualSlot, 0);
-    EXPECT_FALSE(w.fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_EQ(w.fraWM->picWMWall[1]->toolTip().toStdString(), path);
-    EXPECT_EQ(w.fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_EQ(Parts(w).fraWM->picWMWall[1]->toolTip().toStdString(), path);
+    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].path, path);
 
@@ -283,7 +286,7 @@ TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
         SCOPED_TRACE(r.text);
         boxes.shown.clear();
         sound.played.clear();
-        Drop(w.fraWM->picWMWall[1], r.paths);
+        Drop(Parts(w).fraWM->picWMWall[1], r.paths);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, r.text);
         EXPECT_EQ(boxes.shown[0].title, "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ ｴﾗｰ");
@@ -295,7 +298,7 @@ TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
     // A file that is no picture: the slot keeps the name, the desktop its wallpaper.
     const std::string text = folder.path() + "notes.jpg";
     test::WriteBytes(text, "not a picture");
-    Drop(w.fraWM->picWMWall[0], {QString::fromStdString(text)});
+    Drop(Parts(w).fraWM->picWMWall[0], {QString::fromStdString(text)});
     EXPECT_EQ(model().wall.WM[0].WMFileName, text);
     EXPECT_EQ(desktop.calls.size(), 1u);
 }

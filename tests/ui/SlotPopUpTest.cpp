@@ -1,5 +1,6 @@
 #include "ui/SlotPopUp.h"
 
+#include "MainParts.h"
 #include "ModalDriver.h"
 #include "WallHost.h"
 #include "ui/ChangePanel.h"
@@ -23,6 +24,8 @@
 namespace zeb {
 namespace {
 
+using test::Parts;
+
 class SlotPopUpTest : public ::testing::Test, protected test::WallHost {
   protected:
     SlotPopUpTest() { screen.size = {800, 600}; }
@@ -30,8 +33,9 @@ class SlotPopUpTest : public ::testing::Test, protected test::WallHost {
     // Which of the seven items the last opening showed, in menu order.
     std::vector<bool> Composition(const frmMain& w) const {
         std::vector<bool> shown;
-        for (QAction* a : {w.mnuPopUpRegist, w.mnuPopUpDel, w.sepPopUp1, w.mnuPopUpConfig,
-                           w.mnuPopUpPrev, w.sepPopUp2, w.mnuPopUpEdit})
+        for (QAction* a : {Parts(w).mnuPopUpRegist, Parts(w).mnuPopUpDel, Parts(w).sepPopUp1,
+                           Parts(w).mnuPopUpConfig, Parts(w).mnuPopUpPrev, Parts(w).sepPopUp2,
+                           Parts(w).mnuPopUpEdit})
             shown.push_back(a->isVisible());
         return shown;
     }
@@ -45,35 +49,35 @@ TEST_F(SlotPopUpTest, RightPressOpensTheMenuComposedForTheControl) {
 
     // Disabled labels get no mouse events: each press is made in its own mode.
     w.optWMode_Click(WallModeRandom);
-    QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
-    EXPECT_TRUE(w.mnuPopUp->isVisible());
+    QTest::mousePress(Parts(w).fraWR->lblWRFolder, Qt::RightButton);
+    EXPECT_TRUE(Parts(w).mnuPopUp->isVisible());
     EXPECT_EQ(Composition(w), folder);
-    w.mnuPopUp->hide();
+    Parts(w).mnuPopUp->hide();
 
     w.optWMode_Click(WallModeChange);
-    QTest::mousePress(w.fraWC->lblWCFName[4], Qt::RightButton);
-    EXPECT_TRUE(w.mnuPopUp->isVisible());
+    QTest::mousePress(Parts(w).fraWC->lblWCFName[4], Qt::RightButton);
+    EXPECT_TRUE(Parts(w).mnuPopUp->isVisible());
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedChangeSlot, 4);
-    w.mnuPopUp->hide();
+    Parts(w).mnuPopUp->hide();
 
     w.optWMode_Click(WallModeRandom);
-    QTest::mousePress(w.fraWR->lblWRFolder, Qt::RightButton);
-    w.mnuPopUp->hide();
+    QTest::mousePress(Parts(w).fraWR->lblWRFolder, Qt::RightButton);
+    Parts(w).mnuPopUp->hide();
     w.optWMode_Click(WallModeManual);
-    QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
+    QTest::mousePress(Parts(w).fraWM->picWMWall[1], Qt::RightButton);
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedManualSlot, 1);
-    w.mnuPopUp->hide();
+    Parts(w).mnuPopUp->hide();
 
     // Other buttons only remember the slot.
-    QTest::mousePress(w.fraWM->picWMWall[0], Qt::LeftButton);
-    QTest::mouseRelease(w.fraWM->picWMWall[0], Qt::LeftButton);
+    QTest::mousePress(Parts(w).fraWM->picWMWall[0], Qt::LeftButton);
+    QTest::mouseRelease(Parts(w).fraWM->picWMWall[0], Qt::LeftButton);
     EXPECT_EQ(model().run.SelectedManualSlot, 0);
     w.optWMode_Click(WallModeChange);
-    QTest::mousePress(w.fraWC->lblWCFName[2], Qt::MiddleButton);
+    QTest::mousePress(Parts(w).fraWC->lblWCFName[2], Qt::MiddleButton);
     EXPECT_EQ(model().run.SelectedChangeSlot, 2);
-    EXPECT_FALSE(w.mnuPopUp->isVisible());
+    EXPECT_FALSE(Parts(w).mnuPopUp->isVisible());
 }
 
 TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
@@ -86,24 +90,24 @@ TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
     model().wall.WR.WRFileNum = 1;
     model().wall.WR.WRFileList = {pic};
     frmMain w;
-    w.fraWM->RefreshThumbnails(true);
+    Parts(w).fraWM->RefreshThumbnails(true);
 
     model().wall.WMode = WallModeChange;
     model().run.SelectedChangeSlot = 3;
-    w.mnuPopUpDel->trigger();
+    Parts(w).mnuPopUpDel->trigger();
     EXPECT_EQ(model().wall.WC[3].WCFileName, "");
     EXPECT_EQ(model().wall.WC[3].WCHour, 12);
-    EXPECT_EQ(w.fraWC->lblWCFName[3]->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(Parts(w).fraWC->lblWCFName[3]->text(), QStringLiteral("（なし）"));
 
     model().wall.WMode = WallModeManual;
     model().run.SelectedManualSlot = 1;
-    w.mnuPopUpDel->trigger();
+    Parts(w).mnuPopUpDel->trigger();
     EXPECT_EQ(model().wall.WM[1].WMFileName, "");
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
 
     model().wall.WMode = WallModeRandom;
-    w.mnuPopUpDel->trigger();
+    Parts(w).mnuPopUpDel->trigger();
     EXPECT_EQ(model().wall.WR.WRFolderName, "");
     EXPECT_EQ(model().wall.WR.WRFileNum, 0);
     EXPECT_TRUE(model().wall.WR.WRFileList.empty());
@@ -123,7 +127,7 @@ TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule
     // Cancelled: nothing changes.
     w.optWMode_Click(WallModeManual);
     dialogs.answers = {""};
-    w.mnuPopUpRegist->trigger();
+    Parts(w).mnuPopUpRegist->trigger();
     EXPECT_EQ(model().wall.WM[0].WMFileName, "/kept.bmp");
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_FALSE(dialogs.asked[0].save);
@@ -131,19 +135,19 @@ TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule
     EXPECT_FALSE(w.Schedule()->timWall->isActive());
 
     dialogs.answers = {pic};
-    w.mnuPopUpRegist->trigger();
+    Parts(w).mnuPopUpRegist->trigger();
     EXPECT_EQ(model().wall.WM[0].WMFileName, pic);
-    EXPECT_FALSE(w.fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_FALSE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
     EXPECT_TRUE(desktop.calls.empty());
 
     w.optWMode_Click(WallModeChange);
     model().run.SelectedChangeSlot = 5;
     dialogs.answers = {""};
-    w.mnuPopUpRegist->trigger();
+    Parts(w).mnuPopUpRegist->trigger();
     EXPECT_EQ(model().wall.WC[5].WCFileName, "");
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     dialogs.answers = {pic};
-    w.fraWC->lblWCFName[5]->doubleClicked();
+    Parts(w).fraWC->lblWCFName[5]->doubleClicked();
     EXPECT_EQ(model().wall.WC[5].WCFileName, pic);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
 }
@@ -162,25 +166,25 @@ TEST_F(SlotPopUpTest, EditOpensThePictureOrStartsThePaintProgramWithTwoArguments
 
     model().app.PEditerConect = 1;
     model().app.PEditerPath = "/usr/bin/chosen";
-    w.mnuPopUpEdit->trigger();
+    Parts(w).mnuPopUpEdit->trigger();
     EXPECT_EQ(launcher.documents, std::vector<std::string>{pic});
     EXPECT_TRUE(launcher.programs.empty());
 
     model().app.PEditerConect = 0;
     model().app.PEditerPath.clear();
-    w.mnuPopUpEdit->trigger();
+    Parts(w).mnuPopUpEdit->trigger();
     EXPECT_EQ(model().app.PEditerPath, paint);
     ASSERT_EQ(launcher.programs.size(), 1u);
     EXPECT_EQ(launcher.programs[0], (std::vector<std::string>{paint, pic}));
 
     // An empty slot, a vanished picture or a missing program: nothing at all.
     model().app.PEditerPath = folder.path() + "gone-paint";
-    w.mnuPopUpEdit->trigger();
+    Parts(w).mnuPopUpEdit->trigger();
     model().app.PEditerPath = paint;
     model().run.SelectedManualSlot = 0;
-    w.mnuPopUpEdit->trigger();
+    Parts(w).mnuPopUpEdit->trigger();
     model().wall.WM[0].WMFileName = folder.path() + "vanished.bmp";
-    w.mnuPopUpEdit->trigger();
+    Parts(w).mnuPopUpEdit->trigger();
     EXPECT_EQ(launcher.programs.size(), 1u);
     EXPECT_EQ(launcher.documents.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
@@ -197,15 +201,15 @@ TEST_F(SlotPopUpTest, OptionsOpenOnTheWallpaperTheModeMeans) {
         SCOPED_TRACE(c.expected);
         // Each control answers only in its own mode, as a user meets it.
         w.optWMode_Click(c.mode);
-        QTest::mousePress(w.fraWC->lblWCFName[4], Qt::LeftButton);
-        QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
-        w.mnuPopUp->hide();
+        QTest::mousePress(Parts(w).fraWC->lblWCFName[4], Qt::LeftButton);
+        QTest::mousePress(Parts(w).fraWM->picWMWall[1], Qt::RightButton);
+        Parts(w).mnuPopUp->hide();
         int opened = -1;
         test::WhenModal<frmWallOption>([&](frmWallOption& d) {
             opened = d.Selection();
             d.cmdCancel_Click();
         });
-        w.mnuPopUpConfig->trigger();
+        Parts(w).mnuPopUpConfig->trigger();
         EXPECT_EQ(opened, c.expected);
     }
 }
@@ -218,8 +222,8 @@ TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {
     frmMain w;
     w.show();
     ApplyWndFrontView(&w);
-    QTest::mousePress(w.fraWM->picWMWall[1], Qt::RightButton);
-    w.mnuPopUp->hide();
+    QTest::mousePress(Parts(w).fraWM->picWMWall[1], Qt::RightButton);
+    Parts(w).mnuPopUp->hide();
 
     bool checked = false;
     test::WhenModal<frmWallPrev>([&](frmWallPrev& p) {
@@ -234,7 +238,7 @@ TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {
         EXPECT_EQ(shown.pixelColor(10, 10), Desktop());
         QTest::mouseClick(&p, Qt::LeftButton, {}, {5, 5});
     });
-    w.mnuPopUpPrev->trigger();
+    Parts(w).mnuPopUpPrev->trigger();
     EXPECT_TRUE(checked);
     EXPECT_TRUE(IsAlwaysOnTop(&w));
 }
@@ -273,8 +277,30 @@ TEST_F(SlotPopUpTest, PreviewLaysOutTheChosenSlotOrNothing) {
     frmWallPrev p(&w);
     EXPECT_EQ(model().wall.WC[2].WCFileName, "");
     EXPECT_EQ(model().wall.WC[2].WCHour, 8);
-    EXPECT_EQ(w.fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(Parts(w).fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
     EXPECT_EQ(p.image().pixelColor(400, 300), Desktop());
+}
+
+TEST_F(SlotPopUpTest, PreviewOfAVanishedFileEmptiesTheSlotOnThePanel) {
+    model().app.WMPrevView = 1;
+    model().wall.WC[2] = {Picture("c2.bmp", {8, 8}, Qt::red), 0, 8, 0, 0, 0, 0, 0};
+    model().wall.WM[1] = {Picture("m1.bmp", {8, 8}, Qt::red), 0, 0, 0, 0};
+    frmMain w;
+    ASSERT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    model().run.SelectedChangeSlot = 2;
+    model().run.SelectedManualSlot = 1;
+    for (uint8_t mode : {WallModeChange, WallModeManual}) {
+        SCOPED_TRACE(int(mode));
+        model().wall.WMode = mode;
+        std::filesystem::remove(mode == WallModeChange ? model().wall.WC[2].WCFileName
+                                                       : model().wall.WM[1].WMFileName);
+        test::WhenModal<frmWallPrev>([](frmWallPrev& p) { p.accept(); });
+        Parts(w).mnuPopUpPrev->trigger();
+    }
+    EXPECT_EQ(Parts(w).fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
+    EXPECT_TRUE(Parts(w).fraWC->lblWCFName[2]->toolTip().isEmpty());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
 }
 
 } // namespace

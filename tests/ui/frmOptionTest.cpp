@@ -1,5 +1,6 @@
 #include "ui/frmOption.h"
 
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
@@ -15,6 +16,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 class frmOptionTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -138,9 +141,9 @@ TEST_F(frmOptionTest, BothOpenersRestoreTheMainWindowsBand) {
                 d.cmdCancel->click();
             });
             if (route == 0)
-                w.mnuOptionConfig->trigger();
+                Parts(w).mnuOptionConfig->trigger();
             else
-                w.cmdConfig->click();
+                Parts(w).cmdConfig->click();
             EXPECT_TRUE(opened);
             EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), front == 1);
         }

@@ -1,5 +1,6 @@
 #include "ui/frmSetWRFName.h"
 
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
@@ -21,6 +22,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 using Paths = std::vector<std::string>;
 
@@ -210,8 +213,8 @@ TEST_F(frmSetWRFNameTest, RegisterButtonStopsTheRotationWhileOpen) {
         EXPECT_FALSE(w.Schedule()->timWRChange->isActive());
         d.cmdCancel->click();
     });
-    w.fraWR->cmdWRResist->setEnabled(true);
-    w.fraWR->cmdWRResist->click();
+    Parts(w).fraWR->cmdWRResist->setEnabled(true);
+    Parts(w).fraWR->cmdWRResist->click();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWRChange->isActive());
 }

@@ -1,5 +1,6 @@
 #include "ui/frmSetWTime.h"
 
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/ChangePanel.h"
@@ -17,6 +18,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 class frmSetWTimeTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -222,14 +225,14 @@ TEST_F(frmSetWTimeTest, TimeLabelDoubleClickOpensItWithTheScheduleStopped) {
         d.txtHour[0]->setText(QStringLiteral("22"));
         d.cmdOK->click();
     });
-    emit w.fraWC->lblWCTime[3]->doubleClicked();
+    emit Parts(w).fraWC->lblWCTime[3]->doubleClicked();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(model().wall.WC[5].WCFileName, "/pics/0.bmp");
-    EXPECT_EQ(w.fraWC->lblWCFName[5]->toolTip(), QStringLiteral("/pics/0.bmp"));
-    EXPECT_EQ(w.fraWC->lblWCTime[5]->text(), QStringLiteral("毎日 22：00"));
-    EXPECT_EQ(w.fraWC->lblWCTime[0]->text(), QStringLiteral("日曜 04：01"));
+    EXPECT_EQ(Parts(w).fraWC->lblWCFName[5]->toolTip(), QStringLiteral("/pics/0.bmp"));
+    EXPECT_EQ(Parts(w).fraWC->lblWCTime[5]->text(), QStringLiteral("毎日 22：00"));
+    EXPECT_EQ(Parts(w).fraWC->lblWCTime[0]->text(), QStringLiteral("日曜 04：01"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/EventLabel.h"
@@ -16,6 +17,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 class frmVerTest : public ::testing::Test, protected test::AppHost {};
 
@@ -67,7 +70,7 @@ TEST_F(frmVerTest, HelpMenuOpensItWithTheMainWindowOutOfTheTopBand) {
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         d.close();
     });
-    w.mnuHelpVer->trigger();
+    Parts(w).mnuHelpVer->trigger();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

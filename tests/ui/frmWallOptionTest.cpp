@@ -1,5 +1,6 @@
 #include "ui/frmWallOption.h"
 
+#include "MainParts.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/EventLabel.h"
@@ -24,6 +25,8 @@
 
 namespace zeb {
 namespace {
+
+using test::Parts;
 
 class frmWallOptionTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -185,7 +188,7 @@ TEST_F(frmWallOptionTest, MenuOpensOnTheCurrentWallpaperWithTheScheduleAndTopmos
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         d.cmdCancel->click();
     });
-    w.mnuOptionWall->trigger();
+    Parts(w).mnuOptionWall->trigger();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -202,19 +205,24 @@ TEST_F(frmWallOptionManualTest, OkRedrawsTheThumbnailsAndForgetsADeletedFile) {
     model().wall.WM[0].WMFileName = small;
     model().wall.WM[1].WMFileName = gone;
     frmMain w;
-    w.fraWM->RefreshThumbnails(true);
-    const QImage centred = w.fraWM->picWMWall[0]->pixmap().toImage();
+    Parts(w).fraWM->RefreshThumbnails(true);
+    const QImage centred = Parts(w).fraWM->picWMWall[0]->pixmap().toImage();
     ASSERT_FALSE(centred.isNull());
     EXPECT_NE(centred.pixelColor(1, 1), QColor(Qt::red));
 
-    frmWallOption d(&w, 8);
-    d.chkSizeCng->click();
-    std::filesystem::remove(gone);
-    d.cmdOK->click();
+    // Opened where the user opens it: the menu shows what OK changed.
+    model().run.SelectedManualSlot = 0;
+    test::WhenModal<frmWallOption>([&](frmWallOption& d) {
+        ASSERT_EQ(d.Selection(), 8);
+        d.chkSizeCng->click();
+        std::filesystem::remove(gone);
+        d.cmdOK->click();
+    });
+    Parts(w).mnuOptionWall->trigger();
     // Stretched, the small red picture now covers the whole miniature.
-    EXPECT_EQ(w.fraWM->picWMWall[0]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_TRUE(w.fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_EQ(Parts(w).fraWM->picWMWall[0]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
     EXPECT_EQ(model().wall.WM[1].WMFileName, "");
     EXPECT_TRUE(desktop.calls.empty()) << "no wallpaper is applied";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileUri.h"
 #include "platform/desktop/DesktopBackend.h"
 
 #include <string>
@@ -8,9 +9,6 @@
 // Small pieces every desktop backend that talks through a tool needs.
 namespace zeb {
 
-// "file:///..." with every byte outside the unreserved set and '/' percent-encoded,
-// so quotes, spaces and non-ASCII names survive any consumer of the URI.
-std::string FileUri(const std::string& path);
 // "#rrggbb"
 std::string HexColor(Rgb color);
 // A double-quoted JavaScript string literal holding exactly `text` (UTF-8).

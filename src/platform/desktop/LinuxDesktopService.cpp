@@ -130,13 +130,13 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
     if (!fs::is_regular_file(path, ec))
         return false;
     const auto value = [](const char* name) {
-        return host().registry ? host().registry->value("Control Panel\\Desktop", name) : "";
+        return host().registry ? host().registry->value(kDesktopKey, name) : "";
     };
     // The applier marks a picture it stretched to the primary screen; a desktop
     // stretches it again to each monitor rather than cropping or framing it.
-    request.placement = value("WallpaperStyle") == "2"  ? WallpaperPlacement::Stretch
-                        : value("TileWallpaper") == "1" ? WallpaperPlacement::Tile
-                                                        : WallpaperPlacement::Center;
+    request.placement = value(kWallpaperStyleValue) == "2"  ? WallpaperPlacement::Stretch
+                        : value(kTileWallpaperValue) == "1" ? WallpaperPlacement::Tile
+                                                            : WallpaperPlacement::Center;
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
     const bool applied = !request.file.empty() && m_backend->apply(request);
     // A desktop that could not be told still shows the copy before.

@@ -1,0 +1,46 @@
+#include "ui/OptionCommands.h"
+
+#include "core/Model.h"
+#include "platform/Services.h"
+#include "ui/DialogSupport.h"
+#include "ui/ManualPanel.h"
+#include "ui/frmOption.h"
+#include "ui/frmWallOption.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace zeb {
+
+OptionCommands::OptionCommands(QWidget* window, QAction* wallItem, QAction* configItem,
+                               QPushButton* configButton, ScheduleTimers* schedule,
+                               ManualPanel* manual)
+    : QObject(window), m_window(window), m_schedule(schedule), m_manual(manual) {
+    connect(wallItem, &QAction::triggered, this, [this] { mnuOptionWall_Click(); });
+    connect(configItem, &QAction::triggered, this, [this] { mnuOptionConfig_Click(); });
+    connect(configButton, &QPushButton::clicked, this, [this] { mnuOptionConfig_Click(); });
+}
+
+void OptionCommands::mnuOptionWall_Click() {
+    OpenWallOption(m_window, CurrentWallpaperIndex(), m_schedule, m_manual);
+}
+
+void OptionCommands::mnuOptionConfig_Click() {
+    frmOption dialog(m_window);
+    dialog.exec();
+}
+
+bool OptionCommands::OpenWallOption(QWidget* owner, int wallpaperIndex, ScheduleTimers* schedule,
+                                    ManualPanel* manual) {
+    const SchedulePause pause(schedule);
+    frmWallOption dialog(owner, wallpaperIndex);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (manual && model().wall.WMode == WallModeManual && model().app.WMPrevView == 1) {
+        const BusyCursorGuard busy;
+        manual->RefreshThumbnails(true);
+    }
+    return true;
+}
+
+} // namespace zeb
