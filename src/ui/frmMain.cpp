@@ -4,6 +4,7 @@
 #include "core/Model.h"
 #include "engine/ClockText.h"
 #include "platform/Services.h"
+#include "platform/qt/UserActivation.h"
 #include "ui/AppIcon.h"
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
@@ -363,7 +364,10 @@ void frmMain::RestoreFromTray() {
 void frmMain::BringToFront() {
     showNormal();
     raise();
-    activateWindow();
+    // The user asked from another process, so the window manager would weigh
+    // this program's own older event times against the user's latest click.
+    if (!ActivateForUser(windowHandle()))
+        activateWindow();
 }
 
 void frmMain::ShowTrayMenu() {
