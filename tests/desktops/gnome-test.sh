@@ -8,7 +8,9 @@
 # covers the screen. Part B, the shell with XWayland and the program on its own
 # choice of platform, a first start with no settings (title screen on, start
 # minimised, and GNOME has no tray): the title screen is centred, then the main
-# window is on the screen, not minimised; and a picture it sets shows too.
+# window is on the screen, not minimised; a second start while another window
+# has the focus, Zebrine's up or minimised, is refused and then Zebrine's window
+# is the active one; and a picture it sets shows too.
 # Exits 0 when every check passed; otherwise says what was seen.
 set -uo pipefail
 program=$1
@@ -26,7 +28,7 @@ fail() {
 # session bus for each part. Every process of the run carries a mark so the end
 # of the run can end exactly those (Xwayland and the helpers the shell starts).
 if [ -z "$part" ]; then
-  for t in gnome-shell Xwayland Xvfb xwd xdotool dbus-run-session dbus-daemon gdbus gsettings \
+  for t in gnome-shell Xwayland Xvfb xwd xdotool xlogo dbus-run-session dbus-daemon gdbus gsettings \
     /usr/bin/convert-im6.q16; do
     command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
   done
@@ -384,6 +386,12 @@ minimised() { window_line "Zebrine Version1.5" | grep -q '^[^|]*|[01]|true|'; }
 main_active() { focused "Zebrine Version1.5|false"; }
 box_focused() { focused "二重起動禁止！|false"; }
 for way in unfocused minimised; do
+  # Minimised first, so the click elsewhere is newer than anything the program saw.
+  if [ $way = minimised ]; then
+    shell_eval 'global.get_window_actors().map(a => a.meta_window)
+      .filter(w => w.get_title() === "Zebrine Version1.5").forEach(w => w.minimize()); "ok"' >/dev/null
+    wait_until minimised || fail "$way: the main window did not minimise: $(program_windows)"
+  fi
   # Beside Zebrine's window, and clicked as the user would: the shell need not
   # give a new window of another program the focus.
   xlogo -geometry 240x180+980+300 -title other 2>/dev/null &
@@ -400,12 +408,6 @@ for way in unfocused minimised; do
     focused "other|false"
   }
   wait_until clicked || fail "$way: another window did not take the focus: $(shell_eval "$focus_js")"
-  if [ $way = minimised ]; then
-    shell_eval 'global.get_window_actors().map(a => a.meta_window)
-      .filter(w => w.get_title() === "Zebrine Version1.5").forEach(w => w.minimize()); "ok"' >/dev/null
-    wait_until minimised || fail "$way: the main window did not minimise: $(program_windows)"
-  fi
-  focused "other|false" || fail "$way: the other window lost the focus: $(shell_eval "$focus_js")"
   t0=$(date +%s%N)
   "$program" >"$run/second-B.log" 2>&1 &
   second=$!
