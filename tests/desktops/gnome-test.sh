@@ -385,13 +385,15 @@ focused() { [ "$(shell_eval "$focus_js")" = "$1" ]; }
 minimised() { window_line "Zebrine Version1.5" | grep -q '^[^|]*|[01]|true|'; }
 main_active() { focused "Zebrine Version1.5|false"; }
 box_focused() { focused "二重起動禁止！|false"; }
-for way in unfocused minimised; do
-  # Minimised first, so the click elsewhere is newer than anything the program saw.
-  if [ $way = minimised ]; then
-    shell_eval 'global.get_window_actors().map(a => a.meta_window)
-      .filter(w => w.get_title() === "Zebrine Version1.5").forEach(w => w.minimize()); "ok"' >/dev/null
-    wait_until minimised || fail "$way: the main window did not minimise: $(program_windows)"
-  fi
+minimise_main() {
+  shell_eval 'global.get_window_actors().map(a => a.meta_window)
+    .filter(w => w.get_title() === "Zebrine Version1.5").forEach(w => w.minimize()); "ok"' >/dev/null
+  wait_until minimised || fail "$way: the main window did not minimise: $(program_windows)"
+}
+# Minimised before or after the click elsewhere: the shell weighs what each of
+# them last saw differently.
+for way in unfocused "minimised, then a click elsewhere" "minimised after a click elsewhere"; do
+  [ "$way" = "minimised, then a click elsewhere" ] && minimise_main
   # Beside Zebrine's window, and clicked as the user would: the shell need not
   # give a new window of another program the focus.
   xlogo -geometry 240x180+980+300 -title other 2>/dev/null &
@@ -408,6 +410,7 @@ for way in unfocused minimised; do
     focused "other|false"
   }
   wait_until clicked || fail "$way: another window did not take the focus: $(shell_eval "$focus_js")"
+  [ "$way" = "minimised after a click elsewhere" ] && minimise_main
   t0=$(date +%s%N)
   "$program" >"$run/second-B.log" 2>&1 &
   second=$!
