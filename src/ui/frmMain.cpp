@@ -364,8 +364,9 @@ void frmMain::RestoreFromTray() {
 void frmMain::BringToFront() {
     showNormal();
     raise();
-    // The user asked from another process, so the window manager would weigh
-    // this program's own older event times against the user's latest click.
+    // The user asked from another process: the toolkit's own request carries this
+    // program's last event time, which a window manager against focus stealing may
+    // find older than the user's latest click and refuse.
     if (!ActivateForUser(windowHandle()))
         activateWindow();
 }
