@@ -4,6 +4,7 @@
 #include "core/Model.h"
 #include "engine/ClockText.h"
 #include "platform/Services.h"
+#include "platform/qt/UserActivation.h"
 #include "ui/AppIcon.h"
 #include "ui/ChangePanel.h"
 #include "ui/ClockBox.h"
@@ -334,7 +335,11 @@ void frmMain::RestoreFromTray() {
 void frmMain::BringToFront() {
     showNormal();
     raise();
-    activateWindow();
+    // The user asked from another process: the toolkit's own request carries this
+    // program's last event time, which a window manager against focus stealing may
+    // find older than the user's latest click and refuse.
+    if (!ActivateForUser(windowHandle()))
+        activateWindow();
 }
 
 void frmMain::changeEvent(QEvent* event) {

@@ -8,7 +8,9 @@
 # covers the screen. Part B, the shell with XWayland and the program on its own
 # choice of platform, a first start with no settings (title screen on, start
 # minimised, and GNOME has no tray): the title screen is centred, then the main
-# window is on the screen, not minimised; and a picture it sets shows too.
+# window is on the screen, not minimised; a second start while another window
+# has the focus, Zebrine's up or minimised, is refused and then Zebrine's window
+# is the active one; and a picture it sets shows too.
 # Exits 0 when every check passed; otherwise says what was seen.
 set -uo pipefail
 program=$1
@@ -26,7 +28,7 @@ fail() {
 # session bus for each part. Every process of the run carries a mark so the end
 # of the run can end exactly those (Xwayland and the helpers the shell starts).
 if [ -z "$part" ]; then
-  for t in gnome-shell Xwayland Xvfb xwd xdotool dbus-run-session dbus-daemon gdbus gsettings \
+  for t in gnome-shell Xwayland Xvfb xwd xdotool xlogo dbus-run-session dbus-daemon gdbus gsettings \
     /usr/bin/convert-im6.q16; do
     command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
   done
@@ -373,6 +375,63 @@ grep -q '|false|false|true|' <<<"$line" || fail "the main window did not stay on
   fail "XWayland has the main window unmapped"
 window_line "Zebrine" >/dev/null && fail "the title screen is still up"
 echo "main window shown and not minimised: $line"
+
+# The user works in another window, with Zebrine's window still up (on top, as
+# set by default) or minimised, and starts Zebrine again from the menu: after
+# the refusal box the running window is the active one.
+# The focused window as "title|minimised".
+focus_js='const w = global.display.focus_window; w ? [w.get_title(), w.minimized].join("|") : ""'
+focused() { [ "$(shell_eval "$focus_js")" = "$1" ]; }
+minimised() { window_line "Zebrine Version1.5" | grep -q '^[^|]*|[01]|true|'; }
+main_active() { focused "Zebrine Version1.5|false"; }
+box_focused() { focused "二重起動禁止！|false"; }
+minimise_main() {
+  shell_eval 'global.get_window_actors().map(a => a.meta_window)
+    .filter(w => w.get_title() === "Zebrine Version1.5").forEach(w => w.minimize()); "ok"' >/dev/null
+  wait_until minimised || fail "$way: the main window did not minimise: $(program_windows)"
+}
+# Minimised before or after the click elsewhere: the shell weighs what each of
+# them last saw differently.
+for way in unfocused "minimised, then a click elsewhere" "minimised after a click elsewhere"; do
+  [ "$way" = "minimised, then a click elsewhere" ] && minimise_main
+  # Beside Zebrine's window, and clicked as the user would: the shell need not
+  # give a new window of another program the focus.
+  xlogo -geometry 240x180+980+300 -title other 2>/dev/null &
+  other=$!
+  clicked() {
+    local rect x y w h
+    rect=$(shell_eval 'global.get_window_actors().map(a => a.meta_window)
+      .filter(w => w.get_title() === "other").map(w => { const r = w.get_frame_rect();
+        return [r.x, r.y, r.width, r.height].join(" "); }).join("")') || return 1
+    read -r x y w h <<<"$rect"
+    [ -n "$h" ] || return 1
+    DISPLAY=$xvfb_display xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+    sleep 0.3
+    focused "other|false"
+  }
+  wait_until clicked || fail "$way: another window did not take the focus: $(shell_eval "$focus_js")"
+  [ "$way" = "minimised after a click elsewhere" ] && minimise_main
+  t0=$(date +%s%N)
+  "$program" >"$run/second-B.log" 2>&1 &
+  second=$!
+  wait_until box_focused ||
+    fail "$way: no refusal box with the focus: $(program_windows); focus $(shell_eval "$focus_js")"
+  echo "$way: the refusal box up $(ms_since "$t0") ms after the second start"
+  # Enter on the keyboard the shell reads, as the user presses it; once only
+  # while the box has the focus, so no Enter reaches the main window.
+  answered() {
+    box_focused && DISPLAY=$xvfb_display xdotool key Return
+    sleep 0.5
+    [ -z "$(xdotool search --onlyvisible --name '^二重起動禁止！$')" ]
+  }
+  limit=10 wait_until answered || fail "$way: the refusal box did not close on Enter"
+  wait "$second" || fail "$way: the second start ended with code $?"
+  wait_until main_active ||
+    fail "$way: the running window is not active: focus $(shell_eval "$focus_js"); $(program_windows)"
+  echo "$way: after the refusal box the running window is active: $(window_line "Zebrine Version1.5")"
+  kill "$other" 2>/dev/null
+  wait "$other" 2>/dev/null
+done
 stop_program "$pid"
 
 # The wallpaper path from an X11 client.

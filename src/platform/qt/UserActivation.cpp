@@ -1,0 +1,84 @@
+#include "platform/qt/UserActivation.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace zeb {
+namespace {
+
+constexpr long kSourcePager = 2;
+
+// The server's time now: the timestamp of a property change on a window of a
+// connection of our own, as the toolkit's connection does not hand out its events.
+Time ServerTimeNow(Display* ownDisplay) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe =
+        XCreateWindow(ownDisplay, DefaultRootWindow(ownDisplay), 0, 0, 1, 1, 0, CopyFromParent,
+                      InputOnly, CopyFromParent, CWEventMask, &attributes);
+    const Atom name = XInternAtom(ownDisplay, "_ZEBRINE_TIME", False);
+    XChangeProperty(ownDisplay, probe, name, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(ownDisplay, probe, PropertyChangeMask, &event);
+    XDestroyWindow(ownDisplay, probe);
+    return event.xproperty.time;
+}
+
+// Whether the running window manager takes _NET_ACTIVE_WINDOW requests.
+bool ManagerActivates(Display* display) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom wanted = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return false;
+    bool found = false;
+    if (type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = atoms[i] == wanted;
+    }
+    XFree(data);
+    return found;
+}
+
+} // namespace
+
+bool ActivateForUser(QWindow* window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !window || !window->handle())
+        return false;
+    Display* own = XOpenDisplay(DisplayString(x11->display()));
+    if (!own)
+        return false;
+    const bool managed = ManagerActivates(own);
+    const Time now = managed ? ServerTimeNow(own) : 0;
+    XCloseDisplay(own);
+    if (!managed)
+        return false;
+
+    // Sent on the toolkit's connection, after the map request that restores a
+    // minimised window.
+    Display* display = x11->display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window->winId());
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kSourcePager;
+    event.xclient.data.l[1] = static_cast<long>(now);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
+}
+
+} // namespace zeb
