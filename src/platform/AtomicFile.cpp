@@ -181,14 +181,31 @@ bool AllDigits(std::string_view text) {
 } // namespace
 
 bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
+    iovec whole{const_cast<char*>(bytes.data()), bytes.size()};
+    return WriteBuffers(fd, &whole, 1);
+}
+
+bool WriteBuffers(int fd, iovec* buffers, int count, off_t offset) {
+    while (count > 0) {
+        const ssize_t n =
+            offset < 0 ? ::writev(fd, buffers, count) : ::pwritev(fd, buffers, count, offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        bytes.remove_prefix(static_cast<size_t>(n));
+        if (offset >= 0)
+            offset += n;
+        std::size_t done = static_cast<std::size_t>(n);
+        while (count > 0 && done >= buffers->iov_len) {
+            done -= buffers->iov_len;
+            ++buffers;
+            --count;
+        }
+        if (count > 0) {
+            buffers->iov_base = static_cast<char*>(buffers->iov_base) + done;
+            buffers->iov_len -= done;
+        }
     }
     return true;
 }

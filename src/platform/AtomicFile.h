@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <sys/uio.h>
 
 // Whole-file writes that a crash, a kill or a full disk can never leave torn: the
 // new bytes reach the disk under another name first and replace the file in one
@@ -19,6 +21,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // Writes every byte to an open file, going on after interrupted or short writes;
 // false on the first real write error.
 bool WriteAll(int fd, std::string_view bytes);
+
+// The same for several buffers in one call each time (the buffers are used up as
+// they go out); at `offset` when it is not negative, else at the file's position.
+bool WriteBuffers(int fd, iovec* buffers, int count, off_t offset = -1);
 
 // A file written piece by piece that takes the place of `path` only once it is
 // complete; until then `path` keeps what it held. Its temporary has the name and

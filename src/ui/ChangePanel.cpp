@@ -43,7 +43,7 @@ ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(parent) {
     controls.fill(lblWCFName, "lblWCFName");
     controls.fill(lblWCTime, "lblWCTime");
     controls.fill(lblWCPosition, "lblWCPosition");
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         lblWCFName[i]->setDropTarget(true);
         connect(lblWCPosition[i], &EventLabel::clicked, this,
                 [this, i] { lblWCPosition_Click(i); });

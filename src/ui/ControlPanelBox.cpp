@@ -1,6 +1,7 @@
 #include "ui/ControlPanelBox.h"
 
 #include <QPushButton>
+#include <iterator>
 
 namespace zeb {
 
@@ -24,9 +25,10 @@ std::span<const ControlSpec> ControlPanelBox::Controls() {
 
 ControlPanelBox::ControlPanelBox(QWidget* parent) : QGroupBox(parent) {
     BuildControls(this, kControls).fill(cmdCntPanel, "cmdCntPanel");
-    const char* const tips[6] = {"画面のﾌﾟﾛﾊﾟﾃｨ",  "ｱﾌﾟﾘｹｰｼｮﾝの追加と削除", "ｼｽﾃﾑ",
-                                 "ﾏﾙﾁﾒﾃﾞｨｱの設定", "日付と時刻の設定",      "ﾏｳｽの設定"};
-    for (int i = 0; i < 6; ++i) {
+    const char* const tips[] = {"画面のﾌﾟﾛﾊﾟﾃｨ",  "ｱﾌﾟﾘｹｰｼｮﾝの追加と削除", "ｼｽﾃﾑ",
+                                "ﾏﾙﾁﾒﾃﾞｨｱの設定", "日付と時刻の設定",      "ﾏｳｽの設定"};
+    static_assert(std::size(tips) == std::tuple_size_v<decltype(cmdCntPanel)>);
+    for (int i = 0; i < int(std::size(tips)); ++i) {
         cmdCntPanel[i]->setToolTip(QString::fromUtf8(tips[i]));
         connect(cmdCntPanel[i], &QPushButton::clicked, this, [this, i] { emit buttonClicked(i); });
     }

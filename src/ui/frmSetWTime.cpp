@@ -102,7 +102,7 @@ void frmSetWTime::CreateControls() {
                               QStringLiteral("水曜日"), QStringLiteral("木曜日"),
                               QStringLiteral("金曜日"), QStringLiteral("土曜日")};
     QWidget* previous = nullptr;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < ChangeSlotCount; ++i) {
         cmbWeek[i]->addItems(days);
         txtHour[i]->setMaxLength(std::numeric_limits<int>::max());
         txtMin[i]->setMaxLength(std::numeric_limits<int>::max());

@@ -178,7 +178,7 @@ void frmWallOption::CreateControls() {
     controls.fill(optWCWallNum, "optWCWallNum");
     controls.fill(optWRWallNum, "optWRWallNum");
     controls.fill(optWMWallNum, "optWMWallNum");
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < ChangeSlotCount; ++i)
         connect(optWCWallNum[i], &QRadioButton::clicked, this,
                 [this, i] { optWCWallNum_Click(i); });
     for (int s = 0; s < 2; ++s) {

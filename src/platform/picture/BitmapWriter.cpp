@@ -45,42 +45,9 @@ bool BitmapHeader(uint8_t (&header)[HeaderBytes], int width, int height) {
     return true;
 }
 
-// Writes the whole of every buffer, resuming after a short or interrupted write.
-bool WriteRows(int fd, iovec* rows, int count) {
-    while (count > 0) {
-        const ssize_t n = ::writev(fd, rows, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        std::size_t done = std::size_t(n);
-        while (count > 0 && done >= rows->iov_len) {
-            done -= rows->iov_len;
-            ++rows;
-            --count;
-        }
-        if (count > 0) {
-            rows->iov_base = static_cast<uint8_t*>(rows->iov_base) + done;
-            rows->iov_len -= done;
-        }
-    }
-    return true;
-}
-
 bool PWriteAll(int fd, const uint8_t* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-        offset += n;
-    }
-    return true;
+    iovec whole{const_cast<uint8_t*>(data), size};
+    return WriteBuffers(fd, &whole, 1, offset);
 }
 
 // Decoded rows straight into a bitmap file, and into the parts of the picture a
@@ -173,7 +140,7 @@ bool WriteBitmap(const std::string& path, const QImage& picture) {
             rows[std::size_t(i)].iov_base = const_cast<uchar*>(picture.constScanLine(row));
             rows[std::size_t(i)].iov_len = rowBytes;
         }
-        if (!WriteRows(file.fd(), rows.data(), count))
+        if (!WriteBuffers(file.fd(), rows.data(), count))
             return false;
     }
     if (!file.commit())

@@ -53,8 +53,12 @@ bool ManagerActivates(Display* display) {
 } // namespace
 
 bool ActivateForUser(QWindow* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window || !window->handle())
+    // Only the X11 platform: the offscreen one may answer to the X11 interface too,
+    // without a display behind it.
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display() || !window || !window->handle())
         return false;
     Display* own = XOpenDisplay(DisplayString(x11->display()));
     if (!own)
