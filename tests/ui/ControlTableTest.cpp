@@ -62,12 +62,14 @@ void ExpectAsDesigned(QWidget* root, std::span<const ControlSpec> table) {
             EXPECT_EQ(w->parentWidget(), container);
             const int top = spec.place.top + spec.step * i;
             EXPECT_EQ(w->mapTo(origin, QPoint(0, 0)), QPoint(Px(spec.place.left), Px(top)));
-            if (spec.place.width == 0)
+            if (spec.place.width == 0) {
                 EXPECT_EQ(w->size(), w->sizeHint());
-            else
+            } else {
                 EXPECT_EQ(w->size(), QSize(Px(spec.place.width), Px(spec.place.height)));
-            if (*spec.caption)
+            }
+            if (*spec.caption) {
                 EXPECT_EQ(Caption(w), QString::fromUtf8(spec.caption));
+            }
             if (spec.font.points > 0) {
                 EXPECT_EQ(w->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
                 EXPECT_DOUBLE_EQ(w->font().pointSizeF(), spec.font.points);
