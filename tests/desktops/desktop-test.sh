@@ -14,15 +14,9 @@ desktop=$2
 limit=${ZEB_DESKTOP_WAIT:-30} # seconds for a desktop to start or to show a picture
 width=1280
 height=960
+test_name=$desktop
+source "$(dirname "$0")/lib.sh"
 
-fail() {
-  echo "FAIL ($desktop): $*"
-  exit 1
-}
-
-# Every process of this run carries this mark, so the end of the run can find and
-# end exactly those, including helpers the desktop left behind (menu caches,
-# settings daemons).
 if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   case $desktop in
   xfce) tools=(xfdesktop openbox xfconf-query) ;;
@@ -33,32 +27,12 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   cinnamon) tools=(csd-background /usr/bin/python3 gsettings) ;;
   *) fail "unknown desktop" ;;
   esac
-  for t in "${tools[@]}" Xvfb xwd dbus-run-session /usr/bin/convert-im6.q16; do
-    command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
-  done
+  need_tools "${tools[@]}" Xvfb xwd dbus-run-session /usr/bin/convert-im6.q16
   [ -x "$program" ] || fail "no program at $program"
 
-  run=$(mktemp -d /tmp/zebrine-desktop.XXXXXX)
-  export ZEB_DESKTOP_RUN=$run
-  cleanup() {
-    local pids=() f p
-    # One grep over every process's environment: a process per file takes seconds.
-    for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
-      p=${f#/proc/}
-      p=${p%/environ}
-      case $p in $$ | "${xvfb:-}") continue ;; esac
-      pids+=("$p")
-    done
-    [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$run"
-  }
-  trap cleanup EXIT
-  export HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
-    XDG_CACHE_HOME=$run/home/.cache XDG_RUNTIME_DIR=$run/runtime
-  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME/Desktop" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DESKTOP_SESSION PULSE_SERVER
+  start_run desktop
+  private_home
+  mkdir -p "$HOME/Desktop"
   case $desktop in
   xfce) export XDG_CURRENT_DESKTOP=XFCE ;;
   mate) export XDG_CURRENT_DESKTOP=MATE GSETTINGS_BACKEND=keyfile ;;
@@ -68,12 +42,7 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   plasma) export XDG_CURRENT_DESKTOP=KDE QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software ;;
   cinnamon) export XDG_CURRENT_DESKTOP=X-Cinnamon GSETTINGS_BACKEND=keyfile ;;
   esac
-  Xvfb -screen 0 ${width}x${height}x24 -nolisten tcp -noreset -displayfd 3 3>"$run/display" \
-    2>"$run/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
-  [ -s "$run/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$run/display")"
+  start_xvfb -screen 0 ${width}x${height}x24
   # The session bus's own services (xfconfd, gvfs) start with this environment.
   # The bus's own chatter goes to a file, shown only when the run fails.
   # Plasma starts slowly and has the tray to go through as well.
@@ -89,18 +58,6 @@ fi
 run=$ZEB_DESKTOP_RUN
 log=$run/desktop.log
 started=$(date +%s%N)
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-
-# Polls a command until it succeeds; false after `limit` seconds.
-wait_until() {
-  local end=$(($(date +%s) + limit))
-  while [ "$(date +%s)" -lt "$end" ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
 
 # The desktop draws into a window of its own that covers the screen.
 has_window() { xwininfo -root -tree | grep -q "$1"; }
@@ -172,13 +129,6 @@ limit=$start_limit wait_until "${ready[@]}" || {
 }
 echo "desktop started in $(ms_since "$started") ms"
 
-# Four colours in the four quarters of a JPEG of W x H.
-make_picture() {
-  local out=$1 w=$(($2 / 2)) h=$(($3 / 2))
-  /usr/bin/convert-im6.q16 -size ${w}x${h} "xc:$4" "xc:$5" +append \
-    \( -size ${w}x${h} "xc:$6" "xc:$7" +append \) -append -quality 95 "$out"
-}
-
 # "x,y=K" in screen pixels: K is the quarter 1-4 (top left, top right, bottom left,
 # bottom right) of the picture that must show there, or d for the desktop colour.
 # No icon or window covers the points: the program's window is in the middle,
@@ -221,42 +171,23 @@ checks_for() {
 
 desktop_colour="#008080"
 # The screen's colours at the checks' points, one "r g b" per line.
-screen_colours() {
-  local fmt="" c
-  for c in "${checks[@]}"; do fmt+="%[pixel:p{${c%=*}}]\n"; done
-  xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- -format "$fmt" info:- |
-    sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
+screen_colours() { root_colours "${checks[@]%=*}"; }
 # True when every check holds (within what JPEG moves); `colours` are the quarters.
 shows() {
   local colours=("" "$@") i=0 want
   while read -r r g b; do
     want=${checks[$i]#*=}
     if [ "$want" = d ]; then want=$desktop_colour; else want=${colours[$want]}; fi
-    read -r wr wg wb <<<"$(hex_rgb "$want")"
-    for d in $((r - wr)) $((g - wg)) $((b - wb)); do
-      [ "${d#-}" -le 12 ] || return 1
-    done
+    near "$r" "$g" "$b" "$want" || return 1
     i=$((i + 1))
   done < <(screen_colours)
   [ "$i" -eq ${#checks[@]} ]
 }
 
 write_settings() {
-  local picture=$1 pos=$2 stretch=$3 start_style=$4 tomorrow i
-  tomorrow=$((($(date +%w) + 1) % 7 + 1))
   mkdir -p "$XDG_CONFIG_HOME/zebrine"
-  {
-    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=%s\r\nClockView=1\r\n' "$start_style"
-    printf '[Window]\r\nWndPlace=0\r\n[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
-    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=%s\r\nWCStretch0=%s\r\n' \
-      "$picture" "$pos" "$stretch"
-    # The other slots only on another day, so slot 0 is the one due now.
-    for i in 1 2 3 4 5; do
-      printf 'WCFileName%d=\r\nWCDay%d=%d\r\nWCHour%d=%d\r\n' "$i" "$i" "$tomorrow" "$i" $((i * 4))
-    done
-  } >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
+  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 "StartWndStyle=$4" ClockView=1 '[Window]' \
+    WndPlace=0 >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
 }
 
 # Starts the program with `picture` in slot 0 (placed as `placement`, a picture of
@@ -289,12 +220,7 @@ show_with_program() {
   [ -n "${ZEB_DESKTOP_SHOT:-}" ] && xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "$ZEB_DESKTOP_SHOT"
 }
 
-end_program() {
-  kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
-  wait "$pid" || fail "the program ended with code $?"
-}
+end_program() { stop_program "$pid"; }
 
 # The program's windows that are mapped now, each as "override-redirect title": a
 # menu is the one window the window manager does not handle.

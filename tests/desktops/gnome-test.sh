@@ -18,52 +18,22 @@ part=${2:-}
 limit=${ZEB_DESKTOP_WAIT:-30} # seconds for the shell to start or a picture to show
 width=1280
 height=800
-
-fail() {
-  echo "FAIL (gnome${part:+ $part}): $*"
-  exit 1
-}
+test_name="gnome${part:+ $part}"
+source "$(dirname "$0")/lib.sh"
 
 # The outer run: private folders, the X server and a private system bus, then one
-# session bus for each part. Every process of the run carries a mark so the end
-# of the run can end exactly those (Xwayland and the helpers the shell starts).
+# session bus for each part.
 if [ -z "$part" ]; then
-  for t in gnome-shell Xwayland Xvfb xwd xdotool xlogo dbus-run-session dbus-daemon gdbus gsettings \
-    /usr/bin/convert-im6.q16; do
-    command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
-  done
+  need_tools gnome-shell Xwayland Xvfb xwd xdotool xlogo dbus-run-session dbus-daemon gdbus gsettings \
+    /usr/bin/convert-im6.q16
   [ -x "$program" ] || fail "no program at $program"
 
-  run=$(mktemp -d /tmp/zebrine-gnome.XXXXXX)
-  export ZEB_DESKTOP_RUN=$run
-  cleanup() {
-    local pids=() f p
-    for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
-      p=${f#/proc/}
-      p=${p%/environ}
-      case $p in "$$" | "${xvfb:-}") continue ;; esac
-      pids+=("$p")
-    done
-    [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$run"
-  }
-  trap cleanup EXIT
-  export HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
-    XDG_CACHE_HOME=$run/home/.cache XDG_RUNTIME_DIR=$run/runtime
-  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DESKTOP_SESSION PULSE_SERVER \
-    QT_QPA_PLATFORM XAUTHORITY
+  start_run gnome
+  private_home
+  unset QT_QPA_PLATFORM XAUTHORITY
   export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=keyfile \
     MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x${height}
-  Xvfb -screen 0 ${width}x${height}x24 -nolisten tcp -noreset -displayfd 3 3>"$run/display" \
-    2>"$run/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
-  [ -s "$run/display" ] || fail "Xvfb did not start"
-  DISPLAY=":$(head -n1 "$run/display")"
-  export DISPLAY
+  start_xvfb -screen 0 ${width}x${height}x24
   # The shell's login-manager code stops it at start-up without a system bus; an
   # empty private one is enough.
   cat >"$run/system-bus.conf" <<EOF
@@ -101,17 +71,6 @@ fi
 run=$ZEB_DESKTOP_RUN
 xvfb_display=$DISPLAY
 started=$(date +%s%N)
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-
-# Polls a command until it succeeds; false after `limit` seconds.
-wait_until() {
-  local end=$(($(date +%s) + limit))
-  while [ "$(date +%s)" -lt "$end" ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # Runs JavaScript in the shell (allowed in its unsafe mode) and prints the string
 # it gave back, without the quotes.
@@ -165,37 +124,23 @@ start_shell() {
   echo "shell started in $(ms_since "$started") ms"
 }
 
-# Four colours in the four quarters of a small JPEG.
-make_picture() {
-  /usr/bin/convert-im6.q16 -size 40x30 "xc:$2" "xc:$3" +append \
-    \( -size 40x30 "xc:$4" "xc:$5" +append \) -append -quality 95 "$1"
-}
 first=("#c01020" "#20c040" "#2040d0" "#e0c020")
 second=("#8020a0" "#f08010" "#10b0b0" "#606060")
-make_picture "$run/first-$part.jpg" "${first[@]}"
-make_picture "$run/second-$part.jpg" "${second[@]}"
+make_picture "$run/first-$part.jpg" 80 60 "${first[@]}"
+make_picture "$run/second-$part.jpg" 80 60 "${second[@]}"
 desktop_colour="#008080" # the desktop colour when none is set
 
 # The screen's colours at points "x,y", one "r g b" per line.
-screen_colours() {
-  local fmt="" p
-  for p in "$@"; do fmt+="%[pixel:p{$p}]\n"; done
-  DISPLAY=$xvfb_display xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- -format "$fmt" info:- |
-    sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
+screen_colours() { DISPLAY=$xvfb_display root_colours "$@"; }
 # shows "x,y=#rrggbb" ...: true when every point shows its colour (within what JPEG moves).
 shows() {
-  local points=() want=() a line r g b wr wg wb d i=0
+  local points=() want=() a r g b i=0
   for a in "$@"; do
     points+=("${a%=*}")
     want+=("${a#*=}")
   done
   while read -r r g b; do
-    read -r wr wg wb <<<"$(hex_rgb "${want[$i]}")"
-    for d in $((r - wr)) $((g - wg)) $((b - wb)); do
-      [ "${d#-}" -le 12 ] || return 1
-    done
+    near "$r" "$g" "$b" "${want[$i]}" || return 1
     i=$((i + 1))
   done < <(screen_colours "${points[@]}")
   [ "$i" -eq ${#points[@]} ]
@@ -216,27 +161,9 @@ centred() {
 # zeb.ini with the title screen and the tray start off, always on top on (a
 # request Wayland does not have), and slot 0 due now with `picture`.
 write_settings() {
-  local picture=$1 pos=$2 stretch=$3 tomorrow i
-  tomorrow=$((($(date +%w) + 1) % 7 + 1))
   mkdir -p "$XDG_CONFIG_HOME/zebrine"
-  {
-    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nWndFrontView=1\r\n'
-    printf '[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
-    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=%d\r\nWCStretch0=%d\r\n' \
-      "$picture" "$pos" "$stretch"
-    # The other slots only on another day, so slot 0 is the one due now.
-    for i in 1 2 3 4 5; do
-      printf 'WCFileName%d=\r\nWCDay%d=%d\r\nWCHour%d=%d\r\n' "$i" "$i" "$tomorrow" "$i" $((i * 4))
-    done
-  } >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
-}
-
-stop_program() {
-  local pid=$1
-  kill -TERM "$pid" 2>/dev/null
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
-  wait "$pid" || fail "the program ended with code $?"
+  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 WndFrontView=1 \
+    >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
 }
 
 # Starts the program on `picture` laid out by `pos` and `stretch`, checks its

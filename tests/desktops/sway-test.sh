@@ -13,20 +13,15 @@ set -uo pipefail
 program=$1
 limit=${ZEB_DESKTOP_WAIT:-30} # seconds for the compositor to start or a picture to show
 user=zebrine-desktop
+test_name=sway
+source "$(dirname "$0")/lib.sh"
 
-fail() {
-  echo "FAIL (sway): $*"
-  exit 1
-}
-
-for t in sway swaymsg swaybg grim /usr/bin/convert-im6.q16; do
-  command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
-done
+need_tools sway swaymsg swaybg grim /usr/bin/convert-im6.q16
 [ -x "$program" ] || fail "no program at $program"
 
-run=$(mktemp -d /tmp/zebrine-sway.XXXXXX)
+# Every process of this run carries the mark, also what sway and the program start.
+start_run sway
 chmod 755 "$run"
-export ZEB_DESKTOP_RUN=$run
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" ||
@@ -34,32 +29,10 @@ if [ "$(id -u)" -eq 0 ]; then
   # setpriv starts the command itself, so $! is the program's own process.
   as_user=(setpriv --reuid="$user" --regid="$user" --init-groups --)
 fi
-# Every process of this run carries the mark, also what sway and the program start.
-cleanup() {
-  local pids=() f p
-  for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
-    p=${f#/proc/}
-    p=${p%/environ}
-    [ "$p" = $$ ] || pids+=("$p")
-  done
-  [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
-  rm -rf "$run"
-}
-trap cleanup EXIT
 
 # The program runs from a copy the user can reach, whatever the build folder allows.
 cp "$program" "$run/zebrine" && chmod 755 "$run/zebrine"
 started=$(date +%s%N)
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-
-wait_until() {
-  local end=$(($(date +%s) + limit))
-  while [ "$(date +%s)" -lt "$end" ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # Runs a command as the user in the session's environment.
 in_session() {
@@ -99,13 +72,11 @@ start_sway() {
   echo "sway ($name) started in $(ms_since "$started") ms"
 }
 
-# Four colours in the four quarters of an 80x60 JPEG.
-make_picture() {
-  /usr/bin/convert-im6.q16 -size 40x30 "xc:$2" "xc:$3" +append \
-    \( -size 40x30 "xc:$4" "xc:$5" +append \) -append -quality 95 "$1"
+# Four colours in the four quarters of an 80x60 JPEG the user can read.
+user_picture() {
+  make_picture "$1" 80 60 "${@:2}"
   chmod 644 "$1"
 }
-hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
 
 # Output name, its size in real pixels, then "x,y=colour" checks in those pixels.
 # The colours are a quarter 1-4 of `pic` or d for the desktop colour.
@@ -135,7 +106,7 @@ output_checks() {
 
 # True when every check holds on the screen now.
 shows() {
-  local pic=("$@") c out spot want got o
+  local pic=("$@") c out spot want got o r g b
   for o in $(printf '%s\n' "${checks[@]%% *}" | sort -u); do
     in_session SWAYSOCK="$swaysock" WAYLAND_DISPLAY="$wayland" grim -o "$o" "$runtime/$o.png" || return 1
   done
@@ -143,32 +114,19 @@ shows() {
     out=${c%% *}
     spot=${c#* }
     want=${spot#*=}
-    got=$(/usr/bin/convert-im6.q16 "$runtime/$out.png" -format "%[pixel:p{${spot%=*}}]" info:- |
-      sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/')
+    got=$(/usr/bin/convert-im6.q16 "$runtime/$out.png" -format "%[pixel:p{${spot%=*}}]" info:- | pixel_rgb)
     last_seen+=("$c: $got")
     if [ "$want" = d ]; then want=$desktop_colour; else want=${pic[$want]}; fi
-    read -r wr wg wb <<<"$(hex_rgb "$want")"
     read -r r g b <<<"$got"
-    for d in $((r - wr)) $((g - wg)) $((b - wb)); do
-      [ "${d#-}" -le 12 ] || return 1
-    done
+    near "$r" "$g" "$b" "$want" || return 1
   done
 }
 
 desktop_colour="#008080"
 write_settings() {
-  local picture=$1 pos=$2 stretch=$3 tomorrow i
-  tomorrow=$((($(date +%w) + 1) % 7 + 1))
   mkdir -p "$home/.config/zebrine"
-  {
-    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nClockView=1\r\n[Window]\r\nWndPlace=0\r\n'
-    printf '[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
-    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=%s\r\nWCStretch0=%s\r\n' \
-      "$picture" "$pos" "$stretch"
-    for i in 1 2 3 4 5; do
-      printf 'WCFileName%d=\r\nWCDay%d=%d\r\nWCHour%d=%d\r\n' "$i" "$i" "$tomorrow" "$i" $((i * 4))
-    done
-  } >"$home/.config/zebrine/zeb.ini"
+  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 '[Window]' WndPlace=0 \
+    >"$home/.config/zebrine/zeb.ini"
   [ ${#as_user[@]} -gt 0 ] && chown -R "$user" "$home/.config/zebrine"
 }
 
@@ -200,20 +158,14 @@ show_with_program() {
   program_pid=$pid
 }
 
-end_program() {
-  local pid=$program_pid
-  kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
-  wait "$pid" || fail "the program ended with code $?"
-}
+end_program() { stop_program "$program_pid"; }
 
 first="#c01020 #20c040 #2040d0 #e0c020"
 second="#8020a0 #f08010 #10b0b0 #606060"
 third="#f0f0f0 #101010 #a0a000 #0070f0"
-make_picture "$run/first.jpg" $first
-make_picture "$run/second.jpg" $second
-make_picture "$run/third.jpg" $third
+user_picture "$run/first.jpg" $first
+user_picture "$run/second.jpg" $second
+user_picture "$run/third.jpg" $third
 
 # The first output is the primary screen for the program: 1600x1200 real pixels at
 # scale 2. The second, 1280x720 at scale 1, stands to its right.

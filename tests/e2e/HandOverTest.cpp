@@ -5,11 +5,9 @@
 #include <QColor>
 #include <QImage>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -29,37 +27,12 @@ bool Mapped(const std::string& name) {
     return !RunForOutput({"xdotool", "search", "--onlyvisible", "--name", name}).empty();
 }
 
-// The window's top-left corner and height on the screen.
-struct Geometry {
-    int x = 0, y = 0, height = 0;
-};
-
-Geometry WindowGeometry(const std::string& id) {
-    Geometry g;
-    std::istringstream in(RunForOutput({"xdotool", "getwindowgeometry", "--shell", id}));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        const std::string key = line.substr(0, eq == std::string::npos ? 0 : eq);
-        const int value = eq == std::string::npos ? 0 : std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
-    return g;
-}
-
 class HandOverTest : public ProgramTest {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        if (IsSkipped())
-            return;
         // Nothing here sets a wallpaper, but none may reach the outer session's desktop.
-        UseTheRootWindow();
+        if (!SetUpOnTheRootWindow())
+            return;
         WriteIni("[App]\r\nTitleShow=0\r\nStartWndStyle=1\r\nWMPrevView=1\r\n"
                  "WndFrontView=0\r\n[Window]\r\nWndPlace=0\r\n[Wall]\r\nWMode=0\r\n");
     }

@@ -2,11 +2,8 @@
 #include "e2e/ProgramTest.h"
 #include "files/SettingsFile.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <thread>
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with the headers above.
@@ -20,56 +17,6 @@ using namespace std::chrono_literals;
 constexpr uint32_t kDesktopTeal = 0x008080;
 constexpr uint32_t kRed = 0xD01020, kBlue = 0x1020D0, kGreen = 0x10C020;
 
-// A 24-bit bitmap whose pixel colours come from `colour(x, y)` as 0xRRGGBB.
-void WriteBmp(const std::string& path, int width, int height,
-              const std::function<uint32_t(int, int)>& colour) {
-    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
-    const uint32_t pixels = rowBytes * uint32_t(height);
-    std::string b;
-    auto u16 = [&](uint32_t v) { b.append({char(v & 0xFF), char((v >> 8) & 0xFF)}); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    b += "BM";
-    u32(54 + pixels), u32(0), u32(54);
-    u32(40), u32(uint32_t(width)), u32(uint32_t(height)), u16(1), u16(24), u32(0), u32(pixels),
-        u32(2835), u32(2835), u32(0), u32(0);
-    for (int y = height - 1; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = colour(x, y);
-            row.append({char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF)});
-        }
-        row.resize(rowBytes, '\0');
-        b += row;
-    }
-    WriteBytes(path, b);
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry WindowGeometry(const std::string& id) {
-    Geometry g;
-    std::istringstream in(RunForOutput({"xdotool", "getwindowgeometry", "--shell", id}));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "WIDTH")
-            g.width = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
-    return g;
-}
-
 void Xdo(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -80,10 +27,8 @@ void Xdo(const std::vector<std::string>& args) {
 class ManualModeTest : public ProgramTest {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        if (IsSkipped())
+        if (!SetUpOnTheRootWindow())
             return;
-        UseTheRootWindow();
         ASSERT_NE(m_display, nullptr);
         pictures = home.root() + "pictures/";
         std::filesystem::create_directories(pictures);

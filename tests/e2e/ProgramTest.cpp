@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace zeb::test {
 
@@ -12,6 +13,14 @@ void ProgramTest::SetUp() {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server and tray host that the test command starts";
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+bool ProgramTest::SetUpOnTheRootWindow() {
+    ProgramTest::SetUp();
+    if (IsSkipped())
+        return false;
+    UseTheRootWindow();
+    return true;
 }
 
 void ProgramTest::UseTheRootWindow() {
@@ -52,6 +61,52 @@ std::unique_ptr<ChildProcess> ProgramTest::StartProgram(bool visibleOnly) {
 void ProgramTest::End(ChildProcess& program, int signo) {
     program.signal(signo);
     EXPECT_EQ(program.waitFor(20s), std::optional<int>(0));
+}
+
+void WriteBmp(const std::string& path, int width, int height,
+              const std::function<uint32_t(int, int)>& colour) {
+    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
+    const uint32_t pixels = rowBytes * uint32_t(height);
+    std::string b;
+    auto u16 = [&](uint32_t v) { b.append({char(v & 0xFF), char((v >> 8) & 0xFF)}); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    b += "BM";
+    u32(54 + pixels), u32(0), u32(54);
+    u32(40), u32(uint32_t(width)), u32(uint32_t(height)), u16(1), u16(24), u32(0), u32(pixels),
+        u32(2835), u32(2835), u32(0), u32(0);
+    b.reserve(b.size() + pixels);
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = colour(x, y);
+            row.append({char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF)});
+        }
+        row.resize(rowBytes, '\0');
+        b += row;
+    }
+    WriteBytes(path, b);
+}
+
+Geometry WindowGeometry(const std::string& id) {
+    Geometry g;
+    std::istringstream in(RunForOutput({"xdotool", "getwindowgeometry", "--shell", id}));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
 }
 
 } // namespace zeb::test

@@ -4,6 +4,8 @@
 #include "fakes/Fakes.h"
 
 #include <csignal>
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@ namespace zeb::test {
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override;
+    // SetUp, then UseTheRootWindow; false when the test is skipped.
+    bool SetUpOnTheRootWindow();
 
     // Makes the plain X11 root window the desktop, whatever the outer session is,
     // so no wallpaper of a test can reach that session's desktop.
@@ -40,5 +44,15 @@ class ProgramTest : public ::testing::Test {
     TempHome home;
     std::string main;
 };
+
+// A 24-bit bitmap whose pixel colours come from `colour(x, y)` as 0xRRGGBB.
+void WriteBmp(const std::string& path, int width, int height,
+              const std::function<uint32_t(int, int)>& colour);
+
+// A window's place and size on the screen, as xdotool finds them.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry WindowGeometry(const std::string& id);
 
 } // namespace zeb::test

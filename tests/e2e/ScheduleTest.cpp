@@ -17,21 +17,7 @@ using Ms = std::chrono::milliseconds;
 // A 24-bit bitmap of one colour as large as the test screen, so the sampled corner shows
 // it whether the desktop tiles or centres it.
 void WriteSolidBmp(const std::string& path, uint32_t rgb) {
-    const uint32_t width = 1920, height = 1080;
-    const uint32_t rowBytes = width * 3; // already a multiple of 4
-    const uint32_t pixels = rowBytes * height;
-    std::string b;
-    auto u16 = [&](uint32_t v) { b.append({char(v & 0xFF), char((v >> 8) & 0xFF)}); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    b += "BM";
-    u32(54 + pixels), u32(0), u32(54);
-    u32(40), u32(width), u32(height), u16(1), u16(24), u32(0), u32(pixels), u32(2835), u32(2835),
-        u32(0), u32(0);
-    const char bgr[3] = {char(rgb & 0xFF), char((rgb >> 8) & 0xFF), char((rgb >> 16) & 0xFF)};
-    b.reserve(b.size() + pixels);
-    for (uint32_t i = 0; i < width * height; ++i)
-        b.append(bgr, 3);
-    WriteBytes(path, b);
+    WriteBmp(path, 1920, 1080, [rgb](int, int) { return rgb; });
 }
 
 // A colour the screen does not show already, so its arrival is unmistakable.
@@ -69,10 +55,8 @@ class RootProbe {
 class ScheduleTest : public ProgramTest {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        if (IsSkipped())
+        if (!SetUpOnTheRootWindow())
             return;
-        UseTheRootWindow();
         ASSERT_TRUE(probe.ok());
         pictures = home.root() + "pictures/";
         std::filesystem::create_directories(pictures);
