@@ -6,9 +6,10 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       libx11-dev libxext-dev libxrandr-dev libxinerama-dev libcanberra-dev libcanberra-pulse
       libgtest-dev libgmock-dev
       pulseaudio pulseaudio-utils sox
-      xvfb trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
+      xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+      trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
       hyperfine feh xwallpaper hsetroot libjpeg-dev libspng-dev xrestop libjpeg-turbo-progs
-      dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf caja pcmanfm pcmanfm-qt
+      dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf xfwm4 caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
       plasma-desktop plasma-workspace kwin-x11 kded5 cinnamon-settings-daemon python3-gi
       sway swaybg grim qt6-wayland xwayland gnome-shell
