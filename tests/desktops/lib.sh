@@ -31,11 +31,11 @@ cleanup() {
   for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
     p=${f#/proc/}
     p=${p%/environ}
-    case $p in "$$" | "${xvfb:-}") continue ;; esac
+    case $p in "$$" | "${xserver:-}") continue ;; esac
     pids+=("$p")
   done
   [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ -n "${xserver:-}" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
   rm -rf "$run"
 }
 
@@ -48,11 +48,11 @@ private_home() {
   unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DESKTOP_SESSION PULSE_SERVER
 }
 
-# Starts Xvfb on a free display as $xvfb and exports DISPLAY; the arguments go to
+# Starts Xvfb on a free display as $xserver (ended last) and exports DISPLAY; the arguments go to
 # Xvfb (its screens).
 start_xvfb() {
   Xvfb "$@" -nolisten tcp -noreset -displayfd 3 3>"$run/display" 2>"$run/xvfb.log" &
-  xvfb=$!
+  xserver=$!
   for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
   [ -s "$run/display" ] || fail "Xvfb did not start"
   DISPLAY=":$(head -n1 "$run/display")"

@@ -10,47 +10,24 @@
 set -uo pipefail
 program=$1
 limit=${ZEB_DESKTOP_WAIT:-30} # seconds for the desktop to start or a picture to show
-
-fail() {
-  echo "FAIL (xfce, two monitors): $*"
-  exit 1
-}
+test_name="xfce, two monitors"
+source "$(dirname "$0")/lib.sh"
 
 if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: Xorg with the dummy driver runs only as root here"
     exit 77
   fi
-  for t in Xorg xrandr xfdesktop xfwm4 xfconf-query xwd xwininfo dbus-run-session \
-    /usr/bin/convert-im6.q16; do
-    command -v "$t" >/dev/null || fail "$t is not installed (scripts/deps.sh installs it)"
-  done
+  need_tools Xorg xrandr xfdesktop xfwm4 xfconf-query xwd xwininfo dbus-run-session \
+    /usr/bin/convert-im6.q16
   [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
     fail "Xorg's dummy driver is not installed (scripts/deps.sh installs it)"
   [ -x "$program" ] || fail "no program at $program"
 
-  run=$(mktemp -d /tmp/zebrine-xfce-monitors.XXXXXX)
-  export ZEB_DESKTOP_RUN=$run
-  # Every process of this run carries the mark; the end of the run ends exactly those.
-  cleanup() {
-    local pids=() f p
-    for f in $(grep -lzx "ZEB_DESKTOP_RUN=$run" /proc/[0-9]*/environ 2>/dev/null); do
-      p=${f#/proc/}
-      p=${p%/environ}
-      case $p in $$ | "${xorg:-}") continue ;; esac
-      pids+=("$p")
-    done
-    [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
-    [ -n "${xorg:-}" ] && kill "$xorg" 2>/dev/null && wait "$xorg" 2>/dev/null
-    rm -rf "$run"
-  }
-  trap cleanup EXIT
-  export HOME=$run/home XDG_CONFIG_HOME=$run/home/.config XDG_DATA_HOME=$run/home/.local/share \
-    XDG_CACHE_HOME=$run/home/.cache XDG_RUNTIME_DIR=$run/runtime XDG_CURRENT_DESKTOP=XFCE
-  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME/Desktop" \
-    "$XDG_RUNTIME_DIR" "$run/xorg.conf.d"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY DESKTOP_SESSION PULSE_SERVER
+  start_run xfce-monitors
+  private_home
+  export XDG_CURRENT_DESKTOP=XFCE
+  mkdir -p "$HOME/Desktop" "$run/xorg.conf.d"
 
   # A private configuration, and an empty folder in place of the system's: no input
   # devices, no VT of its own, outputs DUMMY0..15 of which the first is on.
@@ -87,31 +64,20 @@ EOF
   Xorg -config "$run/xorg.conf" -configdir "$run/xorg.conf.d" -logfile "$run/xorg.log" \
     -noreset -nolisten tcp -keeptty -novtswitch -displayfd 3 3>"$run/display" \
     2>"$run/xorg.err" &
-  xorg=$!
+  xserver=$!
   for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
   [ -s "$run/display" ] || { tail -n 20 "$run/xorg.err"; fail "Xorg did not start"; }
   export DISPLAY=":$(head -n1 "$run/display")"
   timeout $((limit * 5 + 60)) dbus-run-session -- bash "$0" "$@" 2>"$run/session.log"
   status=$?
   [ $status -eq 0 ] || tail -n 30 "$run/session.log"
-  [ $status -eq 124 ] && echo "FAIL (xfce, two monitors): no end in time"
+  [ $status -eq 124 ] && echo "FAIL ($test_name): no end in time"
   exit $status
 fi
 
 run=$ZEB_DESKTOP_RUN
 log=$run/desktop.log
 started=$(date +%s%N)
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-
-# Polls a command until it succeeds; false after `limit` seconds.
-wait_until() {
-  local end=$(($(date +%s) + limit))
-  while [ "$(date +%s)" -lt "$end" ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # The monitors, each "name width height x y", in the order they are checked.
 first_monitor=(DUMMY0 1280 1024 0 0)
@@ -132,13 +98,6 @@ wait_until xfce_ready || {
   fail "xfdesktop did not start within $limit s"
 }
 echo "xfdesktop started in $(ms_since "$started") ms"
-
-# Four colours in the four quarters of a JPEG of W x H.
-make_picture() {
-  local out=$1 w=$(($2 / 2)) h=$(($3 / 2))
-  /usr/bin/convert-im6.q16 -size ${w}x${h} "xc:$4" "xc:$5" +append \
-    \( -size ${w}x${h} "xc:$6" "xc:$7" +append \) -append -quality 95 "$out"
-}
 
 # Appends to `checks` the points of one monitor ("name w h x y") as "x,y=K" in
 # screen pixels: K is the picture's quarter 1-4 (top left, top right, bottom left,
@@ -179,23 +138,14 @@ add_checks() {
 
 desktop_colour="#008080"
 # The screen's colours at the checks' points, one "r g b" per line.
-screen_colours() {
-  local fmt="" c
-  for c in "${checks[@]}"; do fmt+="%[pixel:p{${c%=*}}]\n"; done
-  xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- -format "$fmt" info:- |
-    sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
+screen_colours() { root_colours "${checks[@]%=*}"; }
 # True when every check holds (within what JPEG moves); `colours` are the quarters.
 shows() {
   local colours=("" "$@") i=0 want
   while read -r r g b; do
     want=${checks[$i]#*=}
     if [ "$want" = d ]; then want=$desktop_colour; else want=${colours[$want]}; fi
-    read -r wr wg wb <<<"$(hex_rgb "$want")"
-    for d in $((r - wr)) $((g - wg)) $((b - wb)); do
-      [ "${d#-}" -le 12 ] || return 1
-    done
+    near "$r" "$g" "$b" "$want" || return 1
     i=$((i + 1))
   done < <(screen_colours)
   [ "$i" -eq ${#checks[@]} ]
@@ -211,19 +161,9 @@ show_screen() {
 }
 
 write_settings() {
-  local picture=$1 pos=$2 stretch=$3 tomorrow i
-  tomorrow=$((($(date +%w) + 1) % 7 + 1))
   mkdir -p "$XDG_CONFIG_HOME/zebrine"
-  {
-    printf '[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nClockView=1\r\n'
-    printf '[Window]\r\nWndPlace=0\r\n[Wall]\r\nWMode=0\r\n[Wall_C]\r\n'
-    printf 'WCFileName0=%s\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=%s\r\nWCStretch0=%s\r\n' \
-      "$picture" "$pos" "$stretch"
-    # The other slots only on another day, so slot 0 is the one due now.
-    for i in 1 2 3 4 5; do
-      printf 'WCFileName%d=\r\nWCDay%d=%d\r\nWCHour%d=%d\r\n' "$i" "$i" "$tomorrow" "$i" $((i * 4))
-    done
-  } >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
+  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 \
+    '[Window]' WndPlace=0 >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
 }
 
 # Starts the program with `picture` in slot 0 (placed as `placement`, a picture of
@@ -251,10 +191,7 @@ show_with_program() {
   fi
   echo "$what shown on ${#monitors[@]} monitor(s) $(ms_since "$t0") ms after the program started"
   [ -n "${ZEB_DESKTOP_SHOT:-}" ] && xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "$ZEB_DESKTOP_SHOT"
-  kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
-  wait "$pid" || fail "the program ended with code $?"
+  stop_program "$pid"
 }
 
 first=("#c01020" "#20c040" "#2040d0" "#e0c020")
