@@ -102,8 +102,10 @@ TEST_F(HandOverTest, ABareSecondStartIsRefusedThenTheRunningWindowIsActive) {
     StartFirst();
     ChildProcess second({ZEB_PROGRAM});
     ASSERT_TRUE(second.started());
-    const std::string box = WaitForWindow(kRefusalTitle, 15s, true);
-    ASSERT_FALSE(box.empty()) << "no refusal box";
+    // A start under a sanitizer on a busy machine takes as long as a first one.
+    const std::string box = WaitForWindow(kRefusalTitle, 30s, true);
+    ASSERT_FALSE(box.empty()) << "no refusal box; the second start "
+                              << (second.running() ? "is still running" : "has ended");
     EXPECT_FALSE(Mapped(kMainCaption)) << "the window came forward before the box was answered";
     // The box closes on the key press, so xdotool's release can find the window gone
     // and leave Return held down on the server, where it would answer later boxes.
