@@ -5,7 +5,6 @@
 #include "platform/desktop/BackendFactory.h"
 #include "platform/picture/SavedBitmap.h"
 
-#include <QImageReader>
 #include <QString>
 #include <chrono>
 #include <cstdint>
