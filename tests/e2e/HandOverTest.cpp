@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <thread>
 #include <unistd.h>
 
@@ -41,6 +40,7 @@ class HandOverTest : public ProgramTest {
     void TearDown() override {
         if (first && first->running())
             End(*first);
+        ProgramTest::TearDown();
     }
 
     // The first run, hidden behind its tray icon.
@@ -103,22 +103,12 @@ TEST_F(HandOverTest, ABareSecondStartIsRefusedThenTheRunningWindowIsActive) {
     StartFirst();
     ChildProcess second({ZEB_PROGRAM});
     ASSERT_TRUE(second.started());
-    // A start under a sanitizer on a busy machine takes as long as a first one.
-    const std::string box = WaitForWindow(kRefusalTitle, 30s, true);
+    const std::string box = WaitForWindow(kRefusalTitle, 20s, true);
     ASSERT_FALSE(box.empty()) << "no refusal box; the second start "
                               << (second.running() ? "is still running" : "has ended");
-    // Under a sanitizer on a busy machine the tray can answer late at the first start,
-    // which then shows the window; that is no fault of the second start, so it is told.
-    if (Mapped(kMainCaption))
-        std::cerr << "note: the running window was already on screen when the box showed\n";
-    // The box closes on the key press, so xdotool's release can find the window gone
-    // and leave Return held down on the server, where it would answer later boxes.
-    EXPECT_TRUE(RepeatUntil(
-        [&] {
-            RunForOutput({"xdotool", "key", "--window", box, "Return"});
-            RunForOutput({"xdotool", "keyup", "Return"});
-        },
-        [&] { return !second.running(); }, 15, 1s));
+    EXPECT_FALSE(Mapped(kMainCaption)) << "the running window came forward before the refusal";
+    EXPECT_TRUE(
+        RepeatUntil([&] { PressKey(box, "Return"); }, [&] { return !second.running(); }, 15, 1s));
     EXPECT_EQ(second.waitFor(10s), std::optional<int>(0));
 
     EXPECT_TRUE(PollUntil(
@@ -140,12 +130,8 @@ TEST_F(HandOverTest, AFirstStartWithAMissingFileShowsTheReadersMessageAndRunsOn)
     ASSERT_FALSE(box.empty()) << "no message for the missing file";
     // The window came forward from the tray first, so the message has it behind.
     EXPECT_TRUE(Mapped(kMainCaption));
-    EXPECT_TRUE(RepeatUntil(
-        [&] {
-            RunForOutput({"xdotool", "key", "--window", box, "Return"});
-            RunForOutput({"xdotool", "keyup", "Return"});
-        },
-        [] { return !Mapped("^ロード失敗！$"); }, 15, 1s));
+    EXPECT_TRUE(RepeatUntil([&] { PressKey(box, "Return"); },
+                            [] { return !Mapped("^ロード失敗！$"); }, 15, 1s));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(first->running());
 }

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <sstream>
 
+// Last: Xlib defines macros (None, Bool, Status) that clash with the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 namespace zeb::test {
 
 using namespace std::chrono_literals;
@@ -13,6 +17,39 @@ void ProgramTest::SetUp() {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server and tray host that the test command starts";
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+namespace {
+
+// The names of the keys the server holds down.
+std::vector<std::string> HeldKeys() {
+    std::vector<std::string> held;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return held;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (int code = 8; code < 256; ++code) {
+        if (keys[code / 8] & (1 << (code % 8))) {
+            const KeySym sym = XkbKeycodeToKeysym(display, KeyCode(code), 0, 0);
+            const char* name = sym ? XKeysymToString(sym) : nullptr;
+            if (name)
+                held.emplace_back(name);
+        }
+    }
+    XCloseDisplay(display);
+    return held;
+}
+
+} // namespace
+
+void ProgramTest::TearDown() {
+    if (IsSkipped())
+        return;
+    for (const std::string& key : HeldKeys()) {
+        ADD_FAILURE() << key << " was left held down on the X server";
+        RunForOutput({"xdotool", "keyup", key});
+    }
 }
 
 bool ProgramTest::SetUpOnTheRootWindow() {

@@ -20,6 +20,9 @@ namespace zeb::test {
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override;
+    // Fails a test that leaves a key held down on the server, whose repeats would
+    // answer the boxes of the tests after it, and releases the key.
+    void TearDown() override;
     // SetUp, then UseTheRootWindow; false when the test is skipped.
     bool SetUpOnTheRootWindow();
 

@@ -104,14 +104,7 @@ TEST_F(StartupTest, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
     const std::string box = WaitForWindow("二重起動禁止！", 15s, true);
     ASSERT_FALSE(box.empty()) << "no refusal box";
     EXPECT_TRUE(second.running()) << "the refusal must wait for its OK";
-    // The box closes on the key press, so xdotool's release can find the window gone
-    // and leave Return held down on the server, where it would answer later boxes.
-    EXPECT_TRUE(RepeatKeys(
-        [&] {
-            RunForOutput({"xdotool", "key", "--window", box, "Return"});
-            RunForOutput({"xdotool", "keyup", "Return"});
-        },
-        [&] { return !second.running(); }));
+    EXPECT_TRUE(RepeatKeys([&] { PressKey(box, "Return"); }, [&] { return !second.running(); }));
     EXPECT_EQ(second.waitFor(5s), std::optional<int>(0));
 
     EXPECT_TRUE(first->running());

@@ -64,6 +64,7 @@ class TrayTest : public ProgramTest {
     void TearDown() override {
         if (program && program->running())
             End(*program);
+        ProgramTest::TearDown();
     }
 
     void ClickIcon(const char* button, int times) {
@@ -103,11 +104,8 @@ TEST_F(TrayTest, RightClickWhileHiddenOpensTheTrayMenuWhoseExitAsks) {
     ASSERT_FALSE(question.empty()) << "the exit question did not open";
 
     // No keeps the program running.
-    EXPECT_TRUE(RepeatClick(
-        [&] {
-            RunForOutput({"xdotool", "key", "--window", question, "Escape"});
-        },
-        [] { return !Mapped("^終了$"); }));
+    EXPECT_TRUE(
+        RepeatClick([&] { PressKey(question, "Escape"); }, [] { return !Mapped("^終了$"); }));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(program->running());
 }

@@ -159,4 +159,9 @@ std::string WaitForWindow(const std::string& name, std::chrono::milliseconds lim
     return {};
 }
 
+void PressKey(const std::string& window, const std::string& key) {
+    RunForOutput({"xdotool", "key", "--window", window, key});
+    RunForOutput({"xdotool", "keyup", key});
+}
+
 } // namespace zeb::test

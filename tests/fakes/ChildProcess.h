@@ -63,4 +63,9 @@ bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& 
 std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit,
                           bool visibleOnly = false);
 
+// Presses `key` in `window` with xdotool. A box closes on the press, so xdotool's
+// own release can find the window gone and leave the key down on the server, where
+// its repeats would answer every later box; the key is therefore released again.
+void PressKey(const std::string& window, const std::string& key);
+
 } // namespace zeb::test
