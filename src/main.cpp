@@ -26,14 +26,15 @@ namespace {
 // A start while Zebrine runs: a file goes to the running program, which opens it
 // and comes forward, and this start ends quietly. A bare start is refused as
 // ever, and then the running program comes forward so a lost window is found.
-int HandOver(const std::string& file) {
+int HandOver(const std::string& file, const QString& activationToken) {
     if (!file.empty() &&
-        zeb::InstanceChannel::Send({zeb::InstanceRequest::OpenFile, QString::fromStdString(file)}))
+        zeb::InstanceChannel::Send(
+            {zeb::InstanceRequest::OpenFile, QString::fromStdString(file), activationToken}))
         return 0;
     zeb::ShowMessage(zeb::kTwoInstancesText, zeb::kTwoInstancesTitle, zeb::kRefusalStyle);
     if (!file.empty())
         return 1; // the running program did not answer: the file was not opened
-    zeb::InstanceChannel::Send({zeb::InstanceRequest::BringForward, {}});
+    zeb::InstanceChannel::Send({zeb::InstanceRequest::BringForward, {}, activationToken});
     return 0;
 }
 
@@ -70,8 +71,13 @@ int main(int argc, char** argv) {
     const auto services = zeb::InstallHostServices();
 
     const zeb::InstanceLock lock;
-    if (!lock.acquired())
-        return HandOver(command.file);
+    if (!lock.acquired()) {
+        // The launcher's token is for the window the user wants: the running one.
+        // Taken out of the environment, so the refusal box does not spend it.
+        const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        return HandOver(command.file, token);
+    }
     if (zeb::IsNotWindowsNT() == 0) {
         zeb::ShowMessage(zeb::kWindowsNtText, zeb::kWindowsNtTitle, zeb::kRefusalStyle);
         return 0;
@@ -85,9 +91,9 @@ int main(int argc, char** argv) {
     QObject::connect(&channel, &zeb::InstanceChannel::requested, &requests,
                      [&requests](const zeb::InstanceRequest& request) {
                          if (request.kind == zeb::InstanceRequest::OpenFile)
-                             requests.OpenFile(request.path.toStdString());
+                             requests.OpenFile(request.path.toStdString(), request.activationToken);
                          else
-                             requests.BringForward();
+                             requests.BringForward(request.activationToken);
                      });
     if (!command.file.empty())
         requests.OpenFile(command.file);

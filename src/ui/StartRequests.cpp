@@ -4,6 +4,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <utility>
 
 namespace zeb {
 
@@ -14,18 +15,20 @@ StartRequests::StartRequests(QObject* parent) : QObject(parent) {
     connect(&m_retry, &QTimer::timeout, this, &StartRequests::Run);
 }
 
-void StartRequests::OpenFile(const std::string& path) {
+void StartRequests::OpenFile(const std::string& path, const QString& activationToken) {
     if (m_ended)
         return;
     m_files.push_back(path);
     m_forward = true;
+    m_activationToken = activationToken;
     Run();
 }
 
-void StartRequests::BringForward() {
+void StartRequests::BringForward(const QString& activationToken) {
     if (m_ended)
         return;
     m_forward = true;
+    m_activationToken = activationToken;
     Run();
 }
 
@@ -38,6 +41,7 @@ void StartRequests::SetMainWindow(frmMain* window) {
             m_ended = true;
             m_files.clear();
             m_forward = false;
+            m_activationToken.clear();
         });
     Run();
 }
@@ -49,7 +53,7 @@ void StartRequests::Run() {
         m_forward = false;
         // With a dialog open the window comes forward with it on top, as a user
         // restoring it from the tray would find it.
-        m_window->BringToFront();
+        m_window->BringToFront(std::exchange(m_activationToken, {}));
     }
     // One at a time: opening may show the reader's message, whose own loop may
     // deliver the next request, which then waits here for the box to close.

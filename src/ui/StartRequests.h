@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <deque>
 #include <string>
@@ -22,9 +23,10 @@ class StartRequests : public QObject {
     explicit StartRequests(QObject* parent = nullptr);
 
     // Opens `path` as 設定を開く does, with the window brought forward first so
-    // a message about the file shows over it.
-    void OpenFile(const std::string& path);
-    void BringForward();
+    // a message about the file shows over it. `activationToken` is what the
+    // later start's Wayland launcher gave it, to take the focus with.
+    void OpenFile(const std::string& path, const QString& activationToken = {});
+    void BringForward(const QString& activationToken = {});
 
     // The main window, once made; what waited for it runs now. Once it is
     // unloaded, requests are dropped.
@@ -39,7 +41,8 @@ class StartRequests : public QObject {
     QPointer<frmMain> m_window;
     std::deque<std::string> m_files;
     bool m_forward = false;
-    bool m_ended = false; // the main window was unloaded
+    QString m_activationToken; // the latest start's
+    bool m_ended = false;      // the main window was unloaded
     QTimer m_retry;
 };
 

@@ -332,13 +332,13 @@ void frmMain::RestoreFromTray() {
     m_tray->RestoreWindow();
 }
 
-void frmMain::BringToFront() {
+void frmMain::BringToFront(const QString& activationToken) {
     showNormal();
     raise();
     // The user asked from another process: the toolkit's own request carries this
     // program's last event time, which a window manager against focus stealing may
     // find older than the user's latest click and refuse.
-    if (!ActivateForUser(windowHandle()))
+    if (!ActivateForUser(windowHandle(), activationToken))
         activateWindow();
 }
 

@@ -65,8 +65,9 @@ class frmMain : public QMainWindow {
     void Form_MouseMove(int x);
 
     // On the screen, restored from the tray or from minimised, in front and
-    // active: what a later start of the program asks for.
-    void BringToFront();
+    // active: what a later start of the program asks for, with the activation
+    // token its launcher gave it on Wayland.
+    void BringToFront(const QString& activationToken = {});
 
     // True while the window is minimised or hidden behind its tray icon.
     bool IsMinimisedToTray() const;

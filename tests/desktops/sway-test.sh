@@ -4,8 +4,10 @@
 # change mode with slot 0 due. Each output is read back with grim: a stretched,
 # a centred and a tiled picture must show on both, each a new picture, centred and
 # tiled at the output's full resolution, and on an output plugged in afterwards
-# too. The window must show as a Wayland window. Then the same compositor with no
-# background of its own and no name the program knows: it must draw with swaybg.
+# too. The window must show as a Wayland window, and a second start from a
+# launcher must bring it forward with the launcher's activation token. Then the
+# same compositor with no background of its own and no name the program knows: it
+# must draw with swaybg.
 #   sway-test.sh PROGRAM
 # sway refuses to run as root; run as root, the test makes an ordinary user for it
 # and the program.
@@ -172,6 +174,7 @@ user_picture "$run/third.jpg" $third
 outputs='output HEADLESS-1 mode 1600x1200 position 0 0 scale 2
 output HEADLESS-2 mode 1280x720 position 800 0 scale 1
 xwayland disable
+focus_on_window_activation focus
 default_border none
 for_window [title=".*"] move absolute position 1700 600'
 # The window floats (it has a fixed size); it is moved to the lower right corner of
@@ -194,6 +197,37 @@ echo "the main window is shown, as a native Wayland window"
 copy=$(ls "$home/.local/share/zebrine"/wallpaper-*.bmp 2>/dev/null | head -n1)
 size=$(/usr/bin/convert-im6.q16 "$copy" -format '%wx%h' info:- 2>/dev/null)
 [ "$size" = 1600x1200 ] || fail "the stretched picture was made at $size, not 1600x1200"
+
+# A second start from a launcher, while the user is on another workspace: the
+# refusal box, closed as a user would, and then the running window takes the focus
+# with the token the launcher gave the second start. (sway is told above to follow
+# activations; by default it only marks the window urgent.)
+focused_pid() {
+  in_session SWAYSOCK="$swaysock" swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("focused"):
+        print(node.get("pid") or node.get("name"))
+        return True
+    return any(walk(n) for n in node.get("nodes", []) + node.get("floating_nodes", []))
+walk(json.load(sys.stdin))'
+}
+cp "$(dirname "$0")/activation-token.py" "$run/activation-token.py" && chmod 644 "$run/activation-token.py"
+in_session SWAYSOCK="$swaysock" swaymsg workspace 9 >/dev/null
+[ "$(focused_pid)" != "$program_pid" ] || fail "the program's window kept the focus on another workspace"
+token=$(in_session WAYLAND_DISPLAY="$wayland" python3 "$run/activation-token.py") || fail "sway gave no activation token"
+start_in_session WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland XDG_ACTIVATION_TOKEN="$token" \
+  "${sway_env[@]}" "$run/zebrine" >"$home/second.log" 2>&1 &
+second_pid=$!
+box_shown() { in_session SWAYSOCK="$swaysock" swaymsg -t get_tree | grep -q '"name": "二重起動禁止！"'; }
+wait_until box_shown || { tail -n 10 "$home/second.log"; fail "the second start showed no refusal box"; }
+in_session SWAYSOCK="$swaysock" swaymsg '[title="二重起動禁止！"] kill' >/dev/null
+second_ended() { ! kill -0 "$second_pid" 2>/dev/null; }
+wait_until second_ended || fail "the second start did not end after its box closed"
+wait "$second_pid" || fail "the second start ended with an error"
+program_focused() { [ "$(focused_pid)" = "$program_pid" ]; }
+wait_until program_focused || fail "the running window did not take the focus (focused: $(focused_pid))"
+echo "a second start's launcher token brought the running window forward"
 end_program
 
 checks=()

@@ -2,6 +2,7 @@
 
 #include "fakes/Fakes.h"
 
+#include <QDataStream>
 #include <QLocalSocket>
 #include <QTest>
 #include <QTimer>
@@ -43,9 +44,9 @@ TEST_F(InstanceChannelTest, TheRunningProgramHearsEachRequestOfALaterStart) {
     ASSERT_TRUE(channel.listen());
     Hear(channel);
     const InstanceRequest requests[] = {
-        {InstanceRequest::OpenFile, QStringLiteral("/home/u/夜の 壁紙,\"1\".zeb")},
-        {InstanceRequest::BringForward, {}},
-        {InstanceRequest::OpenFile, QStringLiteral("/tmp/a\nb.zeb")},
+        {InstanceRequest::OpenFile, QStringLiteral("/home/u/夜の 壁紙,\"1\".zeb"), {}},
+        {InstanceRequest::BringForward, {}, QStringLiteral("sway-launch-42")},
+        {InstanceRequest::OpenFile, QStringLiteral("/tmp/a\nb.zeb"), QStringLiteral("t")},
     };
     for (const InstanceRequest& r : requests)
         EXPECT_TRUE(SendWhileServing(r, address, 5000));
@@ -53,18 +54,39 @@ TEST_F(InstanceChannelTest, TheRunningProgramHearsEachRequestOfALaterStart) {
     for (size_t i = 0; i < heard.size(); ++i) {
         EXPECT_EQ(heard[i].kind, requests[i].kind);
         EXPECT_EQ(heard[i].path, requests[i].path);
+        EXPECT_EQ(heard[i].activationToken, requests[i].activationToken);
     }
 }
 
+TEST_F(InstanceChannelTest, ARequestWithoutATokenFromAnEarlierBuildIsHeard) {
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    QLocalSocket peer;
+    peer.connectToServer(address);
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(0x5a454231) << quint8(InstanceRequest::OpenFile) << QStringLiteral("/a.zeb");
+    }
+    peer.write(bytes);
+    peer.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, 2000));
+    EXPECT_EQ(heard[0].path, QStringLiteral("/a.zeb"));
+    EXPECT_TRUE(heard[0].activationToken.isEmpty());
+}
+
 TEST_F(InstanceChannelTest, NobodyListeningIsAFailedSendAndALateListenerIsWaitedFor) {
-    EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 300));
+    EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 300));
     {
         // A run that is ending has closed its channel: nothing is taken and dropped.
         InstanceChannel ending;
         Hear(ending);
         ASSERT_TRUE(ending.listen());
         ending.close();
-        EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 300));
+        EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 300));
         EXPECT_TRUE(heard.empty());
     }
 
@@ -72,7 +94,7 @@ TEST_F(InstanceChannelTest, NobodyListeningIsAFailedSendAndALateListenerIsWaited
     InstanceChannel channel;
     Hear(channel);
     QTimer::singleShot(400, [&] { ASSERT_TRUE(channel.listen()); });
-    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 5000));
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
     EXPECT_EQ(heard.size(), 1u);
 }
 
@@ -92,7 +114,7 @@ TEST_F(InstanceChannelTest, ASocketLeftByARunThatDiedIsReplaced) {
     ASSERT_TRUE(channel.listen());
     Hear(channel);
     EXPECT_TRUE(
-        SendWhileServing({InstanceRequest::OpenFile, QStringLiteral("/x.zeb")}, address, 5000));
+        SendWhileServing({InstanceRequest::OpenFile, QStringLiteral("/x.zeb"), {}}, address, 5000));
     EXPECT_EQ(heard.size(), 1u);
 }
 
@@ -111,7 +133,7 @@ TEST_F(InstanceChannelTest, APeerThatIsNoStartOfOursIsDroppedAndTheNextOneHeard)
         QTest::qWait(100);
     }
     EXPECT_TRUE(heard.empty());
-    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}}, address, 5000));
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
     EXPECT_EQ(heard.size(), 1u);
 }
 

@@ -54,7 +54,7 @@ TEST_F(UserActivationTest, AsksTheManagerAsAPagerWithTheServersTimeNow) {
     Announce(active);
     QWindow window;
     window.create();
-    ASSERT_TRUE(ActivateForUser(&window));
+    ASSERT_TRUE(ActivateForUser(&window, {}));
 
     XEvent event;
     do
@@ -71,8 +71,8 @@ TEST_F(UserActivationTest, LeavesItToTheToolkitWhereTheManagerTakesNoSuchRequest
     Announce(XInternAtom(manager.get(), "_NET_WM_STATE", False));
     QWindow window;
     window.create();
-    EXPECT_FALSE(ActivateForUser(&window));
-    EXPECT_FALSE(ActivateForUser(nullptr));
+    EXPECT_FALSE(ActivateForUser(&window, {}));
+    EXPECT_FALSE(ActivateForUser(nullptr, {}));
 }
 
 } // namespace

@@ -68,8 +68,11 @@ void InstanceChannel::readFrom(QLocalSocket* socket) {
     in.startTransaction();
     quint32 magic = 0;
     quint8 kind = 0;
-    QString path;
+    QString path, token;
     in >> magic >> kind >> path;
+    // A start of an earlier build sends no token.
+    if (!in.atEnd())
+        in >> token;
     if (!in.commitTransaction())
         return; // the rest is still on its way
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
@@ -82,6 +85,7 @@ void InstanceChannel::readFrom(QLocalSocket* socket) {
     }
     request.kind = static_cast<InstanceRequest::Kind>(kind);
     request.path = path;
+    request.activationToken = token;
     socket->write(reinterpret_cast<const char*>(&kAcknowledged), 1);
     socket->flush();
     socket->disconnectFromServer();
@@ -103,7 +107,8 @@ bool InstanceChannel::Send(const InstanceRequest& request, const QString& addres
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_0);
-        out << kMagic << static_cast<quint8>(request.kind) << request.path;
+        out << kMagic << static_cast<quint8>(request.kind) << request.path
+            << request.activationToken;
     }
     socket.write(bytes);
     while (socket.bytesToWrite() > 0) {

@@ -13,6 +13,9 @@ struct InstanceRequest {
     enum Kind : quint8 { BringForward = 1, OpenFile = 2 };
     Kind kind = BringForward;
     QString path; // OpenFile: an absolute path
+    // The token a Wayland launcher gave the later start (XDG_ACTIVATION_TOKEN):
+    // the compositor lets the running window take the focus with it.
+    QString activationToken;
 };
 
 // A per-user local socket beside the instance lock. The program holding the lock

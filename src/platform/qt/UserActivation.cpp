@@ -1,6 +1,7 @@
 #include "platform/qt/UserActivation.h"
 
 #include <QGuiApplication>
+#include <QString>
 #include <QWindow>
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with Qt's headers.
@@ -52,7 +53,16 @@ bool ManagerActivates(Display* display) {
 
 } // namespace
 
-bool ActivateForUser(QWindow* window) {
+bool ActivateForUser(QWindow* window, const QString& activationToken) {
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        if (activationToken.isEmpty() || !window)
+            return false;
+        // Qt's xdg-shell integration sends the token it finds here with its next
+        // activation request, and then drops it.
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+        window->requestActivate();
+        return true;
+    }
     // Only the X11 platform: the offscreen one may answer to the X11 interface too,
     // without a display behind it.
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))

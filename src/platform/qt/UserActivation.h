@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWindow;
 
 namespace zeb {
@@ -11,6 +12,10 @@ namespace zeb {
 // program's own older event times, does not turn it into a mere hint. False
 // when not on X11, without a window manager that takes such requests, or before
 // the window has a native window.
-bool ActivateForUser(QWindow* window);
+//
+// A native Wayland client cannot take the focus by itself: it needs a token the
+// compositor gave whoever the user acted on, here the launcher of the later
+// start. With one, the activation goes to the compositor with that token.
+bool ActivateForUser(QWindow* window, const QString& activationToken);
 
 } // namespace zeb
