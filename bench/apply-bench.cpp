@@ -1,11 +1,15 @@
 // apply-bench PICTURE tile|center|stretch
 // Sets PICTURE as the wallpaper of the current X display through the program's
 // own ApplyWallpaper, the work surfaces and the root-window setter, then exits.
+// With ZEB_BENCH_DESKTOP=gnome the GNOME backend takes the root-window setter's
+// place: it composes the screen and calls gsettings (GSETTINGS_BACKEND=memory
+// keeps that from any real desktop).
 #include "core/Model.h"
 #include "engine/WallpaperApplier.h"
 #include "platform/RegistryFile.h"
 #include "platform/Services.h"
 #include "platform/SystemColors.h"
+#include "platform/desktop/BackendFactory.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/desktop/MonitorLayout.h"
 #include "platform/desktop/X11RootBackend.h"
@@ -14,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -97,7 +102,10 @@ int main(int argc, char** argv) {
     auto backend = std::make_unique<zeb::X11RootBackend>();
     zeb::X11RootBackend* x11 = backend.get();
     x11->adoptConnection(display);
-    zeb::LinuxDesktopService desktop(std::move(backend));
+    const char* kind = std::getenv("ZEB_BENCH_DESKTOP");
+    zeb::LinuxDesktopService desktop(kind && std::strcmp(kind, "gnome") == 0
+                                         ? zeb::BackendFactory::make(zeb::DesktopKind::Gnome)
+                                         : std::move(backend));
     zeb::host().picOffScr = &offScr;
     zeb::host().picWallOffScr = &wallOffScr;
     CheckedDesktop checked(desktop);

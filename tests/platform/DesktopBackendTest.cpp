@@ -630,28 +630,39 @@ TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedStretc
 }
 
 // GNOME tiles from the middle of the screen and leaves black around a centred
-// picture: it is handed the screen as Zebrine lays it out.
+// picture: it is handed the screen as Zebrine lays it out. Of a picture larger
+// than the 64x48 screen, the middle or the top-left part shows.
 TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOverTheColour) {
     m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
-    QImage picture(10, 8, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    picture.setPixelColor(0, 0, Qt::red);
-    const std::string pic = m_tools.root() + "corner.bmp";
-    ASSERT_TRUE(picture.save(QString::fromStdString(pic), "BMP"));
+    const auto bitmap = [&](const char* name, QSize size, QPoint marked) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.setPixelColor(marked, Qt::red);
+        const std::string path = m_tools.root() + name;
+        EXPECT_TRUE(picture.save(QString::fromStdString(path), "BMP"));
+        return path;
+    };
+    const std::string small = bitmap("corner.bmp", {10, 8}, {0, 0});
+    // The big one's middle starts at 18,16; its top-left corner is blue.
+    const std::string big = bitmap("big.bmp", {100, 80}, {18, 16});
     const QColor desktop(1, 2, 3);
     const struct {
         const char* name;
+        const std::string& picture;
         uint8_t pos;
         std::vector<std::pair<QPoint, QColor>> expected;
     } cases[] = {
-        {"tiled", 1, {{{0, 0}, Qt::red}, {{60, 40}, Qt::red}, {{63, 47}, Qt::blue}}},
+        {"tiled", small, 1, {{{0, 0}, Qt::red}, {{60, 40}, Qt::red}, {{63, 47}, Qt::blue}}},
         {"centred",
+         small,
          0,
          {{{27, 20}, Qt::red}, {{36, 27}, Qt::blue}, {{26, 20}, desktop}, {{0, 0}, desktop}}},
+        {"larger, tiled", big, 1, {{{0, 0}, Qt::blue}, {{18, 16}, Qt::red}, {{63, 47}, Qt::blue}}},
+        {"larger, centred", big, 0, {{{0, 0}, Qt::red}, {{1, 0}, Qt::blue}, {{63, 47}, Qt::blue}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ApplyWallpaper(pic, c.pos, 0, 0);
+        ApplyWallpaper(c.picture, c.pos, 0, 0);
         EXPECT_EQ(pictureOption(), "'stretched'");
         const QImage shown(QString::fromStdString(shownFile()));
         ASSERT_EQ(shown.size(), QSize(64, 48));

@@ -17,6 +17,9 @@ struct WallpaperRequest {
     std::string file; // a Windows bitmap; ignored for ColorOnly
     WallpaperPlacement placement = WallpaperPlacement::Center;
     Rgb color; // what shows around a centred picture, or alone for ColorOnly
+    // The bitmap the program wrote, when `file` is a copy made for a desktop that
+    // reads it later: its pixels may still be in the SavedBitmap record.
+    std::string source = {};
 };
 
 // One desktop's way of being told about a new wallpaper.

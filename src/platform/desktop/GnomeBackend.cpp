@@ -15,6 +15,28 @@ namespace zeb {
 namespace {
 const char* const kSchema = "org.gnome.desktop.background";
 
+// The part of the picture a screen shows, and the whole picture's size: from the
+// pixels this process kept when it wrote the bitmap, so a big picture is neither
+// read back nor held whole, else from the file.
+QImage ShownPart(const WallpaperRequest& request, QSize screen, QSize& whole) {
+    const bool tile = request.placement == WallpaperPlacement::Tile;
+    const auto regionOf = [&](QSize picture) {
+        return tile ? SavedBitmap::tiledRegion(screen, picture)
+                    : SavedBitmap::centredRegion(screen, picture);
+    };
+    whole = SavedBitmap::size(request.source);
+    SavedBitmap::Part part;
+    if (whole.isValid() && SavedBitmap::takeRegion(request.source, regionOf(whole), part)) {
+        const QRect region = regionOf(whole);
+        return QRect(part.origin, part.pixels.size()) == region
+                   ? part.pixels
+                   : part.pixels.copy(region.translated(-part.origin));
+    }
+    const QImage picture(QString::fromStdString(request.file));
+    whole = picture.size();
+    return picture.isNull() ? picture : picture.copy(regionOf(whole));
+}
+
 // GNOME Shell lays its tiles out from the middle of the screen (and was seen to
 // scale a small tile up to the whole screen) and leaves black, not the desktop
 // colour, around a centred picture. So the screen is composed here, tiled from
@@ -22,26 +44,29 @@ const char* const kSchema = "org.gnome.desktop.background";
 // change's own copy, which GNOME has not been shown yet.
 bool ComposeScreen(const WallpaperRequest& request) {
     const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
-    const QString file = QString::fromStdString(request.file);
-    const QImage picture(file);
-    if (screen.width <= 0 || screen.height <= 0 || picture.isNull())
+    if (screen.width <= 0 || screen.height <= 0)
         return false;
     const QSize size(screen.width, screen.height);
+    QSize picture;
+    const QImage shown = ShownPart(request, size, picture);
+    if (shown.isNull())
+        return false;
     QImage whole(size, QImage::Format_RGB32);
     whole.fill(QColor(request.color.r, request.color.g, request.color.b));
     {
         QPainter p(&whole);
         if (request.placement == WallpaperPlacement::Tile) {
-            for (int y = 0; y < size.height(); y += picture.height())
-                for (int x = 0; x < size.width(); x += picture.width())
-                    p.drawImage(x, y, picture);
+            // A picture larger than the screen shows its top-left part once.
+            for (int y = 0; y < size.height(); y += shown.height())
+                for (int x = 0; x < size.width(); x += shown.width())
+                    p.drawImage(x, y, shown);
         } else {
-            const QRect shown = SavedBitmap::centredRegion(size, picture.size());
-            const QPoint at(std::max(0, (size.width() - picture.width()) / 2),
-                            std::max(0, (size.height() - picture.height()) / 2));
-            p.drawImage(at, picture, shown);
+            p.drawImage(QPoint(std::max(0, (size.width() - picture.width()) / 2),
+                               std::max(0, (size.height() - picture.height()) / 2)),
+                        shown);
         }
     }
+    const QString file = QString::fromStdString(request.file);
     // Renamed into place whole, so a failed write leaves the picture as it was.
     const QString partial = file + QStringLiteral(".part");
     if (!whole.save(partial, "BMP") ||

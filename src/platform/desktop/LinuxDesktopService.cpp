@@ -137,6 +137,7 @@ bool LinuxDesktopService::setWallpaper(const std::string& path) {
                         : value(kTileWallpaperValue) == "1" ? WallpaperPlacement::Tile
                                                             : WallpaperPlacement::Center;
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
+    request.source = path;
     const bool applied = !request.file.empty() && m_backend->apply(request);
     // A desktop that could not be told still shows the copy before.
     if (applied && m_backend->readsFileLater())
