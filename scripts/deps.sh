@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       pulseaudio pulseaudio-utils sox
       xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
       trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
-      hyperfine feh xwallpaper hsetroot libjpeg-dev libspng-dev xrestop libjpeg-turbo-progs
+      hyperfine feh xwallpaper hsetroot libjpeg-dev libspng-dev zlib1g-dev xrestop libjpeg-turbo-progs
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf xfwm4 caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
       plasma-desktop plasma-workspace kwin-x11 kded5 cinnamon-settings-daemon python3-gi

@@ -143,24 +143,38 @@ TEST_F(ImageSurfaceTest, FitHintDecodesAJpegAtTheSmallestCoveringScale) {
     ASSERT_TRUE(adam7.loadPicture(DataFile("png/adam7-100x70.png"), 40, 30));
     EXPECT_EQ(adam7.width(), 100);
 
-    // Each pixel is the rounded mean of its block, the blocks at the edges cut short.
+    // Each pixel is the rounded mean of its block, the blocks at the edges cut short:
+    // by thirds, and by halves (which has a path of its own) with an odd column and
+    // row at the edges.
     const QImage plasma(QString::fromStdString(DataFile("png/rgb8-100x70.png")));
-    ImageSurface shrunk(Window, true);
-    ASSERT_TRUE(shrunk.loadPicture(DataFile("png/rgb8-100x70.png"), 30, 20));
-    ASSERT_EQ(QSize(shrunk.width(), shrunk.height()), QSize(34, 24));
-    const QImage shown = shrunk.image();
-    for (int oy = 0; oy < 24; ++oy) {
-        for (int ox = 0; ox < 34; ++ox) {
-            int sum[3] = {}, n = 0;
-            for (int y = 3 * oy; y < std::min(3 * oy + 3, 70); ++y) {
-                for (int x = 3 * ox; x < std::min(3 * ox + 3, 100); ++x, ++n) {
-                    const QRgb p = plasma.pixel(x, y);
-                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p);
+    const std::string oddPng = save(plasma.copy(0, 0, 99, 69), "odd.png", "PNG");
+    const struct {
+        std::string path;
+        int k, fitW, fitH;
+    } blocks[] = {{DataFile("png/rgb8-100x70.png"), 3, 30, 20},
+                  {DataFile("png/rgb8-100x70.png"), 2, 50, 35},
+                  {oddPng, 2, 49, 34}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.path + " by " + std::to_string(b.k));
+        const QImage source(QString::fromStdString(b.path));
+        const int w = (source.width() + b.k - 1) / b.k, h = (source.height() + b.k - 1) / b.k;
+        ImageSurface shrunk(Window, true);
+        ASSERT_TRUE(shrunk.loadPicture(b.path, b.fitW, b.fitH));
+        ASSERT_EQ(QSize(shrunk.width(), shrunk.height()), QSize(w, h));
+        const QImage shown = shrunk.image();
+        for (int oy = 0; oy < h; ++oy) {
+            for (int ox = 0; ox < w; ++ox) {
+                int sum[3] = {}, n = 0;
+                for (int y = b.k * oy; y < std::min(b.k * oy + b.k, source.height()); ++y) {
+                    for (int x = b.k * ox; x < std::min(b.k * ox + b.k, source.width()); ++x, ++n) {
+                        const QRgb p = source.pixel(x, y);
+                        sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p);
+                    }
                 }
+                ASSERT_EQ(shown.pixel(ox, oy),
+                          qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n))
+                    << ox << "," << oy;
             }
-            ASSERT_EQ(shown.pixel(ox, oy),
-                      qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n))
-                << ox << "," << oy;
         }
     }
 }

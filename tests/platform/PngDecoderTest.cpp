@@ -2,11 +2,15 @@
 
 #include "fakes/Fakes.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace zeb;
 using namespace zeb::test;
@@ -72,6 +76,67 @@ std::string WithClaimedSize(std::string png, uint32_t width, uint32_t height) {
     return png;
 }
 
+void AppendBe32(std::string& bytes, uint32_t v) {
+    bytes.append(4, '\0');
+    PutBe32(bytes, bytes.size() - 4, v);
+}
+
+void AppendChunk(std::string& png, const char* type, const std::string& data) {
+    AppendBe32(png, uint32_t(data.size()));
+    const std::size_t start = png.size();
+    png += type;
+    png += data;
+    AppendBe32(png, Crc32(png.substr(start)));
+}
+
+// An 8-bit RGB PNG made here, so that every filter and chunk boundary is chosen:
+// row y is filtered with filter y % 5 (or `filter` for every row, when given), and
+// the compressed stream is cut into IDAT chunks of `cut` bytes. Its pixels come
+// from a fixed sequence that makes the Paeth predictor take each of its choices.
+std::string MakeRgbPng(int width, int height, int cut, QImage& pixels, int filter = -1) {
+    pixels = QImage(width, height, QImage::Format_RGB32);
+    uint32_t seed = 12345;
+    std::vector<uint8_t> previous(std::size_t(width) * 3, 0), current(previous.size());
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t rgb[3];
+            for (uint8_t& c : rgb) {
+                seed = seed * 1103515245u + 12345u;
+                c = uint8_t(seed >> 24);
+            }
+            std::memcpy(&current[std::size_t(x) * 3], rgb, 3);
+            pixels.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
+        }
+        const int type = filter >= 0 ? filter : y % 5;
+        raw += char(type);
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            const int a = i >= 3 ? current[i - 3] : 0, b = previous[i],
+                      c = i >= 3 ? previous[i - 3] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b),
+                      pc = std::abs(p - c);
+            const int predictor[5] = {0, a, b, (a + b) / 2,
+                                      pa <= pb && pa <= pc ? a
+                                      : pb <= pc           ? b
+                                                           : c};
+            raw += char(uint8_t(current[i] - predictor[type]));
+        }
+        std::swap(previous, current);
+    }
+    // qCompress puts the length in front of a zlib stream.
+    const QByteArray packed = qCompress(QByteArray::fromStdString(raw)).mid(4);
+    std::string png("\x89PNG\r\n\x1a\n", 8), header;
+    AppendBe32(header, uint32_t(width));
+    AppendBe32(header, uint32_t(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "tEXt", std::string("Comment\0made here", 17));
+    for (qsizetype at = 0; at < packed.size(); at += cut)
+        AppendChunk(png, "IDAT", packed.mid(at, cut).toStdString());
+    AppendChunk(png, "IEND", "");
+    return png;
+}
+
 TEST(PngDecoder, ReadsEveryKindLikeTheToolkitWholeAndRowByRow) {
     for (const char* kind : {"rgb8", "rgba8", "palette", "grey8", "rgba16", "adam7"}) {
         const std::string path = DataFile(std::string("png/") + kind + "-100x70.png");
@@ -103,6 +168,33 @@ TEST(PngDecoder, ReadsEveryKindLikeTheToolkitWholeAndRowByRow) {
     }
 }
 
+// The common kind, 8-bit RGB, has a path of its own: every filter, compressed data
+// cut anywhere across chunks, and rows of one pixel or of a width that is no
+// multiple of anything.
+TEST(PngDecoder, ReadsEachFilterAcrossChunksOfAnySize) {
+    TempHome home;
+    const struct {
+        int width, height, cut;
+    } cases[] = {{97, 23, 1}, {97, 23, 7}, {1, 9, 5}, {2, 5, 100000}, {300, 40, 4096}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " cut " << c.cut);
+        QImage expected;
+        const std::string path = home.root() + "made.png";
+        WriteBytes(path, MakeRgbPng(c.width, c.height, c.cut, expected));
+        // The toolkit's reader agrees that the file is what it should be.
+        ASSERT_EQ(QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32),
+                  expected);
+        File file = Open(path);
+        QImage whole;
+        ASSERT_EQ(PngDecoder::decode(file.get(), Background, whole), PictureResult::Decoded);
+        EXPECT_EQ(whole, expected);
+        Rows rows;
+        ASSERT_EQ(PngDecoder::stream(file.get(), Background, rows), PictureResult::Decoded);
+        EXPECT_EQ(rows.image, expected);
+        EXPECT_EQ(std::ftell(file.get()), 0);
+    }
+}
+
 TEST(PngDecoder, LeavesWhatItCannotReadAndRefusesAbsurdSizes) {
     TempHome home;
     const std::string png = ReadBytes(DataFile("png/rgb8-100x70.png"));
@@ -116,9 +208,27 @@ TEST(PngDecoder, LeavesWhatItCannotReadAndRefusesAbsurdSizes) {
     grey16.fill(Qt::gray);
     const std::string grey16Path = home.root() + "grey16.png";
     ASSERT_TRUE(grey16.save(QString::fromStdString(grey16Path), "PNG"));
+    QImage made;
+    const std::string rgb = MakeRgbPng(60, 40, 500, made);
+    const std::size_t firstData = rgb.find("IDAT") + 4;
+    std::string badCrc = rgb, badFilter, shortStream = rgb;
+    badCrc[firstData + 600] = char(badCrc[firstData + 600] ^ 0x40); // in the second IDAT
+    {
+        QImage ignored;
+        badFilter = MakeRgbPng(60, 40, 500, ignored, 5);
+    }
+    // Without its last IDAT chunk (and so short of rows), IEND still in place.
+    const std::size_t lastIdat = shortStream.rfind("IDAT") - 4;
+    shortStream.erase(lastIdat, shortStream.rfind("IEND") - 4 - lastIdat);
     const Case cases[] = {
         {"cut in its pixels", png.substr(0, png.size() / 2), PictureResult::NotMine,
          PictureResult::Broken},
+        {"RGB cut in its pixels", rgb.substr(0, rgb.size() / 2), PictureResult::NotMine,
+         PictureResult::Broken},
+        {"RGB with a damaged chunk", badCrc, PictureResult::NotMine, PictureResult::Broken},
+        {"RGB with a filter the format lacks", badFilter, PictureResult::NotMine,
+         PictureResult::Broken},
+        {"RGB whose data ends short", shortStream, PictureResult::NotMine, PictureResult::Broken},
         {"wider than any side", WithClaimedSize(png, 40000, 10), PictureResult::Broken,
          PictureResult::Broken},
         {"beyond the pixel budget", WithClaimedSize(png, 20000, 20000), PictureResult::Broken,

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <unistd.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zeb {
 namespace {
@@ -87,6 +90,35 @@ PictureResult ReadBitmap(int fd, QImage& picture) {
 
 } // namespace
 
+// Halving, as from 4K to full HD: the rounded mean of each 2 x 2 block, from the
+// column sums of two rows (four 16-bit sums a pixel), written as 32-bit pixels.
+// Returns how many pixels were written: the odd column at the end, if any, is
+// left to the caller.
+namespace {
+int HalveColumns(const uint16_t* columns, int width, uint8_t* out) {
+    const int pairs = width / 2;
+    int ox = 0;
+#if defined(__SSE2__)
+    const __m128i two = _mm_set1_epi16(2);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    for (; ox + 2 <= pairs; ox += 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ox * 8));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ox * 8 + 8));
+        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        const __m128i means = _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+        const __m128i pixels = _mm_or_si128(_mm_packus_epi16(means, means), opaque);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + ox * 4), pixels);
+    }
+#endif
+    for (; ox < pairs; ++ox) {
+        for (int c = 0; c < 3; ++c)
+            out[ox * 4 + c] = uint8_t((columns[ox * 8 + c] + columns[ox * 8 + 4 + c] + 2) >> 2);
+        out[ox * 4 + 3] = 0xff;
+    }
+    return pairs;
+}
+} // namespace
+
 // Averages each k x k block of the streamed rows into one pixel, so that a picture
 // about to be shrunk to the screen is never whole in memory at its own size. The
 // blocks at the right and bottom edges average what is there.
@@ -120,7 +152,12 @@ class BoxShrink : public RowTarget {
         auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y / m_k));
         const uint32_t full = rows * uint32_t(m_k);
         const uint64_t fullReciprocal = Reciprocal(full);
-        for (int ox = 0, x = 0; ox < image.width(); ++ox) {
+        int ox = 0, x = 0;
+        if (m_k == 2 && rows == 2) {
+            ox = HalveColumns(columns, m_width, reinterpret_cast<uint8_t*>(out));
+            x = ox * 2;
+        }
+        for (; ox < image.width(); ++ox) {
             uint32_t b = 0, g = 0, r = 0;
             const int end = std::min(x + m_k, m_width);
             const uint32_t n = rows * uint32_t(end - x);

@@ -1,6 +1,7 @@
 #include "platform/picture/PngDecoder.h"
 
 #include "platform/picture/PixelMemory.h"
+#include "platform/picture/PlainPng.h"
 
 #include <QPainter>
 #include <bit>
@@ -27,6 +28,7 @@ struct Layout {
     bool deep = false;  // 16 bits a channel: read as RGBA16
     bool alpha = false; // an alpha channel or a transparent colour
     bool rgb = false;   // 8-bit red, green, blue and nothing else: read as it is stored
+    bool plain = false; // rgb, not interlaced, and every chunk before the pixels sound
     int format() const {
         return deep ? SPNG_FMT_RGBA16 : rgb && !interlaced ? SPNG_FMT_RGB8 : SPNG_FMT_RGBA8;
     }
@@ -76,11 +78,13 @@ PictureResult Open(std::FILE* file, Context& ctx, Layout& layout) {
     if (layout.deep && (grey || layout.interlaced))
         return PictureResult::NotMine;
     spng_trns trns{};
+    // Asking for the transparent colour reads every chunk up to the pixels.
+    const int trnsError = spng_get_trns(ctx.get(), &trns);
     layout.alpha = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
-                   ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                   spng_get_trns(ctx.get(), &trns) == 0;
+                   ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA || trnsError == 0;
     layout.rgb = !layout.alpha && !layout.deep && ihdr.bit_depth == 8 &&
                  ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR;
+    layout.plain = layout.rgb && !layout.interlaced && trnsError == SPNG_ECHUNKAVAIL;
     return PictureResult::Decoded;
 }
 
@@ -91,16 +95,6 @@ void SwapRedBlue(uint8_t* row, int width) {
     for (int x = 0; x < width; ++x) {
         const uint32_t v = p[x];
         p[x] = (v & 0xff00ff00u) | (v & 0xffu) << 16 | (v >> 16 & 0xffu);
-    }
-}
-
-// Red, green, blue bytes to the 32-bit pixels of the surface.
-void ExpandRgb(const uint8_t* __restrict in, uint8_t* __restrict out, int width) {
-    for (int x = 0; x < width; ++x, in += 3, out += 4) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = 0xff;
     }
 }
 
@@ -160,8 +154,14 @@ class Finisher {
     std::vector<uint8_t> m_scratch;
 };
 
-// Decodes row by row into `target`; the context has its header read.
-PictureResult StreamRows(spng_ctx* ctx, const Layout& layout, QRgb background, RowTarget& target) {
+// Decodes row by row into `target`; the context has its header read from `file`.
+PictureResult StreamRows(std::FILE* file, spng_ctx* ctx, const Layout& layout, QRgb background,
+                         RowTarget& target) {
+    if (layout.plain) {
+        const PictureResult result = StreamPlainPng(file, layout.width, layout.height, target);
+        if (result != PictureResult::NotMine)
+            return result;
+    }
     if (spng_decode_image(ctx, nullptr, 0, layout.format(),
                           SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
         return PictureResult::Broken;
@@ -228,7 +228,7 @@ PictureResult PngDecoder::decode(std::FILE* file, QRgb background, QImage& out) 
     } else if (result == PictureResult::Decoded) {
         // A file that libspng gives up on goes to the toolkit, which may still
         // show it as it did before this decoder existed.
-        if (StreamRows(ctx.get(), layout, background, rows) != PictureResult::Decoded)
+        if (StreamRows(file, ctx.get(), layout, background, rows) != PictureResult::Decoded)
             result = PictureResult::NotMine;
     }
     ctx.reset();
@@ -246,7 +246,7 @@ PictureResult PngDecoder::stream(std::FILE* file, QRgb background, RowTarget& ta
         result = PictureResult::NotMine;
     if (result == PictureResult::Decoded)
         result = target.begin(layout.width, layout.height)
-                     ? StreamRows(ctx.get(), layout, background, target)
+                     ? StreamRows(file, ctx.get(), layout, background, target)
                      : PictureResult::Broken;
     ctx.reset();
     std::rewind(file);
