@@ -119,7 +119,8 @@ std::string MakeRgbPng(int width, int height, int cut, QImage& pixels, int filte
                                       pa <= pb && pa <= pc ? a
                                       : pb <= pc           ? b
                                                            : c};
-            raw += char(uint8_t(current[i] - predictor[type]));
+            // A filter the format lacks is written as its byte over unfiltered data.
+            raw += char(uint8_t(current[i] - (type < 5 ? predictor[type] : 0)));
         }
         std::swap(previous, current);
     }
