@@ -9,11 +9,15 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/uio.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace zeb {
@@ -50,9 +54,88 @@ bool PWriteAll(int fd, const uint8_t* data, std::size_t size, off_t offset) {
     return WriteBuffers(fd, &whole, 1, offset);
 }
 
+// Writes bands of a file on a thread of its own, one at a time, so that the next
+// band is decoded while the last one goes out: putting a picture-sized bitmap into
+// the page cache costs about as much as decoding it. Without a thread, it writes
+// in the caller's.
+class BandWriter {
+  public:
+    explicit BandWriter(int fd) : m_fd(fd) {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~BandWriter() {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        m_thread.join();
+    }
+    BandWriter(const BandWriter&) = delete;
+    BandWriter& operator=(const BandWriter&) = delete;
+
+    // Hands over `size` bytes to go to `offset`. They must stay as they are until
+    // wait() returns; the band handed over before must have been waited for.
+    void write(const uint8_t* data, std::size_t size, off_t offset) {
+        if (!m_thread.joinable()) {
+            m_ok = m_ok && PWriteAll(m_fd, data, size, offset);
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        m_job = {data, size, offset};
+        m_pending = true;
+        m_changed.notify_all();
+    }
+
+    // Waits for the band handed over last; false once any write failed.
+    bool wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_pending; });
+        return m_ok;
+    }
+
+  private:
+    struct Job {
+        const uint8_t* data = nullptr;
+        std::size_t size = 0;
+        off_t offset = 0;
+    };
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_pending || m_stop; });
+            if (!m_pending)
+                return;
+            const Job job = m_job;
+            lock.unlock();
+            const bool written = PWriteAll(m_fd, job.data, job.size, job.offset);
+            lock.lock();
+            m_ok = m_ok && written;
+            m_pending = false;
+            m_changed.notify_all();
+        }
+    }
+
+    int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Job m_job;
+    bool m_pending = false;
+    bool m_stop = false;
+    bool m_ok = true;
+    std::thread m_thread; // last: it starts with everything above in place
+};
+
 // Decoded rows straight into a bitmap file, and into the parts of the picture a
 // screen shows. The file stores rows bottom-up, so a band of rows is laid out
-// last row first and goes to its place in the file in one write.
+// last row first and goes to its place in the file in one write, while the
+// rows of the next band fill the other of two.
 class BitmapStream : public RowTarget {
   public:
     BitmapStream(int fd, QSize size, const std::vector<QRect>& shown)
@@ -63,12 +146,14 @@ class BitmapStream : public RowTarget {
         if (QSize(width, height) != m_size || !BitmapHeader(header, width, height))
             return false;
         m_rowBytes = std::size_t(width) * 4;
-        // Writes of a few megabytes: few calls, yet a small buffer.
+        // Writes of a few megabytes: few calls, yet small buffers.
         m_bandRows = int(
-            std::clamp<std::size_t>((std::size_t(4) << 20) / m_rowBytes, 1, std::size_t(height)));
-        m_band.reset(static_cast<uint8_t*>(AllocatePixels(m_rowBytes * std::size_t(m_bandRows))));
-        if (!m_band)
-            return false;
+            std::clamp<std::size_t>((std::size_t(2) << 20) / m_rowBytes, 1, std::size_t(height)));
+        for (auto& band : m_bands) {
+            band.reset(static_cast<uint8_t*>(AllocatePixels(m_rowBytes * std::size_t(m_bandRows))));
+            if (!band)
+                return false;
+        }
         for (const QRect& r : m_shown) {
             m_parts.push_back({NewRgb32Image(r.width(), r.height()), r.topLeft()});
             if (m_parts.back().pixels.isNull())
@@ -78,7 +163,7 @@ class BitmapStream : public RowTarget {
     }
 
     uint8_t* row(int y) override {
-        return m_band.get() + std::size_t(m_bandRows - 1 - y % m_bandRows) * m_rowBytes;
+        return m_bands[m_current].get() + std::size_t(m_bandRows - 1 - y % m_bandRows) * m_rowBytes;
     }
 
     bool rowDone(int y) override {
@@ -90,12 +175,18 @@ class BitmapStream : public RowTarget {
                             pixels + std::size_t(part.origin.x()) * 4,
                             std::size_t(part.pixels.width()) * 4);
         }
-        if (y % m_bandRows != m_bandRows - 1 && y != m_size.height() - 1)
+        const bool last = y == m_size.height() - 1;
+        if (y % m_bandRows != m_bandRows - 1 && !last)
             return true;
+        // The other band's write must be done before its rows are filled again.
+        if (!m_writer.wait())
+            return false;
         const int count = y % m_bandRows + 1;
-        return PWriteAll(m_fd, m_band.get() + std::size_t(m_bandRows - count) * m_rowBytes,
-                         std::size_t(count) * m_rowBytes,
-                         off_t(HeaderBytes + std::size_t(m_size.height() - 1 - y) * m_rowBytes));
+        m_writer.write(m_bands[m_current].get() + std::size_t(m_bandRows - count) * m_rowBytes,
+                       std::size_t(count) * m_rowBytes,
+                       off_t(HeaderBytes + std::size_t(m_size.height() - 1 - y) * m_rowBytes));
+        m_current ^= 1;
+        return !last || m_writer.wait();
     }
 
     std::vector<SavedBitmap::Part> takeParts() { return std::move(m_parts); }
@@ -109,8 +200,10 @@ class BitmapStream : public RowTarget {
     std::vector<QRect> m_shown;
     std::size_t m_rowBytes = 0;
     int m_bandRows = 1;
-    std::unique_ptr<uint8_t, Release> m_band;
+    std::unique_ptr<uint8_t, Release> m_bands[2];
+    int m_current = 0; // the band being filled
     std::vector<SavedBitmap::Part> m_parts;
+    BandWriter m_writer{m_fd}; // last: gone, with its thread, before the bands
 };
 
 } // namespace
