@@ -17,8 +17,8 @@ namespace zeb {
 namespace {
 
 // Rows go from the inflating thread to the unfiltering one a block at a time, a
-// few blocks ahead at most: enough to ride out an uneven moment of either side
-// in about a megabyte, whatever the picture's size.
+// few blocks ahead at most: enough to ride out an uneven moment of either side,
+// in 1.5 MB for a 4K picture.
 constexpr int kBlockRows = 16;
 constexpr int kBlocks = 8;
 constexpr int kRingRows = kBlockRows * kBlocks;
