@@ -170,19 +170,6 @@ checks_for() {
 }
 
 desktop_colour="#008080"
-# The screen's colours at the checks' points, one "r g b" per line.
-screen_colours() { root_colours "${checks[@]%=*}"; }
-# True when every check holds (within what JPEG moves); `colours` are the quarters.
-shows() {
-  local colours=("" "$@") i=0 want
-  while read -r r g b; do
-    want=${checks[$i]#*=}
-    if [ "$want" = d ]; then want=$desktop_colour; else want=${colours[$want]}; fi
-    near "$r" "$g" "$b" "$want" || return 1
-    i=$((i + 1))
-  done < <(screen_colours)
-  [ "$i" -eq ${#checks[@]} ]
-}
 
 write_settings() {
   mkdir -p "$XDG_CONFIG_HOME/zebrine"

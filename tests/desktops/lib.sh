@@ -98,6 +98,24 @@ near() {
   done
 }
 
+# The root window's colours at the points of `checks` ("x,y=want"), one "r g b" per line.
+screen_colours() { root_colours "${checks[@]%=*}"; }
+# True when every one of `checks` holds on the root window (within what JPEG moves).
+# A want is a quarter 1-4 of the picture whose colours are given, or d for
+# $desktop_colour. (The GNOME and sway tests read their screens otherwise and
+# define their own.)
+#   shows TOP-LEFT TOP-RIGHT BOTTOM-LEFT BOTTOM-RIGHT
+shows() {
+  local colours=("" "$@") i=0 want r g b
+  while read -r r g b; do
+    want=${checks[$i]#*=}
+    if [ "$want" = d ]; then want=$desktop_colour; else want=${colours[$want]}; fi
+    near "$r" "$g" "$b" "$want" || return 1
+    i=$((i + 1))
+  done < <(screen_colours)
+  [ "$i" -eq ${#checks[@]} ]
+}
+
 # zeb.ini on standard output: the lines given (the sections and keys before the
 # wallpaper's), then change mode with slot 0 due now showing PICTURE.
 #   slot0_settings PICTURE POS STRETCH LINE...

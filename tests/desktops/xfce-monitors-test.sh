@@ -137,19 +137,6 @@ add_checks() {
 }
 
 desktop_colour="#008080"
-# The screen's colours at the checks' points, one "r g b" per line.
-screen_colours() { root_colours "${checks[@]%=*}"; }
-# True when every check holds (within what JPEG moves); `colours` are the quarters.
-shows() {
-  local colours=("" "$@") i=0 want
-  while read -r r g b; do
-    want=${checks[$i]#*=}
-    if [ "$want" = d ]; then want=$desktop_colour; else want=${colours[$want]}; fi
-    near "$r" "$g" "$b" "$want" || return 1
-    i=$((i + 1))
-  done < <(screen_colours)
-  [ "$i" -eq ${#checks[@]} ]
-}
 # Says what the screen holds at the points, and what xfdesktop was told.
 show_screen() {
   echo "screen at the sample points (want quarters $*, d = $desktop_colour):"
