@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures apply-bench against feh, xwallpaper and hsetroot on a private Xvfb screen:
-# whole processes, run in interleaved rounds (one run of each program per round,
+# whole processes, run in interleaved rounds (bench/rounds.py: one run of each program a round,
 # so a busy moment of the machine hits all of them alike), medians of the wall
 # time and of the peak resident memory of each process.
 # Usage: bench/compare-apply.sh [BUILD_DIR]   (default: build)
@@ -49,22 +49,12 @@ big JPEG stretched|$PICS/big.jpg|stretch|--bg-scale|--stretch|-fill
 3840x2160 PNG centred|$PICS/uhd.png|center|--bg-center|--center|-center
 3840x2160 PNG stretched|$PICS/uhd.png|stretch|--bg-scale|--stretch|-fill"
 
-python3 - "$BENCH" "$RUNS" "$ONLY" "$cases" <<'PY'
-import os, re, statistics, subprocess, sys, time
+python3 -B - "$BENCH" "$RUNS" "$ONLY" "$cases" <<'PY'
+import re, subprocess, sys
+sys.path.insert(0, "bench")
+from rounds import medians
 
 bench, runs, only, cases = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-
-def run(cmd):
-    """Wall time in ms and peak resident memory in MB of one whole process."""
-    start = time.perf_counter()
-    # What a program prints (hsetroot lists the outputs) is not part of the table.
-    pid = os.posix_spawnp(cmd[0], cmd, os.environ,
-                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = (time.perf_counter() - start) * 1000
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise RuntimeError(" ".join(cmd) + " failed")
-    return elapsed, usage.ru_maxrss / 1024
 
 def quiet(cmd):
     return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
@@ -83,14 +73,7 @@ for line in cases.splitlines():
             programs[peer] = cmd
     # Fails loudly if the wallpaper is not set.
     subprocess.run(programs["apply-bench"], check=True)
-    samples = {p: ([], []) for p in programs}
-    for round_ in range(runs + 3):
-        for p, cmd in programs.items():
-            t, m = run(cmd)
-            if round_ >= 3:
-                samples[p][0].append(t)
-                samples[p][1].append(m)
-    med = {p: (statistics.median(t), statistics.median(m)) for p, (t, m) in samples.items()}
+    med = medians(programs, runs)
     ours_t, ours_m = med["apply-bench"]
     parts = [f"{p} {t:.1f} ms {m:.1f} MB" for p, (t, m) in med.items()]
     # Held against the fastest peer on the same job.
@@ -123,19 +106,12 @@ two_monitors() {
   local display=":$(cat "$dfile")"
   DISPLAY=$display xrandr --setmonitor A 1280/338x1024/270+0+0 none >/dev/null
   DISPLAY=$display xrandr --setmonitor B 1920/508x1080/286+1280+0 screen >/dev/null
-  DISPLAY=$display python3 - "$BENCH" "$RUNS" "$ONLY" "$PICS/big.jpg" <<'PY'
-import os, re, statistics, subprocess, sys, time
+  DISPLAY=$display python3 -B - "$BENCH" "$RUNS" "$ONLY" "$PICS/big.jpg" <<'PY'
+import re, sys
+sys.path.insert(0, "bench")
+from rounds import medians
 
 bench, runs, only, pic = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-
-def run(cmd):
-    start = time.perf_counter()
-    # hsetroot reports the screens it found on stdout.
-    pid = subprocess.Popen(cmd, stdout=subprocess.DEVNULL).pid
-    _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise RuntimeError(" ".join(cmd) + " failed")
-    return (time.perf_counter() - start) * 1000, usage.ru_maxrss / 1024
 
 # name|apply-bench placement|feh option|hsetroot option
 cases = ["two monitors, big JPEG stretched|stretch|--bg-scale|-fill",
@@ -148,14 +124,7 @@ for line in cases:
     programs = {"apply-bench": [bench, pic, mode],
                 "feh": ["feh", "--no-fehbg", fehopt, pic],
                 "hsetroot": ["hsetroot", hsopt, pic]}
-    samples = {p: ([], []) for p in programs}
-    for round_ in range(runs + 3):
-        for p, cmd in programs.items():
-            t, m = run(cmd)
-            if round_ >= 3:
-                samples[p][0].append(t)
-                samples[p][1].append(m)
-    med = {p: (statistics.median(t), statistics.median(m)) for p, (t, m) in samples.items()}
+    med = medians(programs, runs)
     print(f"== {name}: " + ", ".join(f"{p} {t:.1f} ms {m:.1f} MB" for p, (t, m) in med.items()),
           flush=True)
     rows.append((name, med))
