@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-CONVERT=/usr/bin/convert-im6.q16 # a `convert` earlier on the PATH may not be ImageMagick
+source scripts/imagemagick.sh
+CONVERT=$IM
 RUNS=${ZEB_BENCH_RUNS:-15}
 ONLY=${ZEB_BENCH_CASES:-.}
 

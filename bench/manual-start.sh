@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-CONVERT=/usr/bin/convert-im6.q16 # a `convert` earlier on the PATH may not be ImageMagick
+source scripts/imagemagick.sh
+CONVERT=$IM
 RUNS=${ZEB_BENCH_RUNS:-15}
 
 cmake --build "$BUILD" --target manual-start-bench >/dev/null

@@ -89,7 +89,7 @@ mkdir -p "$pictures"
 for i in "${!colours[@]}"; do
   [ -s "$pictures/big$i.jpg" ] && continue
   echo "making big$i.jpg (6000 x 4000, quality 90)..."
-  /usr/bin/convert-im6.q16 -size 6000x4000 "gradient:${colours[$i]%%:*}-${colours[$i]##*:}" \
+  "$IM" -size 6000x4000 "gradient:${colours[$i]%%:*}-${colours[$i]##*:}" \
     -swirl 90 -quality 90 "jpg:$pictures/big$i.jpg.part" && mv "$pictures/big$i.jpg.part" "$pictures/big$i.jpg"
   [ -s "$pictures/big$i.jpg" ] || { echo "could not make the pictures"; exit 1; }
 done

@@ -54,7 +54,7 @@ stop() {
 
 main_caption='^Zebrine Version1\.5$'
 picture="$ZEB_TMP/red.bmp"
-/usr/bin/convert-im6.q16 -size 1920x1080 xc:'#D01020' -type TrueColor "BMP3:$picture"
+"$IM" -size 1920x1080 xc:'#D01020' -type TrueColor "BMP3:$picture"
 # Every slot names the picture, so whichever is due at this hour shows it.
 slots=''
 for i in 0 1 2 3 4 5; do

@@ -4,6 +4,7 @@
 #   bash scripts/help-screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/imagemagick.sh
 build=${1:-build}
 out=data/help/images
 program=$build/src/zebrine
@@ -35,7 +36,7 @@ main_window() {
   [ -n "$main" ] || { echo "the main window did not show"; exit 1; }
 }
 main_window
-shot() { xwd -silent -id "$1" | /usr/bin/convert-im6.q16 xwd:- "png:$out/$2"; echo "$out/$2"; }
+shot() { xwd -silent -id "$1" | "$IM" xwd:- "png:$out/$2"; echo "$out/$2"; }
 sleep 1
 shot "$main" main-wall.png
 # The second visible tab, "ｵﾌﾟｼｮﾝ": a click on the tab bar right of the first tab.

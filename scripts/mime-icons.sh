@@ -4,7 +4,8 @@
 # changes; the pictures are kept in data/icons/hicolor/*/mimetypes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-im=/usr/bin/convert-im6.q16 # a convert earlier on the PATH may not be ImageMagick
+source scripts/imagemagick.sh
+im=$IM
 for s in 16 22 24 32 48 64 128 256; do
   app=data/icons/hicolor/${s}x${s}/apps/zebrine.png
   out=data/icons/hicolor/${s}x${s}/mimetypes/application-x-zebrine.png

@@ -41,7 +41,7 @@ for _ in $(seq 60); do
 done
 sleep 1
 shot="$PWD/zebrine-screenshot.png"
-xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "png:$shot"
+xwd -root -silent | "$IM" xwd:- "png:$shot"
 echo "No display was open, so Zebrine ran on a private X server ($DISPLAY)."
 echo "Screenshot: $shot"
 kill -TERM "$pid" 2>/dev/null || true

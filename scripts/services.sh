@@ -2,6 +2,7 @@
 # meet on a real desktop, each on a private address, and stops them on exit.
 #   zeb_start_x      a private Xvfb (1920x1080x24) and a tray host; sets DISPLAY
 #   zeb_start_sound  a PulseAudio server with a null sink; sets PULSE_SERVER
+source "$(dirname "${BASH_SOURCE[0]}")/imagemagick.sh"
 ZEB_PIDS=()
 ZEB_TMP=$(mktemp -d /tmp/zebrine-services.XXXXXX)
 zeb_stop_services() {

@@ -32,7 +32,7 @@ config=$XDG_CONFIG_HOME/zebrine
 ini=$config/zeb.ini
 reg=$config/registry.ini
 zebdir=$home/zeb
-/usr/bin/convert-im6.q16 -size 64x48 xc:red "$home/red.bmp"
+"$IM" -size 64x48 xc:red "$home/red.bmp"
 
 now() { echo "${EPOCHREALTIME/./}"; } # microseconds
 # A random pause of up to $1 microseconds, timed by read on a pipe that never

@@ -4,7 +4,7 @@
 # committed, so the tests need no ImageMagick; run this only to change them.
 set -euo pipefail
 cd "$(dirname "$0")"
-IM=/usr/bin/convert-im6.q16
+source ../../../scripts/imagemagick.sh
 # No time stamps, so a new run gives the same bytes.
 keep="-define png:exclude-chunks=date,time,tIME,tEXt,zTXt"
 for size in 40x30 100x70; do
