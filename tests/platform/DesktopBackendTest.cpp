@@ -1,5 +1,6 @@
 #include "core/Model.h"
 #include "engine/WallpaperApplier.h"
+#include "fakes/ChildProcess.h"
 #include "fakes/Fakes.h"
 #include "fakes/WallpaperPipeline.h"
 #include "platform/Folders.h"
@@ -10,8 +11,13 @@
 #include "platform/desktop/SwaybgBackend.h"
 #include "platform/picture/ImageSurface.h"
 
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QImage>
+#include <QMutex>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +100,64 @@ std::string Joined(const std::vector<Call>& calls) {
     }
     return out.str();
 }
+
+// One session bus of the test's own for every test here: no test may reach the
+// desktop of whoever runs them, and "no shell on the bus" must be true. Qt joins
+// the session bus once, at its first use, so the address is set before any test.
+// The bus knows no services to start, so nothing real answers on it.
+class PrivateSessionBus : public testing::Environment {
+  public:
+    static QString address() { return QString::fromStdString(s_address); }
+
+    void SetUp() override {
+        m_folder = std::make_unique<test::TempFolder>();
+        const std::string config = m_folder->path() + "bus.conf";
+        test::WriteBytes(config, "<busconfig><type>session</type>"
+                                 "<listen>unix:dir=" +
+                                     m_folder->path() +
+                                     "</listen><auth>EXTERNAL</auth>"
+                                     "<policy context=\"default\"><allow send_destination=\"*\"/>"
+                                     "<allow receive_sender=\"*\"/><allow own=\"*\"/>"
+                                     "</policy></busconfig>\n");
+        m_daemon = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--config-file=" + config, "--nofork",
+                                     "--print-address"},
+            true, true);
+        test::PollUntil(
+            [&] {
+                return m_daemon->output().find('\n') != std::string::npos || !m_daemon->running();
+            },
+            std::chrono::seconds(10));
+        const std::string printed = m_daemon->output();
+        s_address = printed.substr(0, printed.find('\n'));
+        ASSERT_FALSE(s_address.empty()) << "dbus-daemon gave no address";
+        m_env = std::make_unique<test::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", s_address.c_str());
+        // Had anything joined the session bus before now, it would be someone else's.
+        const QString probe = QStringLiteral("zeb-bus-probe");
+        const QString id = BusId(QDBusConnection::connectToBus(address(), probe));
+        QDBusConnection::disconnectFromBus(probe);
+        ASSERT_FALSE(id.isEmpty());
+        ASSERT_EQ(BusId(QDBusConnection::sessionBus()), id) << "the session bus is not the test's";
+    }
+    void TearDown() override {
+        m_daemon.reset();
+        m_env.reset();
+        m_folder.reset();
+    }
+
+  private:
+    static QString BusId(const QDBusConnection& bus) {
+        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId"));
+        return reply.arguments().value(0).toString();
+    }
+
+    static inline std::string s_address;
+    std::unique_ptr<test::TempFolder> m_folder;
+    std::unique_ptr<test::ChildProcess> m_daemon;
+    std::unique_ptr<test::ScopedEnv> m_env;
+};
+testing::Environment* const kPrivateBus = testing::AddGlobalTestEnvironment(new PrivateSessionBus);
 
 const Rgb kColor{0x10, 0x20, 0x30};
 const char* const kGnome = "org.gnome.desktop.background";
@@ -271,7 +335,8 @@ TEST(DesktopBackendTest, EachDesktopGetsItsOwnKeysAndPlacementValues) {
     }
 }
 
-// The Plasma script as sent: the last argument of the one dbus-send call.
+// The Plasma script as sent: the last argument of the one dbus-send call. Without a
+// shell on the bus that takes setWallpaper, the backend sends the script.
 std::string PlasmaScript(ToolStandIns& tools, const WallpaperRequest& request) {
     tools.clearLog();
     EXPECT_TRUE(BackendFactory::make(DesktopKind::Plasma)->apply(request));
@@ -335,6 +400,220 @@ TEST(DesktopBackendTest, HostileFileNameStaysOneArgumentAndOneLiteral) {
     tools.clearLog();
     EXPECT_FALSE(BackendFactory::make(DesktopKind::Sway)->apply({file, P::Tile, kColor}));
     EXPECT_TRUE(tools.calls().empty());
+}
+
+// What a fake Plasma shell was asked to set.
+struct SetCall {
+    QString plugin;
+    QVariantMap parameters;
+    uint screen = 0;
+    bool operator==(const SetCall&) const = default;
+};
+
+void PrintTo(const SetCall& call, std::ostream* out) {
+    *out << "screen " << call.screen << ' ' << call.plugin.toStdString();
+    for (auto it = call.parameters.cbegin(); it != call.parameters.cend(); ++it)
+        *out << ' ' << it.key().toStdString() << '=' << it.value().toString().toStdString() << " ("
+             << it.value().typeName() << ')';
+}
+
+// Written on the shell's thread, read on the test's.
+class SetCallLog {
+  public:
+    void add(SetCall call) {
+        QMutexLocker lock(&m_mutex);
+        m_calls.push_back(std::move(call));
+    }
+    std::vector<SetCall> calls() {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+  private:
+    QMutex m_mutex;
+    std::vector<SetCall> m_calls;
+};
+
+struct ShellBehaviour {
+    uint screens = 2;
+    // Asked about a screen it does not have, the shell answers with an error, or
+    // with no entries at all as some Plasma 6 releases do.
+    bool unknownScreenIsError = true;
+    // setWallpaper on this screen answers with an error.
+    int refusedScreen = -1;
+    // Never answers anything.
+    bool hung = false;
+};
+
+// org.kde.PlasmaShell as Plasma 6 has it, for the methods the backend calls.
+class Plasma6Shell : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.PlasmaShell")
+
+  public:
+    Plasma6Shell(ShellBehaviour behaviour, SetCallLog& log) : m_behaviour(behaviour), m_log(log) {}
+
+  public slots:
+    QVariantMap wallpaper(uint screen) {
+        if (m_behaviour.hung) {
+            setDelayedReply(true);
+            return {};
+        }
+        if (screen < m_behaviour.screens)
+            return {{"wallpaperPlugin", "org.kde.image"}, {"Image", "file:///old.png"}};
+        if (m_behaviour.unknownScreenIsError)
+            sendErrorReply(QDBusError::InvalidArgs, "no such screen");
+        return {};
+    }
+    void setWallpaper(const QString& plugin, const QVariantMap& parameters, uint screen) {
+        m_log.add({plugin, parameters, screen});
+        if (static_cast<int>(screen) == m_behaviour.refusedScreen)
+            sendErrorReply(QDBusError::Failed, "refused");
+    }
+
+  private:
+    ShellBehaviour m_behaviour;
+    SetCallLog& m_log;
+};
+
+// org.kde.PlasmaShell as Plasma 5.27 has it: scripts only.
+class Plasma5Shell : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.PlasmaShell")
+
+  public slots:
+    QString evaluateScript(const QString&) { return {}; }
+};
+
+// A shell owning org.kde.plasmashell on the test's bus, with a connection and a
+// thread of its own: the backend's calls block the test's thread until answered.
+class FakeShell {
+  public:
+    explicit FakeShell(std::unique_ptr<QObject> shell)
+        : m_name(QStringLiteral("fake-plasmashell-%1").arg(++s_count)),
+          m_bus(QDBusConnection::connectToBus(PrivateSessionBus::address(), m_name)),
+          m_shell(std::move(shell)) {
+        m_shell->moveToThread(&m_thread);
+        m_thread.start();
+        m_registered = m_bus.registerService(kService) &&
+                       m_bus.registerObject(kPath, m_shell.get(), QDBusConnection::ExportAllSlots);
+    }
+    ~FakeShell() {
+        m_bus.unregisterObject(kPath);
+        m_bus.unregisterService(kService);
+        QDBusConnection::disconnectFromBus(m_name);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
+
+    bool registered() const { return m_registered; }
+
+  private:
+    static constexpr const char* kService = "org.kde.plasmashell";
+    static constexpr const char* kPath = "/PlasmaShell";
+    static inline int s_count = 0;
+    QString m_name;
+    QDBusConnection m_bus;
+    QThread m_thread;
+    std::unique_ptr<QObject> m_shell;
+    bool m_registered = false;
+};
+
+TEST(PlasmaShellTest, Plasma6SetsEachScreenThroughSetWallpaper) {
+    ToolStandIns tools;
+    using P = WallpaperPlacement;
+    const QString image = "org.kde.image";
+    const QString uri = "file:///pics/a%20b.bmp";
+    const QString color = "#102030";
+    const struct {
+        const char* name;
+        ShellBehaviour shell;
+        WallpaperRequest request;
+        QString plugin;
+        QVariantMap parameters;
+    } rows[] = {
+        {"tiled",
+         {},
+         {"/pics/a b.bmp", P::Tile, kColor},
+         image,
+         {{"Image", uri}, {"FillMode", 3}, {"Color", color}}},
+        {"centred",
+         {},
+         {"/pics/a b.bmp", P::Center, kColor},
+         image,
+         {{"Image", uri}, {"FillMode", 6}, {"Color", color}}},
+        {"stretched",
+         {},
+         {"/pics/a b.bmp", P::Stretch, kColor},
+         image,
+         {{"Image", uri}, {"FillMode", 0}, {"Color", color}}},
+        {"colour only", {}, {"", P::ColorOnly, kColor}, "org.kde.color", {{"Color", color}}},
+        {"one screen, a missing one answered with nothing",
+         {.screens = 1, .unknownScreenIsError = false},
+         {"/pics/a b.bmp", P::Tile, kColor},
+         image,
+         {{"Image", uri}, {"FillMode", 3}, {"Color", color}}},
+        {"three screens, a missing one answered with nothing",
+         {.screens = 3, .unknownScreenIsError = false},
+         {"", P::ColorOnly, kColor},
+         "org.kde.color",
+         {{"Color", color}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetCallLog log;
+        FakeShell shell(std::make_unique<Plasma6Shell>(row.shell, log));
+        ASSERT_TRUE(shell.registered());
+        tools.clearLog();
+        EXPECT_TRUE(BackendFactory::make(DesktopKind::Plasma)->apply(row.request));
+        std::vector<SetCall> expected;
+        for (uint screen = 0; screen < row.shell.screens; ++screen)
+            expected.push_back({row.plugin, row.parameters, screen});
+        EXPECT_EQ(log.calls(), expected);
+        EXPECT_TRUE(tools.calls().empty()) << Joined(tools.calls());
+    }
+}
+
+// Plasma 5.27 has no setWallpaper: its script interface still sets the wallpaper.
+TEST(PlasmaShellTest, Plasma5GetsTheScript) {
+    ToolStandIns tools;
+    FakeShell shell(std::make_unique<Plasma5Shell>());
+    ASSERT_TRUE(shell.registered());
+    const std::string script =
+        PlasmaScript(tools, {"/pics/a.bmp", WallpaperPlacement::Tile, kColor});
+    EXPECT_NE(script.find("writeConfig(\"FillMode\", 3)"), std::string::npos) << script;
+}
+
+// A shell that refuses, has no screen or does not answer fails the change; the
+// script would not fare better, and a hung shell is not waited for twice.
+TEST(PlasmaShellTest, ShellThatFailsFailsTheChangeWithoutTheScript) {
+    ToolStandIns tools;
+    const struct {
+        const char* name;
+        ShellBehaviour shell;
+        size_t setCalls;
+    } rows[] = {
+        {"second screen refused", {.screens = 2, .refusedScreen = 1}, 2},
+        {"first screen refused", {.screens = 2, .refusedScreen = 0}, 1},
+        {"no screen", {.screens = 0}, 0},
+        {"hung", {.hung = true}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetCallLog log;
+        FakeShell shell(std::make_unique<Plasma6Shell>(row.shell, log));
+        ASSERT_TRUE(shell.registered());
+        tools.clearLog();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(BackendFactory::make(DesktopKind::Plasma)
+                         ->apply({"/pics/a.bmp", WallpaperPlacement::Center, kColor}));
+        // Far below D-Bus's own 25 s, however loaded the machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(log.calls().size(), row.setCalls);
+        EXPECT_TRUE(tools.calls().empty()) << Joined(tools.calls());
+    }
 }
 
 TEST(DesktopBackendTest, FailingOrMissingToolIsReportedAsFailure) {
@@ -686,3 +965,5 @@ TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
 
 } // namespace
 } // namespace zeb
+
+#include "DesktopBackendTest.moc"

@@ -2,19 +2,34 @@
 
 #include "platform/desktop/DesktopTools.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QVariantMap>
+
 namespace zeb {
 
 namespace {
+const char* const kService = "org.kde.plasmashell";
+const char* const kPath = "/PlasmaShell";
+const char* const kInterface = "org.kde.PlasmaShell";
+// A healthy shell answers in milliseconds; a hung one must not hold the program
+// for D-Bus's default of 25 s at every change.
+const int kCallTimeoutMs = 3000;
+// More than any desk has; ends the count should a shell answer for every number.
+const uint kMaxScreens = 16;
+
 // FillMode of org.kde.image: 0 stretched, 1 fit, 2 crop, 3 tiled, 4 tiled vertically,
 // 5 tiled horizontally, 6 centred.
-const char* FillMode(WallpaperPlacement placement) {
+int FillMode(WallpaperPlacement placement) {
     switch (placement) {
     case WallpaperPlacement::Tile:
-        return "3";
+        return 3;
     case WallpaperPlacement::Stretch:
-        return "0";
+        return 0;
     default:
-        return "6";
+        return 6;
     }
 }
 
@@ -27,12 +42,11 @@ std::string Script(const WallpaperRequest& request) {
                "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.color\", \"General\"];\n"
                "d.writeConfig(\"Color\", color);\n";
     } else {
-        body = std::string("d.wallpaperPlugin = \"org.kde.image\";\n"
-                           "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", "
-                           "\"General\"];\n"
-                           "d.writeConfig(\"Image\", image);\n"
-                           "d.writeConfig(\"FillMode\", ") +
-               FillMode(request.placement) +
+        body = "d.wallpaperPlugin = \"org.kde.image\";\n"
+               "d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];\n"
+               "d.writeConfig(\"Image\", image);\n"
+               "d.writeConfig(\"FillMode\", " +
+               std::to_string(FillMode(request.placement)) +
                ");\n"
                "d.writeConfig(\"Color\", color);\n";
     }
@@ -44,6 +58,108 @@ std::string Script(const WallpaperRequest& request) {
            "var d = all[i];\n" +
            body + "}\n";
 }
+
+bool RunScript(const WallpaperRequest& request) {
+    // dbus-send takes everything after "string:" verbatim as the one argument.
+    return RunAll({{"dbus-send", "--session", "--print-reply", "--type=method_call",
+                    "--dest=org.kde.plasmashell", "/PlasmaShell",
+                    "org.kde.PlasmaShell.evaluateScript", "string:" + Script(request)}});
+}
+
+enum class ShellAnswer { Set, Failed, NotOffered };
+
+QDBusMessage Call(const QDBusConnection& bus, const char* method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    call.setArguments(arguments);
+    // Block, not BlockWithGui: no event of ours is handled while the shell thinks, so
+    // no timer can start a second change inside this one. The connection's own
+    // thread does the waiting, so any calling thread will do, with or without an
+    // event loop.
+    return bus.call(call, QDBus::Block, kCallTimeoutMs);
+}
+
+bool IsError(const QDBusMessage& reply) {
+    return reply.type() != QDBusMessage::ReplyMessage;
+}
+
+// Plasma 5.27 has neither wallpaper nor setWallpaper, and its QtDBus says so with
+// UnknownMethod. No shell on the bus at all is left to the script path too, which
+// fails there as it always did.
+bool NotOffered(const QDBusMessage& reply) {
+    const QDBusError::ErrorType type = QDBusError(reply).type();
+    return type == QDBusError::UnknownMethod || type == QDBusError::ServiceUnknown;
+}
+
+// Errors that come from the bus rather than from the shell: the shell did not
+// answer, so they say nothing about its screens.
+bool Unanswered(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return true;
+    switch (QDBusError(reply).type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+    case QDBusError::Disconnected:
+    case QDBusError::NoServer:
+    case QDBusError::NoMemory:
+    case QDBusError::ServiceUnknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The plugin and its [Wallpaper][plugin][General] entries, as the script writes them.
+QVariantMap Parameters(const WallpaperRequest& request) {
+    const QString color = QString::fromStdString(HexColor(request.color));
+    if (request.placement == WallpaperPlacement::ColorOnly)
+        return {{QStringLiteral("Color"), color}};
+    return {{QStringLiteral("Image"), QString::fromStdString(FileUri(request.file))},
+            {QStringLiteral("FillMode"), FillMode(request.placement)},
+            {QStringLiteral("Color"), color}};
+}
+
+// Plasma 6 takes the wallpaper one screen per call and animates the change, and it
+// still takes it where a kiosk restriction or locked widgets refuse every script.
+//
+// Plasma numbers its screens 0, 1, 2, ... without gaps. Asked about a number it
+// does not have, it answers with an error or, in some releases, with no entries at
+// all; a screen it has always names its wallpaper plugin. The first of these
+// questions also tells Plasma 5.27 apart, at no extra round trip (introspection
+// would cost one, and an XML parse, at every change). Nothing is kept between
+// changes: the shell may be restarted or upgraded while the program runs for days.
+ShellAnswer SetEveryScreen(const WallpaperRequest& request) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return ShellAnswer::NotOffered;
+    uint screens = 0;
+    for (; screens < kMaxScreens; ++screens) {
+        const QDBusMessage reply = Call(bus, "wallpaper", {QVariant::fromValue(screens)});
+        if (IsError(reply)) {
+            if (screens == 0 && NotOffered(reply))
+                return ShellAnswer::NotOffered;
+            if (Unanswered(reply))
+                return ShellAnswer::Failed;
+            break;
+        }
+        const QVariantMap current = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+        if (!current.contains(QStringLiteral("wallpaperPlugin")))
+            break;
+    }
+    if (screens == 0)
+        return ShellAnswer::Failed;
+    const QString plugin = request.placement == WallpaperPlacement::ColorOnly
+                               ? QStringLiteral("org.kde.color")
+                               : QStringLiteral("org.kde.image");
+    const QVariantMap parameters = Parameters(request);
+    for (uint screen = 0; screen < screens; ++screen) {
+        const QDBusMessage reply =
+            Call(bus, "setWallpaper", {plugin, parameters, QVariant::fromValue(screen)});
+        if (IsError(reply))
+            return screen == 0 && NotOffered(reply) ? ShellAnswer::NotOffered : ShellAnswer::Failed;
+    }
+    return ShellAnswer::Set;
+}
 } // namespace
 
 std::string PlasmaBackend::name() const {
@@ -51,10 +167,15 @@ std::string PlasmaBackend::name() const {
 }
 
 bool PlasmaBackend::apply(const WallpaperRequest& request) {
-    // dbus-send takes everything after "string:" verbatim as the one argument.
-    return RunAll({{"dbus-send", "--session", "--print-reply", "--type=method_call",
-                    "--dest=org.kde.plasmashell", "/PlasmaShell",
-                    "org.kde.PlasmaShell.evaluateScript", "string:" + Script(request)}});
+    switch (SetEveryScreen(request)) {
+    case ShellAnswer::Set:
+        return true;
+    case ShellAnswer::Failed:
+        return false;
+    case ShellAnswer::NotOffered:
+        break;
+    }
+    return RunScript(request);
 }
 
 } // namespace zeb
