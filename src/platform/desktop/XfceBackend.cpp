@@ -1,11 +1,24 @@
 #include "platform/desktop/XfceBackend.h"
 
 #include "platform/desktop/DesktopTools.h"
+#include "platform/desktop/MonitorLayout.h"
 #include "platform/desktop/ProcessRunner.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
+
+// Xlib's macros (None, Bool, Status) break Qt's headers: it comes after them.
+#include <X11/Xlib.h>
 
 namespace zeb {
 
@@ -36,6 +49,80 @@ const char* const kSolidColor = "0";
 // ".../monitorN/image-path"; those are set for this many monitor numbers.
 const int kLaterMonitors = 8;
 
+// xfconfd on the session bus. Every backdrop of every output and workspace is a
+// handful of properties; xfconf-query would start a process for each, hundreds
+// for a machine with several outputs, where a call on the bus takes a fraction of
+// a millisecond.
+const char* const kXfconfService = "org.xfce.Xfconf";
+const char* const kXfconfPath = "/org/xfce/Xfconf";
+const char* const kXfconfInterface = "org.xfce.Xfconf";
+// A healthy xfconfd answers at once; a hung one must not hold the program for
+// D-Bus's default of 25 s.
+const int kXfconfTimeoutMs = 3000;
+
+QDBusMessage XfconfCall(const char* method, const QVariantList& arguments) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kXfconfService, kXfconfPath, kXfconfInterface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, kXfconfTimeoutMs);
+}
+
+// The channel's property names under /backdrop, or nothing when no xfconfd can be
+// reached on the bus (then xfconf-query is the way, as it finds its own).
+std::optional<std::vector<std::string>> ListOverBus() {
+    if (!QDBusConnection::sessionBus().isConnected())
+        return std::nullopt;
+    const QDBusMessage reply = XfconfCall(
+        "GetAllProperties", {QString::fromLatin1(kChannel), QStringLiteral("/backdrop")});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    std::vector<std::string> names;
+    const QVariantMap all = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        names.push_back(it.key().toStdString());
+    return names;
+}
+
+// The xfconf-query command line `argv` ("-p PROPERTY -n -t TYPE... -s VALUE...")
+// as one SetProperty call: the same property, types and values.
+bool SetOverBus(const std::vector<std::string>& argv) {
+    std::string property;
+    std::vector<std::string> types, values;
+    for (size_t i = 0; i + 1 < argv.size(); ++i) {
+        if (argv[i] == "-p")
+            property = argv[++i];
+        else if (argv[i] == "-t")
+            types.push_back(argv[++i]);
+        else if (argv[i] == "-s")
+            values.push_back(argv[++i]);
+    }
+    if (property.empty() || types.empty() || types.size() != values.size())
+        return false;
+    auto one = [](const std::string& type, const std::string& text) -> QVariant {
+        if (type == "bool")
+            return text == "true";
+        if (type == "int")
+            return std::stoi(text);
+        if (type == "double")
+            return std::stod(text);
+        return QString::fromStdString(text);
+    };
+    QVariant value;
+    if (types.size() == 1) {
+        value = one(types[0], values[0]);
+    } else {
+        // An array is a list of variants on the bus ("av"), as QVariantList goes.
+        QVariantList list;
+        for (size_t i = 0; i < types.size(); ++i)
+            list.push_back(one(types[i], values[i]));
+        value = list;
+    }
+    const QDBusMessage reply =
+        XfconfCall("SetProperty", {QString::fromLatin1(kChannel), QString::fromStdString(property),
+                                   QVariant::fromValue(QDBusVariant(value))});
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
 // Formats a colour channel as xfconf reads doubles: always with '.', whatever
 // locale the program runs in.
 std::string Channel(uint8_t value) {
@@ -49,16 +136,54 @@ std::string XfceBackend::name() const {
     return "xfce";
 }
 
+XfceBackend::Layout XfceBackend::ReadLayout() {
+    Layout layout;
+    std::unique_ptr<Display, int (*)(Display*)> d(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!d)
+        return layout;
+    layout.outputs = ReadOutputNames(d.get());
+    layout.workspaces = ReadWorkspaceCount(d.get());
+    return layout;
+}
+
+bool XfceBackend::layoutChanged() {
+    return !m_written.outputs.empty() && ReadLayout() != m_written;
+}
+
 bool XfceBackend::apply(const WallpaperRequest& request) {
-    ProcessResult listed = ProcessRunner::run({"xfconf-query", "-c", kChannel, "-l"});
-    if (!listed.ok())
-        return false;
+    std::optional<std::vector<std::string>> names = ListOverBus();
+    const bool overBus = names.has_value();
+    if (!overBus) {
+        ProcessResult listed = ProcessRunner::run({"xfconf-query", "-c", kChannel, "-l"});
+        if (!listed.ok())
+            return false;
+        names.emplace();
+        std::istringstream lines(listed.output);
+        for (std::string line; std::getline(lines, line);)
+            names->push_back(line);
+    }
     std::set<std::string> backdrops;
-    std::istringstream lines(listed.output);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : *names) {
         if (line.rfind("/backdrop/", 0) == 0 && line.size() > kLastImage.size() &&
             line.compare(line.size() - kLastImage.size(), kLastImage.size(), kLastImage) == 0)
             backdrops.insert(line.substr(0, line.size() - kLastImage.size()));
+    }
+    // xfdesktop 4.20 writes no backdrop of its own until one is chosen, and reads
+    // each monitor's as ".../monitor<output name>/workspace<n>"; older ones wrote
+    // theirs at start, and the list above holds them. Every output the server
+    // has, plugged in or not, gets its backdrops, so a monitor plugged in later
+    // shows the picture with nothing more from us.
+    m_written = ReadLayout();
+    for (const std::string& output : m_written.outputs) {
+        // xfconf refuses a property name with other characters, and one refusal
+        // would stop the whole change.
+        if (output.empty() || output.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                       "abcdefghijklmnopqrstuvwxyz"
+                                                       "0123456789_-") != std::string::npos)
+            continue;
+        for (int w = 0; w < m_written.workspaces; ++w)
+            backdrops.insert("/backdrop/screen0/monitor" + output + "/workspace" +
+                             std::to_string(w));
     }
     if (backdrops.empty())
         backdrops.insert(kFirstBackdrop);
@@ -95,7 +220,13 @@ bool XfceBackend::apply(const WallpaperRequest& request) {
         commands.push_back(set(monitor + "/image-show", "bool", picture ? "true" : "false"));
         commands.push_back(set(monitor + "/image-style", "int", ImageStyle(request.placement)));
     }
-    return RunAll(commands);
+    if (!overBus)
+        return RunAll(commands);
+    for (const auto& command : commands) {
+        if (!SetOverBus(command))
+            return false;
+    }
+    return true;
 }
 
 } // namespace zeb
