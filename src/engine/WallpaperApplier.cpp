@@ -85,7 +85,8 @@ int16_t BuildTempBitmap(const std::string& path, uint8_t stretch) {
     PictureSurface* wallOffScr = host().picWallOffScr;
     if (!offScr || !wallOffScr || !host().screen)
         return 0;
-    const PixelSize screen = host().screen->screenSize();
+    const PixelSize screen =
+        stretch == 1 ? host().screen->stretchSize() : host().screen->screenSize();
     if (screen.width <= 0 || screen.height <= 0)
         return 0;
 

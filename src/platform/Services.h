@@ -67,6 +67,9 @@ class ScreenInfo {
     // The largest width and the largest height among the monitors, in pixels:
     // what of a big picture some monitor may show.
     virtual PixelSize largestMonitor() { return screenSize(); }
+    // The size a picture stretched to the screen is drawn at before the desktop
+    // gets it.
+    virtual PixelSize stretchSize() { return screenSize(); }
 };
 
 // Sets the wallpaper on the running desktop. Reads TileWallpaper from the

@@ -35,4 +35,13 @@ PixelSize QtScreenInfo::largestMonitor() {
     return largest;
 }
 
+PixelSize QtScreenInfo::stretchSize() {
+    // A Wayland compositor has no primary output: Qt takes whichever it heard of
+    // first, and the compositor stretches the one picture to every output. Drawn
+    // at the largest, it is sharp on each, a high-DPI one too.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return largestMonitor();
+    return screenSize();
+}
+
 } // namespace zeb

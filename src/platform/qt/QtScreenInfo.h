@@ -9,6 +9,8 @@ class QtScreenInfo : public ScreenInfo {
     // The primary screen in device pixels; 0 x 0 when there is no screen.
     PixelSize screenSize() override;
     PixelSize largestMonitor() override;
+    // The primary screen's size; on Wayland the largest monitor's.
+    PixelSize stretchSize() override;
 };
 
 } // namespace zeb
