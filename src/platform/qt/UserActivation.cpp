@@ -1,8 +1,12 @@
 #include "platform/qt/UserActivation.h"
 
+#include "platform/desktop/ProcessRunner.h"
+
 #include <QGuiApplication>
 #include <QString>
 #include <QWindow>
+#include <string>
+#include <unistd.h>
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with Qt's headers.
 #include <X11/Xatom.h>
@@ -51,17 +55,32 @@ bool ManagerActivates(Display* display) {
     return found;
 }
 
+// sway (1.8 on) ties the token its exec gives a program to that program's first
+// window: the second start's refusal box spends it, and the running window's
+// request with the same token is then turned down. sway's own command socket
+// focuses the window whatever became of the token; the session's SWAYSOCK says
+// that socket is there to ask.
+bool FocusThroughSway() {
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK"))
+        return false;
+    return ProcessRunner::run({"swaymsg", "[pid=" + std::to_string(getpid()) + "]", "focus"}).ok();
+}
+
 } // namespace
 
 bool ActivateForUser(QWindow* window, const QString& activationToken) {
     if (qGuiApp && QGuiApplication::platformName() == QLatin1String("wayland")) {
-        if (activationToken.isEmpty() || !window)
+        if (!window)
             return false;
-        // Qt's xdg-shell integration sends the token it finds here with its next
-        // activation request, and then drops it.
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-        window->requestActivate();
-        return true;
+        bool asked = false;
+        if (!activationToken.isEmpty()) {
+            // Qt's xdg-shell integration sends the token it finds here with its next
+            // activation request, and then drops it.
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+            window->requestActivate();
+            asked = true;
+        }
+        return FocusThroughSway() || asked;
     }
     // Only the X11 platform: the offscreen one may answer to the X11 interface too,
     // without a display behind it.
