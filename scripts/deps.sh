@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Zebrine need.
+# Installs the Debian packages that building, running and testing Zebrine need,
+# on Debian 12 (bookworm) or Debian 13 (trixie).
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
+. /etc/os-release
+case ${VERSION_CODENAME:-} in
+bookworm)
+  # Debian 12 also makes the Debian 13 root that the tests run in.
+  release_pkgs=(libclang-rt-14-dev kded5 debootstrap)
+  ;;
+*)
+  # Plasma 6's tray watcher is a module of kded6; its Qt platform plugin needs
+  # xcb-cursor, which Debian only recommends.
+  release_pkgs=(libclang-rt-dev kded6 libxcb-cursor0)
+  ;;
+esac
+pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config
       qt6-base-dev qt6-image-formats-plugins libgl-dev
       libx11-dev libxext-dev libxrandr-dev libxinerama-dev libcanberra-dev libcanberra-pulse
       libgtest-dev libgmock-dev
@@ -11,7 +24,7 @@ pkgs=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
       hyperfine feh xwallpaper hsetroot libjpeg-dev libspng-dev zlib1g-dev xrestop libjpeg-turbo-progs
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf xfwm4 caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
-      plasma-desktop plasma-workspace kwin-x11 kded5 cinnamon-settings-daemon python3-gi
+      plasma-desktop plasma-workspace kwin-x11 cinnamon-settings-daemon python3-gi
       sway swaybg grim qt6-wayland xwayland gnome-shell
       tzdata desktop-file-utils appstream dpkg-dev file
       xdg-utils shared-mime-info libfile-mimeinfo-perl man-db)

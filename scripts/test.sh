@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds Zebrine and runs every test:
-# unit and widget tests, the real X server and sound server tests, end to end
+# Sets up a fresh Debian 12 machine, builds Zebrine and runs every test: unit
+# and widget tests, the real X server and sound server tests, end to end
 # runs of the program, 200 kills of the program mid-save, all but the kills again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
-# fuzz target, and a check that every C++ file is formatted.
-#   ZEB_SKIP_SANITIZE=1, ZEB_SKIP_FUZZ=1  leave those steps out
+# fuzz target, and a check that every C++ file is formatted. Then the same
+# tests, but for the kills, the sanitizers and the fuzzing, and Debian 13's own
+# desktops, in a Debian 13 root (scripts/debian13.sh). On Debian 13 itself the
+# first part is the whole run.
+#   ZEB_SKIP_SANITIZE=1, ZEB_SKIP_FUZZ=1,
+#   ZEB_SKIP_DEBIAN13=1                   leave those steps out
 #   ZEB_FUZZ_SECONDS=N                    seconds per fuzz target (default 20)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
+debian13=0
+if [ "${ZEB_SKIP_DEBIAN13:-0}" != 1 ] && grep -q '^VERSION_CODENAME=bookworm$' /etc/os-release; then
+  debian13=1
+  # Making the Debian 13 root and installing its packages mostly waits on the
+  # network and the disk, so it goes on while Debian 12 builds and tests.
+  debian13_prepared=$(mktemp)
+  bash scripts/debian13.sh -- true >"$debian13_prepared" 2>&1 &
+  debian13_prepare=$!
+fi
 ZEB_BUILD_DIR=build bash scripts/build.sh || exit 1
 source scripts/services.sh
 zeb_start_x
@@ -16,19 +29,24 @@ zeb_start_sound
 
 passed=0
 failed=0
+# Adds ctest's closing line in the log $1 to the totals; a run that never got
+# that far counts as one failure.
+count_ctest() {
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n1)
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  if [ -z "$line" ]; then total=1; bad=1; fi
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
 # Runs ctest in a build folder and adds its groups to the totals.
 run_ctest() {
   local dir=$1; shift
   local log
   log=$(mktemp)
   (cd "$dir" && ctest --output-on-failure -j "$(nproc)" "$@") 2>&1 | tee "$log"
-  local line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
-  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-  if [ -z "$line" ]; then total=1; bad=1; fi
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
+  count_ctest "$log"
   rm -f "$log"
 }
 
@@ -72,6 +90,27 @@ if [ "${ZEB_SKIP_FUZZ:-0}" != 1 ]; then
   else
     failed=$((failed + 1))
   fi
+fi
+
+if [ $debian13 = 1 ]; then
+  echo "== Debian 13, in a root of its own"
+  wait "$debian13_prepare" || {
+    cat "$debian13_prepared"
+    echo "== the Debian 13 root could not be made or set up"
+  }
+  rm -f "$debian13_prepared"
+  passed12=$passed
+  failed12=$failed
+  log=$(mktemp)
+  bash scripts/debian13.sh 2>&1 | tee "$log"
+  count_ctest "$log"
+  if grep -q '^debian 13 package: installed with apt, started, purged: passed$' "$log"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+  rm -f "$log"
+  echo "(Debian 12: $passed12 passed and $failed12 failed; Debian 13: $((passed - passed12)) passed and $((failed - failed12)) failed)"
 fi
 
 echo "summary: $passed passed, $failed failed"

@@ -5,7 +5,8 @@
 # holds the name of the copy it shows) and a second picture must show as well,
 # stretched again, or on Plasma and Cinnamon centred, and then a third one tiled.
 # On Plasma the program starts hidden in Plasma's own tray: the tray's menu and a
-# click on the icon must work there.
+# click on the icon must work there. Plasma 6 runs under a kiosk policy that
+# forbids scripts, which the shell must be seen to refuse.
 #   desktop-test.sh PROGRAM xfce|mate|lxde|lxqt|plasma|cinnamon
 # Exits 0 when every picture showed; otherwise says what was on the screen.
 set -uo pipefail
@@ -17,17 +18,20 @@ height=960
 test_name=$desktop
 source "$(dirname "$0")/lib.sh"
 
+# Plasma 5's daemon is kded5, Plasma 6's kded6; each is on the bus by its own name.
+plasma_kded() { if command -v kded6 >/dev/null; then echo kded6; else echo kded5; fi; }
+
 if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   case $desktop in
   xfce) tools=(xfdesktop openbox xfconf-query) ;;
   mate) tools=(caja gsettings) ;;
   lxde) tools=(pcmanfm) ;;
   lxqt) tools=(pcmanfm-qt) ;;
-  plasma) tools=(plasmashell kwin_x11 kded5 gdbus xdotool xprop) ;;
+  plasma) tools=(plasmashell kwin_x11 "$(plasma_kded)" gdbus xdotool xprop) ;;
   cinnamon) tools=(csd-background /usr/bin/python3 gsettings) ;;
   *) fail "unknown desktop" ;;
   esac
-  need_tools "${tools[@]}" Xvfb xwd dbus-run-session /usr/bin/convert-im6.q16
+  need_tools "${tools[@]}" Xvfb xwd dbus-run-session "$IM"
   [ -x "$program" ] || fail "no program at $program"
 
   start_run desktop
@@ -62,15 +66,24 @@ started=$(date +%s%N)
 # The desktop draws into a window of its own that covers the screen.
 has_window() { xwininfo -root -tree | grep -q "$1"; }
 xfce_ready() {
-  has_window '"xfdesktop"' && xfconf-query -c xfce4-desktop -l | grep -q '/last-image$'
+  has_window '"xfdesktop"' || return 1
+  if older_xfdesktop; then
+    xfconf-query -c xfce4-desktop -l | grep -q '/last-image$'
+  else
+    painted "$((width / 2)),$((height - 20))"
+  fi
 }
 bus_call() { gdbus call --session --timeout 5 "$@"; }
-# Plasma's desktop is up, takes scripts, and its tray has registered as the host
-# of the StatusNotifierItem watcher.
+# Plasma's desktop is up, answers on the bus, and its tray has registered as the
+# host of the StatusNotifierItem watcher.
 plasma_ready() {
   has_window '"Desktop @' &&
-    bus_call -d org.kde.plasmashell -o /PlasmaShell -m org.kde.PlasmaShell.evaluateScript \
-      'print(desktops().length)' &&
+    if [ "$kded" = kded6 ]; then
+      bus_call -d org.kde.plasmashell -o /PlasmaShell -m org.kde.PlasmaShell.wallpaper 0
+    else
+      bus_call -d org.kde.plasmashell -o /PlasmaShell -m org.kde.PlasmaShell.evaluateScript \
+        'print(desktops().length)'
+    fi &&
     bus_call -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
       -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
       IsStatusNotifierHostRegistered | grep -q true
@@ -101,8 +114,15 @@ plasma)
   kwin_x11 >"$run/wm.log" 2>&1 &
   # The tray's watcher is a module of kded, which a Plasma session loads later on;
   # asking for it starts kded through the bus.
-  wait_until bus_call -d org.kde.kded5 -o /kded -m org.kde.kded5.loadModule \
-    statusnotifierwatcher || fail "kded did not load the tray's watcher within $limit s"
+  kded=$(plasma_kded)
+  wait_until bus_call -d org.kde.$kded -o /kded -m org.kde.$kded.loadModule \
+    statusnotifierwatcher || fail "$kded did not load the tray's watcher within $limit s"
+  if [ "$kded" = kded6 ]; then
+    # Plasma 6 under a kiosk policy that forbids scripts: the shell refuses
+    # evaluateScript, and the wallpaper must still change, through setWallpaper.
+    printf '[KDE Action Restrictions]\nplasma-desktop/scripting_console=false\n' \
+      >"$XDG_CONFIG_HOME/kdeglobals"
+  fi
   plasmashell --no-respawn >"$log" 2>&1 &
   ready=(plasma_ready)
   ;;
@@ -128,6 +148,13 @@ limit=$start_limit wait_until "${ready[@]}" || {
   fail "the desktop did not start within $start_limit s"
 }
 echo "desktop started in $(ms_since "$started") ms"
+if [ "$desktop" = plasma ] && [ "$kded" = kded6 ]; then
+  refusal=$(bus_call -d org.kde.plasmashell -o /PlasmaShell -m org.kde.PlasmaShell.evaluateScript \
+    'print(1)' 2>&1)
+  grep -q 'Administrative policies prevent script execution' <<<"$refusal" ||
+    fail "the kiosk policy did not stop scripts: $refusal"
+  echo "Plasma 6 refuses scripts under the kiosk policy"
+fi
 
 # "x,y=K" in screen pixels: K is the quarter 1-4 (top left, top right, bottom left,
 # bottom right) of the picture that must show there, or d for the desktop colour.
@@ -204,7 +231,7 @@ show_with_program() {
     fail "$what never showed within $limit s"
   fi
   echo "$what shown $(ms_since "$t0") ms after the program started"
-  [ -n "${ZEB_DESKTOP_SHOT:-}" ] && xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "$ZEB_DESKTOP_SHOT"
+  [ -n "${ZEB_DESKTOP_SHOT:-}" ] && xwd -root -silent | "$IM" xwd:- "$ZEB_DESKTOP_SHOT"
 }
 
 end_program() { stop_program "$pid"; }
@@ -270,9 +297,12 @@ if [ "$desktop" = plasma ]; then
 fi
 end_program
 
-if [ "$desktop" = xfce ]; then
+if [ "$desktop" = xfce ] && older_xfdesktop; then
   # A monitor plugged in after the change has no backdrop of its own yet. xfdesktop
-  # meets the same when it starts and finds none: the program's picture must show.
+  # before 4.20 meets the same when it starts and finds none, and takes the
+  # per-number keys: the program's picture must show. (4.20 has no such keys; there
+  # the program writes a backdrop for every output the server has, which the
+  # two-monitor test proves by plugging one in.)
   xfdesktop --quit >/dev/null 2>&1
   wait_until eval '! has_window "\"xfdesktop\""' || fail "xfdesktop did not quit"
   for p in $(xfconf-query -c xfce4-desktop -l | grep '^/backdrop/screen0/monitor.*/workspace[0-9]*/last-image$'); do

@@ -25,7 +25,7 @@ source "$(dirname "$0")/lib.sh"
 # session bus for each part.
 if [ -z "$part" ]; then
   need_tools gnome-shell Xwayland Xvfb xwd xdotool xlogo dbus-run-session dbus-daemon gdbus gsettings \
-    /usr/bin/convert-im6.q16
+    "$IM"
   [ -x "$program" ] || fail "no program at $program"
 
   start_run gnome
@@ -204,7 +204,7 @@ show_with_program() {
   fi
   echo "$what shown $(ms_since "$t0") ms after the program started"
   [ -n "${ZEB_DESKTOP_SHOT:-}" ] &&
-    DISPLAY=$xvfb_display xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "${ZEB_DESKTOP_SHOT%.*}-$part.png"
+    DISPLAY=$xvfb_display xwd -root -silent | "$IM" xwd:- "${ZEB_DESKTOP_SHOT%.*}-$part.png"
   stop_program "$pid"
 }
 
@@ -216,8 +216,11 @@ preview_check() {
   local pid=$! x y
   wait_until window_shown "Zebrine Version1.5" || fail "preview: the main window never came up"
   wait_until settled "Zebrine Version1.5"
-  # Slot 0's file name lies below the title bar, the menu bar and the tab row;
-  # the nested shell takes its input from the X server it runs on. A try that
+  # Slot 0's file name lies below the title bar, the menu bar and the tab row.
+  # The title bar is Qt's own on Wayland, its height set by the font and the Qt
+  # version (28 pixels on Debian 12, 38 on Debian 13), and its other edges are a
+  # fixed 3 pixels: the row is found from the window's bottom edge. The nested
+  # shell takes its input from the X server it runs on. A try that
   # went astray (a busy machine) is made again.
   preview_full() { window_line "ﾌﾟﾚﾋﾞｭｰ" | grep -q "|true|0 0 $width $height|true\$"; }
   # The pop-up menu: a window without a title, taller than a tooltip.
@@ -230,10 +233,10 @@ preview_check() {
     tries=$((tries + 1))
     [ $tries -le 5 ] || fail "preview: no full-screen preview: $(program_windows)"
     IFS='|' read -r _ _ _ _ _ rect _ <<<"$(window_line "Zebrine Version1.5")"
-    read -r x y _ <<<"$rect"
+    read -r x y _ h <<<"$rect"
     # A stray click may have opened a menu, the program's or the shell's own.
     [ $tries -gt 1 ] && DISPLAY=$xvfb_display xdotool key Escape
-    DISPLAY=$xvfb_display xdotool mousemove $((x + 140)) $((y + 119)) click 3
+    DISPLAY=$xvfb_display xdotool mousemove $((x + 140)) $((y + h - 267)) click 3
     wait_until menu_up || continue
     DISPLAY=$xvfb_display xdotool key p
     wait_until preview_full

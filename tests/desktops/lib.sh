@@ -3,6 +3,8 @@
 # `test_name` (for its failure lines) and `limit` (seconds wait_until waits)
 # before it uses them.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/imagemagick.sh"
+
 fail() {
   echo "FAIL ($test_name): $*"
   exit 1
@@ -75,7 +77,7 @@ wait_until() {
 #   make_picture OUT W H TOP-LEFT TOP-RIGHT BOTTOM-LEFT BOTTOM-RIGHT
 make_picture() {
   local out=$1 w=$(($2 / 2)) h=$(($3 / 2))
-  /usr/bin/convert-im6.q16 -size ${w}x${h} "xc:$4" "xc:$5" +append \
+  "$IM" -size ${w}x${h} "xc:$4" "xc:$5" +append \
     \( -size ${w}x${h} "xc:$6" "xc:$7" +append \) -append -quality 95 "$out"
 }
 
@@ -85,7 +87,7 @@ pixel_rgb() { sed -E 's/^s?rgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'; }
 root_colours() {
   local fmt="" p
   for p in "$@"; do fmt+="%[pixel:p{$p}]\n"; done
-  xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- -format "$fmt" info:- | pixel_rgb
+  xwd -root -silent | "$IM" xwd:- -format "$fmt" info:- | pixel_rgb
 }
 hex_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
 # True when the colour R G B is #rrggbb within what JPEG moves.
@@ -141,3 +143,20 @@ stop_program() {
   kill -0 "$pid" 2>/dev/null && fail "the program did not end within 10 s of SIGTERM"
   wait "$pid" || fail "the program ended with code $?"
 }
+
+# True for xfdesktop before 4.20, which writes each monitor's backdrop when it
+# starts and takes a new monitor's picture from per-number keys; 4.20 writes
+# nothing until a picture is chosen.
+older_xfdesktop() {
+  local major minor
+  [ -n "${xfdesktop_release:-}" ] || xfdesktop_release=$(xfdesktop --version 2>/dev/null |
+    sed -nE 's/.*version ([0-9]+)\.([0-9]+).*/\1 \2/p' | head -n1)
+  read -r major minor <<<"$xfdesktop_release"
+  [ "${major:-0}" -lt 4 ] || { [ "${major:-0}" -eq 4 ] && [ "${minor:-0}" -lt 20 ]; }
+}
+
+# True once the root window at "x,y" is no longer bare black: xfdesktop 4.20 has
+# drawn its first backdrop. It loses a change made while that first drawing is
+# under way (the change finds no backdrop of its own to redo yet), so a desktop that
+# is up has drawn once.
+painted() { [ "$(root_colours "$1")" != "0 0 0" ]; }

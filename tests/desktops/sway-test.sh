@@ -18,7 +18,7 @@ user=zebrine-desktop
 test_name=sway
 source "$(dirname "$0")/lib.sh"
 
-need_tools sway swaymsg swaybg grim /usr/bin/convert-im6.q16
+need_tools sway swaymsg swaybg grim "$IM"
 [ -x "$program" ] || fail "no program at $program"
 
 # Every process of this run carries the mark, also what sway and the program start.
@@ -116,7 +116,7 @@ shows() {
     out=${c%% *}
     spot=${c#* }
     want=${spot#*=}
-    got=$(/usr/bin/convert-im6.q16 "$runtime/$out.png" -format "%[pixel:p{${spot%=*}}]" info:- | pixel_rgb)
+    got=$("$IM" "$runtime/$out.png" -format "%[pixel:p{${spot%=*}}]" info:- | pixel_rgb)
     last_seen+=("$c: $got")
     if [ "$want" = d ]; then want=$desktop_colour; else want=${pic[$want]}; fi
     read -r r g b <<<"$got"
@@ -195,7 +195,7 @@ echo "$tree" | tr -d ' \n' | grep -Eq "\"pid\":$program_pid,[^{}]*\"visible\":tr
 echo "the main window is shown, as a native Wayland window"
 # Composed at the primary output's real pixels, not its logical 800x600.
 copy=$(ls "$home/.local/share/zebrine"/wallpaper-*.bmp 2>/dev/null | head -n1)
-size=$(/usr/bin/convert-im6.q16 "$copy" -format '%wx%h' info:- 2>/dev/null)
+size=$("$IM" "$copy" -format '%wx%h' info:- 2>/dev/null)
 [ "$size" = 1600x1200 ] || fail "the stretched picture was made at $size, not 1600x1200"
 
 # A second start from a launcher, while the user is on another workspace: the
@@ -215,16 +215,31 @@ walk(json.load(sys.stdin))'
 cp "$(dirname "$0")/activation-token.py" "$run/activation-token.py" && chmod 644 "$run/activation-token.py"
 in_session SWAYSOCK="$swaysock" swaymsg workspace 9 >/dev/null
 [ "$(focused_pid)" != "$program_pid" ] || fail "the program's window kept the focus on another workspace"
-token=$(in_session WAYLAND_DISPLAY="$wayland" python3 "$run/activation-token.py") || fail "sway gave no activation token"
-start_in_session WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland XDG_ACTIVATION_TOKEN="$token" \
-  "${sway_env[@]}" "$run/zebrine" >"$home/second.log" 2>&1 &
-second_pid=$!
+# sway 1.8 and later honour only a token made for a seat: the one sway's own exec
+# (a key binding, a launcher) hands the program in XDG_ACTIVATION_TOKEN. sway 1.7
+# takes any token, and its exec gives none: there a launcher asks for one itself.
+sway_release=$(in_session sway --version | sed -nE 's/.*version ([0-9]+)\.([0-9]+).*/\1 \2/p')
+read -r sway_major sway_minor <<<"$sway_release"
+second_status=$home/second.status
+rm -f "$second_status"
+if [ "${sway_major:-1}" -gt 1 ] || [ "${sway_minor:-0}" -ge 8 ]; then
+  # sway's own command line would split at the ';': the start is a script.
+  printf '%s\n' "QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=sway $run/zebrine >$home/second.log 2>&1" \
+    "echo \$? >$second_status" >"$home/second-start.sh"
+  chmod 644 "$home/second-start.sh"
+  in_session SWAYSOCK="$swaysock" swaymsg exec "sh $home/second-start.sh" >/dev/null ||
+    fail "sway did not run the second start"
+else
+  token=$(in_session WAYLAND_DISPLAY="$wayland" python3 "$run/activation-token.py") || fail "sway gave no activation token"
+  ( in_session WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland XDG_ACTIVATION_TOKEN="$token" \
+    "${sway_env[@]}" "$run/zebrine" >"$home/second.log" 2>&1; echo $? >"$second_status" ) &
+fi
 box_shown() { in_session SWAYSOCK="$swaysock" swaymsg -t get_tree | grep -q '"name": "二重起動禁止！"'; }
 wait_until box_shown || { tail -n 10 "$home/second.log"; fail "the second start showed no refusal box"; }
 in_session SWAYSOCK="$swaysock" swaymsg '[title="二重起動禁止！"] kill' >/dev/null
-second_ended() { ! kill -0 "$second_pid" 2>/dev/null; }
+second_ended() { [ -s "$second_status" ]; }
 wait_until second_ended || fail "the second start did not end after its box closed"
-wait "$second_pid" || fail "the second start ended with an error"
+[ "$(cat "$second_status")" = 0 ] || fail "the second start ended with code $(cat "$second_status")"
 program_focused() { [ "$(focused_pid)" = "$program_pid" ]; }
 wait_until program_focused || fail "the running window did not take the focus (focused: $(focused_pid))"
 echo "a second start's launcher token brought the running window forward"

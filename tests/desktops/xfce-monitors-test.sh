@@ -19,7 +19,7 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
     exit 77
   fi
   need_tools Xorg xrandr xfdesktop xfwm4 xfconf-query xwd xwininfo dbus-run-session \
-    /usr/bin/convert-im6.q16
+    "$IM"
   [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
     fail "Xorg's dummy driver is not installed (scripts/deps.sh installs it)"
   [ -x "$program" ] || fail "no program at $program"
@@ -92,7 +92,10 @@ xfwm4 --compositor=off >"$run/wm.log" 2>&1 &
 xfdesktop >"$log" 2>&1 &
 # xfdesktop writes a backdrop for each monitor it draws on.
 backdrop_for() { xfconf-query -c xfce4-desktop -l | grep -q "/monitor$1/workspace0/last-image\$"; }
-xfce_ready() { xwininfo -root -tree | grep -q '"xfdesktop"' && backdrop_for DUMMY0; }
+xfce_ready() {
+  xwininfo -root -tree | grep -q '"xfdesktop"' || return 1
+  if older_xfdesktop; then backdrop_for DUMMY0; else painted 640,1000; fi
+}
 wait_until xfce_ready || {
   tail -n 20 "$log"
   fail "xfdesktop did not start within $limit s"
@@ -177,7 +180,7 @@ show_with_program() {
     fail "$what never showed on ${#monitors[@]} monitor(s) within $limit s"
   fi
   echo "$what shown on ${#monitors[@]} monitor(s) $(ms_since "$t0") ms after the program started"
-  [ -n "${ZEB_DESKTOP_SHOT:-}" ] && xwd -root -silent | /usr/bin/convert-im6.q16 xwd:- "$ZEB_DESKTOP_SHOT"
+  [ -n "${ZEB_DESKTOP_SHOT:-}" ] && xwd -root -silent | "$IM" xwd:- "$ZEB_DESKTOP_SHOT"
   stop_program "$pid"
 }
 
@@ -198,15 +201,17 @@ monitors+=("${second_monitor[*]}")
 # news, which this server sends once a client asks in RandR's first form; until
 # then xfdesktop's window keeps the first monitor's size and the second is black.
 xrandr --q1 >/dev/null || fail "xrandr could not read the screen"
+# xfdesktop before 4.20 grows its one window over the whole screen; 4.20 opens a
+# window of its own on the new monitor.
 covers_screen() {
-  local root desktop
+  local root desktops
   root=$(xwininfo -root | sed -n 's/.*-geometry \([0-9x]*\).*/\1/p')
-  desktop=$(xwininfo -root -tree | sed -n 's/.*"Desktop": ("xfdesktop".*)  \([0-9x]*\)+0+0 .*/\1/p')
-  [ "$desktop" = "$root" ]
+  desktops=$(xwininfo -root -tree | grep '"Desktop": ("xfdesktop"')
+  grep -q ")  $root+0+0 " <<<"$desktops" || grep -q ")  ${w}x${h}+0+0  +${x}+0\$" <<<"$desktops"
 }
 wait_until covers_screen || {
   xwininfo -root -tree | grep '"Desktop"'
-  fail "xfdesktop's window did not grow over the monitor plugged in later"
+  fail "xfdesktop's windows do not cover the monitor plugged in later"
 }
 checks=()
 for m in "${monitors[@]}"; do add_checks stretched 160 120 "$m"; done
