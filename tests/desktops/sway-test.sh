@@ -286,12 +286,19 @@ output_checks HEADLESS-1 1600 1200 centred
 output_checks HEADLESS-2 1280 720 centred
 show_with_program "a new picture, centred, through swaybg" "$run/second.jpg" 0 0 "$second"
 end_program
-one_swaybg() {
-  local n=0 p
+# The program's swaybg processes in this session: they have the program's
+# environment. (sway 1.10 keeps an idle swaybg of its own, with sway's.)
+programs_swaybg() {
+  local p
   for p in $(pgrep -x swaybg); do
-    grep -qzx "XDG_RUNTIME_DIR=$runtime" "/proc/$p/environ" 2>/dev/null && n=$((n + 1))
+    grep -qzx "XDG_RUNTIME_DIR=$runtime" "/proc/$p/environ" 2>/dev/null &&
+      grep -qzx "QT_QPA_PLATFORM=wayland" "/proc/$p/environ" 2>/dev/null && echo "$p"
   done
-  [ "$n" -eq 1 ]
 }
-wait_until one_swaybg || fail "the earlier swaybg was not ended"
+one_swaybg() { [ "$(programs_swaybg | wc -l)" -eq 1 ]; }
+wait_until one_swaybg || {
+  for p in $(programs_swaybg); do ps -o pid,ppid,stat,lstart,args -p "$p"; done
+  cat "$runtime/zebrine-swaybg" 2>/dev/null
+  fail "the earlier swaybg was not ended"
+}
 echo "PASS (other Wayland compositor) in $(ms_since "$started") ms"
