@@ -137,5 +137,30 @@ TEST_F(InstanceChannelTest, APeerThatIsNoStartOfOursIsDroppedAndTheNextOneHeard)
     EXPECT_EQ(heard.size(), 1u);
 }
 
+TEST_F(InstanceChannelTest, AHandlerWhoseBoxOutlivesTheRunClosesTheChannelSafely) {
+    // Opening a file may show a box; a logout while it is up ends the run, which
+    // closes the channel inside the box's own loop.
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    int handled = 0;
+    QObject::connect(&channel, &InstanceChannel::requested, [&](const InstanceRequest&) {
+        ++handled;
+        QTest::qWait(50);
+        channel.close();
+        QTest::qWait(50);
+    });
+    EXPECT_TRUE(
+        SendWhileServing({InstanceRequest::OpenFile, QStringLiteral("/a.zeb"), {}}, address, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 1; }, 5000));
+    QTest::qWait(100);
+    EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 300));
+
+    // The same object can listen again afterwards.
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 } // namespace
 } // namespace zeb

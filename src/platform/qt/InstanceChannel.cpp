@@ -45,7 +45,15 @@ bool InstanceChannel::listen(const QString& address) {
 }
 
 void InstanceChannel::close() {
-    delete m_server;
+    if (!m_server)
+        return;
+    // The run may end inside a call of the server or of one of its peers (a
+    // logout while a box is up): they go once the event loop has them back.
+    m_server->close();
+    m_server->disconnect(this);
+    for (QLocalSocket* peer : m_server->findChildren<QLocalSocket*>())
+        peer->disconnect(this);
+    m_server->deleteLater();
     m_server = nullptr;
 }
 
@@ -89,7 +97,8 @@ void InstanceChannel::readFrom(QLocalSocket* socket) {
     socket->write(reinterpret_cast<const char*>(&kAcknowledged), 1);
     socket->flush();
     socket->disconnectFromServer();
-    emit requested(request);
+    QMetaObject::invokeMethod(
+        this, [this, request] { emit requested(request); }, Qt::QueuedConnection);
 }
 
 bool InstanceChannel::Send(const InstanceRequest& request, const QString& address, int waitMs) {

@@ -36,7 +36,7 @@ class InstanceChannel : public QObject {
     bool listen(const QString& address = DefaultAddress());
 
     // Stops listening, when the run ends: a request then finds nobody rather
-    // than being taken and dropped.
+    // than being taken and dropped. Safe from inside a handler of `requested`.
     void close();
 
     // Delivers one request and waits up to `waitMs` for the running program to
@@ -46,8 +46,9 @@ class InstanceChannel : public QObject {
                      int waitMs = 5000);
 
   signals:
-    // Emitted after the request was acknowledged, so a slow handler (a message
-    // box about the file) never keeps the sender waiting.
+    // Emitted from the event loop after the request was acknowledged, so a slow
+    // handler (a message box about the file) never keeps the sender waiting, and
+    // one that ends the run never pulls the socket from under its own call.
     void requested(const zeb::InstanceRequest& request);
 
   private:
