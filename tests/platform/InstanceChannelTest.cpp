@@ -26,6 +26,15 @@ bool SendWhileServing(const InstanceRequest& request, const QString& address, in
     return sent.get();
 }
 
+// A request as a later start writes it, with whatever path it likes.
+QByteArray Encoded(InstanceRequest::Kind kind, const QString& path) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x5a454231) << quint8(kind) << path << QString();
+    return bytes;
+}
+
 class InstanceChannelTest : public ::testing::Test {
   protected:
     test::TempHome home;
@@ -124,7 +133,10 @@ TEST_F(InstanceChannelTest, APeerThatIsNoStartOfOursIsDroppedAndTheNextOneHeard)
     Hear(channel);
     for (const QByteArray& junk :
          {QByteArray("GET / HTTP/1.0\r\n\r\n"), QByteArray(100 * 1024, 'z'),
-          QByteArray::fromHex("5a45423102")}) { // an open request without its path
+          QByteArray::fromHex("5a45423102"), // an open request without its path
+          Encoded(InstanceRequest::OpenFile, QStringLiteral("evening.zeb")),
+          Encoded(InstanceRequest::OpenFile, QStringLiteral("../x.zeb")),
+          Encoded(InstanceRequest::OpenFile, QStringLiteral(":/x.zeb"))}) {
         QLocalSocket peer;
         peer.connectToServer(address);
         ASSERT_TRUE(peer.waitForConnected(2000));

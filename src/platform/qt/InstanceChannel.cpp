@@ -87,7 +87,9 @@ void InstanceChannel::readFrom(QLocalSocket* socket) {
     InstanceRequest request;
     if (magic != kMagic ||
         (kind != InstanceRequest::BringForward && kind != InstanceRequest::OpenFile) ||
-        (kind == InstanceRequest::OpenFile && path.isEmpty())) {
+        // The later start resolved the name where it was typed; a relative one
+        // would be taken from wherever this program happens to run.
+        (kind == InstanceRequest::OpenFile && !path.startsWith(QLatin1Char('/')))) {
         socket->abort();
         return;
     }

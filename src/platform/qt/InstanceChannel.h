@@ -12,7 +12,7 @@ namespace zeb {
 struct InstanceRequest {
     enum Kind : quint8 { BringForward = 1, OpenFile = 2 };
     Kind kind = BringForward;
-    QString path; // OpenFile: an absolute path
+    QString path; // OpenFile: an absolute path (a request with any other is refused)
     // The token a Wayland launcher gave the later start (XDG_ACTIVATION_TOKEN):
     // the compositor lets the running window take the focus with it.
     QString activationToken;
