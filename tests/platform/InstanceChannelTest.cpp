@@ -3,12 +3,17 @@
 #include "fakes/Fakes.h"
 
 #include <QDataStream>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,6 +38,26 @@ QByteArray Encoded(InstanceRequest::Kind kind, const QString& path) {
     out.setVersion(QDataStream::Qt_6_0);
     out << quint32(0x5a454231) << quint8(kind) << path << QString();
     return bytes;
+}
+
+// A peer that connects without a word, as a raw descriptor the test owns.
+int IdlePeer(const QString& address) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    const QByteArray path = address.toLocal8Bit();
+    memcpy(at.sun_path, path.constData(), size_t(path.size()));
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        close(fd);
+        return -1; // the backlog is full for now
+    }
+    return fd;
+}
+
+bool HungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char byte = 0;
+    return poll(&p, 1, 0) > 0 && read(fd, &byte, 1) == 0;
 }
 
 class InstanceChannelTest : public ::testing::Test {
@@ -170,6 +195,40 @@ TEST_F(InstanceChannelTest, AHandlerWhoseBoxOutlivesTheRunClosesTheChannelSafely
     // The same object can listen again afterwards.
     ASSERT_TRUE(channel.listen());
     Hear(channel);
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(InstanceChannelTest, AFloodOfIdlePeersIsDroppedAtOnceAndALaterStartStillHeard) {
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    std::vector<int> peers;
+    while (peers.size() < 64) {
+        if (const int fd = IdlePeer(address); fd >= 0)
+            peers.push_back(fd);
+        QTest::qWait(1);
+    }
+    // Those beyond the few the channel keeps are refused without waiting for
+    // them to go idle.
+    const auto dropped = [&] { return std::count_if(peers.begin(), peers.end(), HungUp); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped() >= 64 - 16; }, 3000)) << dropped();
+    // Once those holding connections let go, the channel is as it was.
+    for (int fd : peers)
+        close(fd);
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(InstanceChannelTest, AServerThatStoppedListensAgain) {
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    // What Qt does when accept() fails: the server closes and its socket file goes.
+    auto* server = channel.findChild<QLocalServer*>();
+    ASSERT_NE(server, nullptr);
+    server->close();
+    EXPECT_FALSE(QFileInfo::exists(address));
     EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
     EXPECT_EQ(heard.size(), 1u);
 }

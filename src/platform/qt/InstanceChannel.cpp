@@ -19,6 +19,12 @@ constexpr quint8 kAcknowledged = 1;
 constexpr qint64 kMaxRequestBytes = 64 * 1024;
 // A peer that connects and says nothing is dropped after this long.
 constexpr int kIdleMs = 5000;
+// Later starts come one at a time; many peers at once are someone holding
+// connections open, who would otherwise use up our descriptors: once accept()
+// fails, Qt closes the server and removes its socket file.
+constexpr int kMaxPeers = 16;
+// How often a server that stopped (after a failed accept) is put back.
+constexpr int kWatchMs = 1000;
 
 } // namespace
 
@@ -26,7 +32,10 @@ QString InstanceChannel::DefaultAddress() {
     return QString::fromStdString(RuntimeFolder() + "zebrine.socket");
 }
 
-InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
+InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {
+    m_watch.setInterval(kWatchMs);
+    connect(&m_watch, &QTimer::timeout, this, &InstanceChannel::keepListening);
+}
 
 InstanceChannel::~InstanceChannel() = default;
 
@@ -40,11 +49,15 @@ bool InstanceChannel::listen(const QString& address) {
         m_server = nullptr;
         return false;
     }
+    m_address = address;
+    m_peers = 0;
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::accept);
+    m_watch.start();
     return true;
 }
 
 void InstanceChannel::close() {
+    m_watch.stop();
     if (!m_server)
         return;
     // The run may end inside a call of the server or of one of its peers (a
@@ -55,11 +68,26 @@ void InstanceChannel::close() {
         peer->disconnect(this);
     m_server->deleteLater();
     m_server = nullptr;
+    m_peers = 0;
+}
+
+void InstanceChannel::keepListening() {
+    if (!m_server || m_server->isListening())
+        return;
+    QLocalServer::removeServer(m_address);
+    m_server->listen(m_address);
 }
 
 void InstanceChannel::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (m_peers >= kMaxPeers) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_peers;
+        connect(socket, &QObject::destroyed, this, [this] { --m_peers; });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
         readFrom(socket);

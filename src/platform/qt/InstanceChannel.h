@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QLocalServer;
 class QLocalSocket;
@@ -54,8 +55,12 @@ class InstanceChannel : public QObject {
   private:
     void accept();
     void readFrom(QLocalSocket* socket);
+    void keepListening();
 
     QLocalServer* m_server = nullptr;
+    QString m_address;
+    int m_peers = 0; // connected peers not yet gone
+    QTimer m_watch;
 };
 
 } // namespace zeb
