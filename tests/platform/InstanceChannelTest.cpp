@@ -18,6 +18,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt is not built with the sanitizer, so its reads of an object freed under it
+// go unseen; freed memory filled with junk makes such a read crash where it is.
+extern "C" const char* __asan_default_options() {
+    return "max_free_fill_size=4096:free_fill_byte=190";
+}
+#endif
+
 namespace zeb {
 namespace {
 
@@ -176,27 +184,38 @@ TEST_F(InstanceChannelTest, APeerThatIsNoStartOfOursIsDroppedAndTheNextOneHeard)
 
 TEST_F(InstanceChannelTest, AHandlerWhoseBoxOutlivesTheRunClosesTheChannelSafely) {
     // Opening a file may show a box; a logout while it is up ends the run, which
-    // closes the channel inside the box's own loop.
-    InstanceChannel channel;
-    ASSERT_TRUE(channel.listen());
-    int handled = 0;
-    QObject::connect(&channel, &InstanceChannel::requested, [&](const InstanceRequest&) {
-        ++handled;
-        QTest::qWait(50);
-        channel.close();
-        QTest::qWait(50);
-    });
-    EXPECT_TRUE(
-        SendWhileServing({InstanceRequest::OpenFile, QStringLiteral("/a.zeb"), {}}, address, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 1; }, 5000));
-    QTest::qWait(100);
-    EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 300));
+    // closes the channel inside the box's own loop. The request came with the
+    // connection, or later through the peer's socket.
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "written after the connection" : "written with it");
+        InstanceChannel channel;
+        ASSERT_TRUE(channel.listen());
+        int handled = 0;
+        QObject::connect(&channel, &InstanceChannel::requested, [&](const InstanceRequest&) {
+            ++handled;
+            QTest::qWait(50);
+            channel.close();
+            QTest::qWait(50);
+        });
+        QLocalSocket peer;
+        peer.connectToServer(address);
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        if (later)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !channel.findChildren<QLocalSocket*>().isEmpty(); }, 5000));
+        peer.write(Encoded(InstanceRequest::OpenFile, QStringLiteral("/a.zeb")));
+        peer.flush();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 1; }, 5000));
+        QTest::qWait(100);
+        EXPECT_FALSE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 300));
 
-    // The same object can listen again afterwards.
-    ASSERT_TRUE(channel.listen());
-    Hear(channel);
-    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
-    EXPECT_EQ(heard.size(), 1u);
+        // The same object can listen again afterwards.
+        ASSERT_TRUE(channel.listen());
+        Hear(channel);
+        EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
+        EXPECT_EQ(heard.size(), 1u);
+        heard.clear();
+    }
 }
 
 TEST_F(InstanceChannelTest, AFloodOfIdlePeersIsDroppedAtOnceAndALaterStartStillHeard) {
