@@ -1,6 +1,7 @@
 #include "platform/qt/InstanceChannel.h"
 
 #include "fakes/Fakes.h"
+#include "platform/qt/CommandLine.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -89,6 +90,8 @@ TEST_F(InstanceChannelTest, TheRunningProgramHearsEachRequestOfALaterStart) {
         {InstanceRequest::OpenFile, QStringLiteral("/home/u/夜の 壁紙,\"1\".zeb"), {}},
         {InstanceRequest::BringForward, {}, QStringLiteral("sway-launch-42")},
         {InstanceRequest::OpenFile, QStringLiteral("/tmp/a\nb.zeb"), QStringLiteral("t")},
+        // A Latin-1 name, whose bytes are no UTF-8.
+        {InstanceRequest::OpenFile, FileNameText("/home/u/caf\xe9.zeb"), {}},
     };
     for (const InstanceRequest& r : requests)
         EXPECT_TRUE(SendWhileServing(r, address, 5000));

@@ -13,7 +13,9 @@ namespace zeb {
 struct InstanceRequest {
     enum Kind : quint8 { BringForward = 1, OpenFile = 2 };
     Kind kind = BringForward;
-    QString path; // OpenFile: an absolute path (a request with any other is refused)
+    // OpenFile: an absolute path (a request with any other is refused), as
+    // FileNameText gives a name's bytes.
+    QString path;
     // The token a Wayland launcher gave the later start (XDG_ACTIVATION_TOKEN):
     // the compositor lets the running window take the focus with it.
     QString activationToken;
