@@ -125,5 +125,15 @@ TEST(InstanceLock, RuntimeFolderThatIsGoneFallsBackToTheConfigFolder) {
     EXPECT_FALSE(second.acquired());
 }
 
+TEST(InstanceLock, ALinkInTheLocksPlaceIsNotFollowed) {
+    TempHome home;
+    const std::string elsewhere = home.root() + "elsewhere.lock";
+    std::filesystem::create_symlink(elsewhere, RuntimeFolder() + "zebrine.lock");
+    InstanceLock lock;
+    EXPECT_TRUE(lock.acquired());
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_TRUE(std::filesystem::exists(WindowsFolder() + "zebrine.lock"));
+}
+
 } // namespace
 } // namespace zeb

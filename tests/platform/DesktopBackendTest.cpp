@@ -431,6 +431,22 @@ TEST(SwaybgBackendTest, NewBackgroundStartsBeforeTheOldEndsAndMissingSwaybgIsTol
         kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
+TEST(SwaybgBackendTest, ALinkInTheStateFilesPlaceIsNotFollowed) {
+    test::TempHome home;
+    const std::string bin = home.root() + "bin/";
+    fs::create_directories(bin);
+    const test::ScopedEnv path("PATH", bin.c_str());
+    AddSwaybg(bin);
+    const std::string precious = home.root() + "precious";
+    test::WriteBytes(precious, "keep me\n");
+    fs::create_symlink(precious, home.root() + "state");
+    SwaybgBackend backend(home.root() + "state");
+    EXPECT_TRUE(backend.apply({"/pics/a.bmp", WallpaperPlacement::Tile, kColor}));
+    EXPECT_EQ(test::ReadBytes(precious), "keep me\n");
+    for (const auto& [pid, args] : SwaybgRuns(bin))
+        kill(static_cast<pid_t>(pid), SIGTERM);
+}
+
 TEST(ProcessRunnerTest, ReportsOutputExitCodeMissingToolAndTimeout) {
     ProcessResult echoed = ProcessRunner::run({"printf", "%s|", "a b", "c'd"});
     EXPECT_TRUE(echoed.ok());
