@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -240,6 +241,48 @@ TEST_F(InstanceChannelTest, AFloodOfIdlePeersIsDroppedAtOnceAndALaterStartStillH
         close(fd);
     EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, address, 5000));
     EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(InstanceChannelTest, ASocketOfAnotherUserHearsNothing) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can listen as another user";
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    const QByteArray path = address.toLocal8Bit();
+    memcpy(at.sun_path, path.constData(), size_t(path.size()));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Bound here, then listening as nobody: that is who a peer sees.
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+            setgid(65534) != 0 || setuid(65534) != 0 || listen(fd, 1) != 0)
+            _exit(3);
+        const char go = 1;
+        if (write(ready[1], &go, 1) != 1)
+            _exit(3);
+        const int peer = accept(fd, nullptr, nullptr);
+        char bytes[64];
+        if (peer < 0)
+            _exit(3);
+        if (read(peer, bytes, sizeof bytes) <= 0)
+            _exit(0);
+        const char ack = 1;
+        (void)!write(peer, &ack, 1);
+        _exit(1); // it heard a request
+    }
+    close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+    EXPECT_FALSE(InstanceChannel::Send(
+        {InstanceRequest::OpenFile, QStringLiteral("/home/u/secret.zeb"), {}}, address, 2000));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's socket heard the request";
 }
 
 TEST_F(InstanceChannelTest, AServerThatStoppedListensAgain) {

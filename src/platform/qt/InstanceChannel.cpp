@@ -8,6 +8,8 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zeb {
 
@@ -25,6 +27,16 @@ constexpr int kIdleMs = 5000;
 constexpr int kMaxPeers = 16;
 // How often a server that stopped (after a failed accept) is put back.
 constexpr int kWatchMs = 1000;
+
+// A socket of another user's in our place hears nothing of what a start asks,
+// and its answer counts for nothing.
+bool ListenerIsOurs(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                      &length) == 0 &&
+           peer.uid == geteuid();
+}
 
 } // namespace
 
@@ -142,6 +154,8 @@ bool InstanceChannel::Send(const InstanceRequest& request, const QString& addres
             return false;
         QThread::msleep(100);
     }
+    if (!ListenerIsOurs(socket))
+        return false;
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
