@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,6 +285,31 @@ TEST_F(InstanceChannelTest, ASocketOfAnotherUserHearsNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's socket heard the request";
+}
+
+TEST_F(InstanceChannelTest, ARuntimeFolderTooDeepForASocketGivesAShortPathOfTheUsersOwn) {
+    std::string deep = home.root() + "XDG_RUNTIME_DIR/" + std::string(100, 'r');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    chmod(deep.c_str(), 0700);
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", deep.c_str());
+    const test::ScopedEnv tmp("TMPDIR", home.root().c_str());
+    const QString shortAddress = InstanceChannel::DefaultAddress();
+    const std::string folder = home.root() + "zebrine-" + std::to_string(geteuid());
+    EXPECT_EQ(shortAddress.toStdString(), folder + "/zebrine.socket");
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    Hear(channel);
+    EXPECT_TRUE(SendWhileServing({InstanceRequest::BringForward, {}, {}}, shortAddress, 5000));
+    EXPECT_EQ(heard.size(), 1u);
+
+    // A folder of that name that others may enter is not used.
+    channel.close();
+    chmod(folder.c_str(), 0777);
+    EXPECT_NE(InstanceChannel::DefaultAddress(), shortAddress);
 }
 
 TEST_F(InstanceChannelTest, AServerThatStoppedListensAgain) {

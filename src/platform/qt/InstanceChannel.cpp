@@ -8,7 +8,10 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <cstdlib>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace zeb {
@@ -41,7 +44,26 @@ bool ListenerIsOurs(const QLocalSocket& socket) {
 } // namespace
 
 QString InstanceChannel::DefaultAddress() {
-    return QString::fromStdString(RuntimeFolder() + "zebrine.socket");
+    const std::string address = RuntimeFolder() + "zebrine.socket";
+    if (address.size() < sizeof(sockaddr_un::sun_path))
+        return QString::fromStdString(address);
+    // A socket's path has room for 107 bytes; a deeper runtime folder gets a
+    // short one of the user's own under the temporary folder instead.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = WithTrailingSlash(tmp && *tmp == '/' ? tmp : "/tmp") + "zebrine-" +
+                         std::to_string(geteuid());
+    mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & 077) != 0) {
+        qWarning("zebrine: %s is too long for a socket, and %s is not ours alone: later starts "
+                 "cannot hand over",
+                 address.c_str(), folder.c_str());
+        return QString::fromStdString(address);
+    }
+    folder += "/zebrine.socket";
+    qWarning("zebrine: %s is too long for a socket; using %s", address.c_str(), folder.c_str());
+    return QString::fromStdString(folder);
 }
 
 InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {

@@ -28,7 +28,9 @@ class InstanceChannel : public QObject {
     Q_OBJECT
 
   public:
-    // RuntimeFolder() + "zebrine.socket".
+    // RuntimeFolder() + "zebrine.socket"; when that is too long for a socket,
+    // zebrine.socket in a folder "zebrine-UID" of the user's own under $TMPDIR
+    // or /tmp.
     static QString DefaultAddress();
 
     explicit InstanceChannel(QObject* parent = nullptr);
