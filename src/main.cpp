@@ -19,7 +19,9 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -27,15 +29,19 @@ namespace {
 // and comes forward, and this start ends quietly. A bare start is refused as
 // ever, and then the running program comes forward so a lost window is found.
 int HandOver(const std::string& file, const QString& activationToken) {
-    if (!file.empty() &&
-        zeb::InstanceChannel::Send(
-            {zeb::InstanceRequest::OpenFile, QString::fromStdString(file), activationToken}))
+    if (!file.empty() && zeb::InstanceChannel::Send({zeb::InstanceRequest::OpenFile,
+                                                     zeb::FileNameText(file), activationToken}))
         return 0;
     zeb::ShowMessage(zeb::kTwoInstancesText, zeb::kTwoInstancesTitle, zeb::kRefusalStyle);
     if (!file.empty())
         return 1; // the running program did not answer: the file was not opened
     zeb::InstanceChannel::Send({zeb::InstanceRequest::BringForward, {}, activationToken});
     return 0;
+}
+
+QString CurrentFolder() {
+    std::unique_ptr<char, decltype(&std::free)> folder(getcwd(nullptr, 0), &std::free);
+    return folder ? zeb::FileNameText(folder.get()) : QDir::currentPath();
 }
 
 } // namespace
@@ -47,10 +53,11 @@ int HandOver(const std::string& file, const QString& activationToken) {
 int main(int argc, char** argv) {
     // The command line is read before the toolkit starts: --help and --version
     // need no display, take no lock and write nothing.
+    // A file's name stays the bytes it was given, UTF-8 or not, up to open().
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const zeb::CommandLine command = zeb::ParseCommandLine(arguments, QDir::currentPath());
+        arguments << zeb::FileNameText(argv[i]);
+    const zeb::CommandLine command = zeb::ParseCommandLine(arguments, CurrentFolder());
     if (command.action == zeb::CommandLine::Error) {
         std::fputs(command.text.toLocal8Bit().constData(), stderr);
         return zeb::kUsageExitCode;
@@ -91,7 +98,8 @@ int main(int argc, char** argv) {
     QObject::connect(&channel, &zeb::InstanceChannel::requested, &requests,
                      [&requests](const zeb::InstanceRequest& request) {
                          if (request.kind == zeb::InstanceRequest::OpenFile)
-                             requests.OpenFile(request.path.toStdString(), request.activationToken);
+                             requests.OpenFile(zeb::FileNameBytes(request.path),
+                                               request.activationToken);
                          else
                              requests.BringForward(request.activationToken);
                      });

@@ -282,10 +282,20 @@ bool StreamedFile::commit() {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A file named on the command line or handed over may be anything: opening a
+    // FIFO would wait for a writer, and a device or a huge file would never end.
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
         return std::nullopt;
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<std::size_t>(st.st_size) > kMaxWholeFileBytes)
+        return std::nullopt;
+    const int flags = fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return std::nullopt;
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd.get(), buffer, sizeof buffer);
@@ -296,6 +306,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         }
         if (n == 0)
             break;
+        // The file may have grown since it was measured.
+        if (bytes.size() + static_cast<std::size_t>(n) > kMaxWholeFileBytes)
+            return std::nullopt;
         bytes.append(buffer, static_cast<size_t>(n));
     }
     return bytes;

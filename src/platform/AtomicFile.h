@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +50,12 @@ class StreamedFile {
     int m_fd = -1;
 };
 
-// Reads a whole file; nothing when it cannot be opened or read.
+// The largest file ReadWholeFile takes. A zeb.ini or .zeb holding the longest
+// random list the settings allow (32767 names) stays under 10 MB.
+inline constexpr std::size_t kMaxWholeFileBytes = 16 * 1024 * 1024;
+
+// Reads a whole regular file; nothing when it cannot be opened or read, is no
+// regular file (a FIFO, a device, a folder) or is larger than kMaxWholeFileBytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Removes the temporary files that saves of path left beside it when they were

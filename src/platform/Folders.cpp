@@ -62,8 +62,17 @@ std::string DataFolder() {
 }
 
 std::string RuntimeFolder() {
-    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && *value == '/')
-        return WithTrailingSlash(value);
+    // The lock and the hand-over socket live here: a folder someone else could
+    // write to, or swap for a link, would let them stand in for a running Zebrine.
+    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && *value == '/') {
+        std::string folder = value;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back(); // with its slash, lstat would follow a link
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+            (st.st_mode & 077) == 0)
+            return WithTrailingSlash(folder);
+    }
     return WindowsFolder();
 }
 

@@ -14,7 +14,8 @@ std::string AppFolder();
 std::string CacheFolder();
 // The desktop service's own copies of the wallpaper: $XDG_DATA_HOME/zebrine/.
 std::string DataFolder();
-// Where the instance lock lives: $XDG_RUNTIME_DIR, else WindowsFolder().
+// Where the instance lock lives: $XDG_RUNTIME_DIR when it is a folder of the
+// user's own that nobody else may enter, else WindowsFolder().
 std::string RuntimeFolder();
 
 // The path of the temporary bitmap (CacheFolder() + "ZEB_Temp.bmp").

@@ -13,10 +13,12 @@ InstanceLock::InstanceLock(std::string path) {
     if (!chosen)
         path = RuntimeFolder() + "zebrine.lock";
     // The descriptor must not leak into programs we start (the paint program, a
-    // help viewer), or they would keep the lock after we exit.
-    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // help viewer), or they would keep the lock after we exit. A link in the
+    // lock's place is not followed: it would create or lock a file elsewhere.
+    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    m_fd = open(path.c_str(), kFlags, 0600);
     if (m_fd < 0 && !chosen) // XDG_RUNTIME_DIR named a folder that is gone
-        m_fd = open((WindowsFolder() + "zebrine.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = open((WindowsFolder() + "zebrine.lock").c_str(), kFlags, 0600);
     if (m_fd < 0) {
         m_acquired = true;
         return;

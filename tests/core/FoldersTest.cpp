@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace zeb {
 namespace {
@@ -51,6 +53,45 @@ TEST(Folders, UnsetOrRelativeVariablesFallBackToHome) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST(Folders, TheRuntimeFolderIsTakenOnlyWhenItIsTheUsersAlone) {
+    TempHome home;
+    const std::string own = home.root() + "XDG_RUNTIME_DIR";
+    const auto folder = [&](const char* name, mode_t mode) {
+        const std::string path = home.root() + name;
+        std::filesystem::create_directory(path);
+        chmod(path.c_str(), mode);
+        return path;
+    };
+    const std::string link = home.root() + "link";
+    std::filesystem::create_directory_symlink(own, link);
+    test::WriteBytes(home.root() + "file", "");
+    struct Case {
+        std::string value;
+        bool taken;
+    };
+    std::vector<Case> cases = {
+        {own, true},
+        {own + "/", true},
+        {folder("shared", 0755), false},
+        {folder("group", 0770), false},
+        {folder("sticky", 01777), false},
+        {link, false},
+        {link + "/", false},
+        {home.root() + "file", false},
+        {home.root() + "gone", false},
+    };
+    if (geteuid() == 0) {
+        const std::string other = folder("other", 0700);
+        ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+        cases.push_back({other, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("XDG_RUNTIME_DIR", c.value.c_str(), 1);
+        EXPECT_EQ(RuntimeFolder(), c.taken ? own + "/" : WindowsFolder());
+    }
+}
+
 TEST(Folders, AppFolderIsTheExecutablesFolder) {
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     EXPECT_EQ(AppFolder(), exe.substr(0, exe.rfind('/') + 1));
@@ -82,6 +123,16 @@ TEST(InstanceLock, RuntimeFolderThatIsGoneFallsBackToTheConfigFolder) {
     EXPECT_TRUE(std::filesystem::exists(WindowsFolder() + "zebrine.lock"));
     InstanceLock second;
     EXPECT_FALSE(second.acquired());
+}
+
+TEST(InstanceLock, ALinkInTheLocksPlaceIsNotFollowed) {
+    TempHome home;
+    const std::string elsewhere = home.root() + "elsewhere.lock";
+    std::filesystem::create_symlink(elsewhere, RuntimeFolder() + "zebrine.lock");
+    InstanceLock lock;
+    EXPECT_TRUE(lock.acquired());
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_TRUE(std::filesystem::exists(WindowsFolder() + "zebrine.lock"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "fakes/Fakes.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zeb {
@@ -154,6 +156,22 @@ TEST(ProfileFile, UnwritableFolderOrUnreadableFileKeepsTheOldFile) {
     EXPECT_FALSE(WritePrivateProfileString("S", "other", "new", path));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     EXPECT_EQ(ReadBytes(path), "[S]\r\nk=old\r\n");
+}
+
+TEST(ProfileFile, ASettingsFileThatIsNoRegularFileIsNeitherWaitedForNorReplaced) {
+    TempHome home;
+    const std::string fifo = home.root() + "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = home.root() + "huge.ini";
+    WriteBytes(huge, "[S]\r\nk=old\r\n");
+    std::filesystem::resize_file(huge, kMaxWholeFileBytes + 1);
+    for (const std::string& path : {fifo, huge}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(GetPrivateProfileString("S", "k", "def", path), "def");
+        EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", path));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::filesystem::file_size(huge), kMaxWholeFileBytes + 1);
 }
 
 TEST(ProfileFile, ValueWithLineBreakCannotAddLines) {

@@ -2,9 +2,13 @@
 
 #include "core/Model.h"
 #include "fakes/Fakes.h"
+#include "platform/AtomicFile.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeb {
 namespace {
@@ -242,6 +246,42 @@ TEST_F(SettingsFileTest, BrokenFilesGiveTheMessage) {
           DataFile("zeb-byte300.zeb"), DataFile("zeb-negative-count.zeb")}) {
         SCOPED_TRACE(file);
         expectLoadFails(file);
+    }
+}
+
+// A file named on the command line may be anything at all; the reader refuses
+// what is no regular file or is far larger than any configuration, at once.
+TEST_F(SettingsFileTest, OnlyRegularFilesOfAConfigurationsSizeAreRead) {
+    const std::string sample = ReadBytes(DataFile("zeb-sample.zeb"));
+    // A whole configuration, then a sparse run of NULs that the reader passes over.
+    const auto sparse = [&](const std::string& name, off_t size) {
+        WriteBytes(path(name), sample);
+        const int fd = open(path(name).c_str(), O_WRONLY);
+        EXPECT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+        return path(name);
+    };
+    const off_t limit = static_cast<off_t>(kMaxWholeFileBytes);
+    ASSERT_EQ(mkfifo(path("fifo.zeb").c_str(), 0600), 0);
+    const struct {
+        std::string file;
+        bool loads;
+    } cases[] = {
+        {sparse("at-limit.zeb", limit), true},
+        {sparse("over-limit.zeb", limit + 1), false},
+        {sparse("huge.zeb", off_t(2) << 30), false},
+        {"/dev/zero", false},
+        {path("fifo.zeb"), false}, // nobody ever writes to it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.loads) {
+            EXPECT_EQ(ReadSettingsFile(c.file), 1);
+            ExpectStoredFieldsEqual(model().wall, SampleWall());
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            expectLoadFails(c.file);
+        }
     }
 }
 

@@ -99,6 +99,38 @@ TEST_F(HandOverTest, TheProgramInTheTrayOpensAFileThatASecondStartHandsOver) {
     EXPECT_NE(ini.find("\r\nWMFileName0=" + folder + "red.bmp\r\n"), std::string::npos);
 }
 
+TEST_F(HandOverTest, AFileWhoseNameIsNoUtf8OpensAtAFirstStartAndWhenHandedOver) {
+    // Latin-1 names, as an old archive unpacks them: their bytes are no UTF-8.
+    const std::string folder = home.root() + "configs/";
+    std::filesystem::create_directories(folder);
+    const std::string manual = "caf\xe9.zeb", random = "nuit d'\xe9t\xe9.zeb";
+    {
+        Model& m = model();
+        ApplyDefaults(m);
+        m.wall.WMode = WallModeManual;
+        ASSERT_EQ(WriteSettingsFile(folder + manual), 1);
+        m.wall.WMode = WallModeRandom;
+        ASSERT_EQ(WriteSettingsFile(folder + random), 1);
+        ApplyDefaults(m);
+    }
+    // Each run ends with the mode of the file it opened, not the one it started with.
+    first = Launch({manual}, folder);
+    ASSERT_TRUE(first->started());
+    ASSERT_TRUE(PollUntil([] { return Mapped(kMainCaption); }, 20s));
+    End(*first);
+    EXPECT_NE(ReadBytes(IniPath()).find("\r\nWMode=2\r\n"), std::string::npos)
+        << "the file named on the command line was not opened";
+
+    StartFirst();
+    auto second = Launch({random}, folder);
+    ASSERT_TRUE(second->started());
+    EXPECT_EQ(second->waitFor(20s), std::optional<int>(0));
+    EXPECT_TRUE(PollUntil([] { return Mapped(kMainCaption); }, 15s));
+    End(*first);
+    EXPECT_NE(ReadBytes(IniPath()).find("\r\nWMode=1\r\n"), std::string::npos)
+        << "the file handed over was not opened";
+}
+
 TEST_F(HandOverTest, ABareSecondStartIsRefusedThenTheRunningWindowIsActive) {
     StartFirst();
     ChildProcess second({ZEB_PROGRAM});

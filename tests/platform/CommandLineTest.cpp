@@ -67,5 +67,29 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEverythingElseIsAUsageError) {
     }
 }
 
+TEST(CommandLineTest, AFileNameKeepsItsBytesWhateverTheirEncoding) {
+    for (const std::string bytes : {
+             "/walls/夜の壁紙.zeb",
+             "/walls/caf\xe9.zeb",
+             "\xff\xfe\x80",
+             "/\xf0\x9f\x98\x80.zeb",
+             "\xc0\xaf",
+             "\xed\xa0\x80",
+             "\xf4\x90\x80\x80",
+             "cut\xe6\x97",
+             "\xe6\x97\xa5\xe6",
+         }) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(FileNameBytes(FileNameText(bytes)), bytes);
+    }
+    // UTF-8 names read as before, so a start of an earlier build is understood.
+    EXPECT_EQ(FileNameText("/walls/夜.zeb"), QStringLiteral("/walls/夜.zeb"));
+
+    // Typed in a folder whose name is Latin-1 as well.
+    const CommandLine line = ParseCommandLine(
+        {QStringLiteral("zebrine"), FileNameText("caf\xe9.zeb")}, FileNameText("/home/d\xe9j\xe0"));
+    EXPECT_EQ(line.file, "/home/d\xe9j\xe0/caf\xe9.zeb");
+}
+
 } // namespace
 } // namespace zeb

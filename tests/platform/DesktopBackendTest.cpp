@@ -27,6 +27,7 @@
 #include <set>
 #include <signal.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace zeb {
 namespace {
@@ -709,6 +710,22 @@ TEST(SwaybgBackendTest, NewBackgroundStartsBeforeTheOldEndsAndMissingSwaybgIsTol
         kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
+TEST(SwaybgBackendTest, ALinkInTheStateFilesPlaceIsNotFollowed) {
+    test::TempHome home;
+    const std::string bin = home.root() + "bin/";
+    fs::create_directories(bin);
+    const test::ScopedEnv path("PATH", bin.c_str());
+    AddSwaybg(bin);
+    const std::string precious = home.root() + "precious";
+    test::WriteBytes(precious, "keep me\n");
+    fs::create_symlink(precious, home.root() + "state");
+    SwaybgBackend backend(home.root() + "state");
+    EXPECT_TRUE(backend.apply({"/pics/a.bmp", WallpaperPlacement::Tile, kColor}));
+    EXPECT_EQ(test::ReadBytes(precious), "keep me\n");
+    for (const auto& [pid, args] : SwaybgRuns(bin))
+        kill(static_cast<pid_t>(pid), SIGTERM);
+}
+
 TEST(ProcessRunnerTest, ReportsOutputExitCodeMissingToolAndTimeout) {
     ProcessResult echoed = ProcessRunner::run({"printf", "%s|", "a b", "c'd"});
     EXPECT_TRUE(echoed.ok());
@@ -736,6 +753,27 @@ TEST(ProcessRunnerTest, ReportsOutputExitCodeMissingToolAndTimeout) {
     EXPECT_TRUE(hung.timedOut);
     EXPECT_FALSE(hung.ok());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(ProcessRunnerTest, NeverStartsAToolFromTheCurrentFolder) {
+    // An empty PATH entry means the current folder to a shell; a file lying in
+    // whatever folder the program was started from must not pass for a tool.
+    test::TempFolder folder;
+    const std::string marker = folder.path() + "ran";
+    const std::string tool = folder.path() + "zebrine-probe-tool";
+    test::WriteBytes(tool, "#!/bin/sh\ntouch '" + marker + "'\n");
+    ASSERT_EQ(chmod(tool.c_str(), 0755), 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    ProcessResult result;
+    {
+        test::ScopedEnv path("PATH", ":/usr/bin:/bin");
+        result = ProcessRunner::run({"zebrine-probe-tool"});
+        EXPECT_TRUE(ProcessRunner::run({"true"}).ok());
+    }
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(result.started);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(BackendFactoryTest, ChoosesTheDesktopFromTheEnvironment) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -68,6 +69,16 @@ TEST(QtMessageBoxTest, TwoLineMessageShowsOnTwoLinesWithoutStrayReturns) {
     ShowAndAnswer(
         JoinLines("一行目", "二行目"), "t", MbIconInformation, QMessageBox::Ok,
         [](QMessageBox& box) { EXPECT_EQ(box.text(), QStringLiteral("一行目\n二行目")); });
+}
+
+TEST(QtMessageBoxTest, AFileNameThatLooksLikeMarkupShowsAsWritten) {
+    const std::string text = "/home/u/<h1>x</h1><img src=y>.zeb";
+    ShowAndAnswer(text, "t", MbOk | MbIconStop, QMessageBox::Ok, [&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), QString::fromStdString(text));
+    });
 }
 
 TEST(QtMessageBoxTest, ClosingAQuestionBoxAnswersNo) {

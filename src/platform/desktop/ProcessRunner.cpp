@@ -1,5 +1,7 @@
 #include "platform/desktop/ProcessRunner.h"
 
+#include "platform/ProgramSearch.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -64,6 +66,13 @@ ProcessResult ProcessRunner::run(const std::vector<std::string>& argv,
         result.error = "no program given";
         return result;
     }
+    // Found the way every other program we start is, never in the current folder
+    // (which posix_spawnp would search for an empty PATH entry).
+    const std::string program = FindProgram({argv.front()});
+    if (program.empty()) {
+        result.error = argv.front() + ": not found";
+        return result;
+    }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         result.error = std::strerror(errno);
@@ -85,7 +94,7 @@ ProcessResult ProcessRunner::run(const std::vector<std::string>& argv,
     args.push_back(nullptr);
 
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], actions.get(), nullptr, args.data(), environ);
+    int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, args.data(), environ);
     writeEnd.reset();
     if (rc != 0) {
         result.error = argv.front() + ": " + std::strerror(rc);

@@ -1,5 +1,6 @@
 #include "platform/desktop/SwaybgBackend.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/ProgramSearch.h"
 #include "platform/Services.h"
@@ -9,9 +10,11 @@
 #include <QStringList>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace zeb {
 
@@ -71,6 +74,27 @@ std::string Comm(long long pid) {
     return name;
 }
 
+// The state file is never followed through a link: writing would empty the
+// file it points to.
+std::string ReadState(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    char buffer[128];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+void WriteState(const std::string& path, const std::string& text) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    WriteAll(fd, text);
+    ::close(fd);
+}
+
 } // namespace
 
 SwaybgBackend::SwaybgBackend(std::string stateFile) : m_stateFile(std::move(stateFile)) {}
@@ -110,7 +134,7 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
         m_stateFile.empty() ? RuntimeFolder() + "zebrine-swaybg" : m_stateFile;
     long long oldPid = 0;
     std::string oldStarted;
-    if (std::ifstream in(stateFile); in >> oldPid >> oldStarted) {
+    if (std::istringstream in(ReadState(stateFile)); in >> oldPid >> oldStarted) {
         char state = 0;
         std::string started;
         if (oldPid != pid && ProcessStat(oldPid, state, started) && started == oldStarted &&
@@ -120,7 +144,7 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
     char state = 0;
     std::string started;
     if (ProcessStat(pid, state, started))
-        std::ofstream(stateFile, std::ios::trunc) << pid << ' ' << started << '\n';
+        WriteState(stateFile, std::to_string(pid) + ' ' + started + '\n');
     return true;
 }
 

@@ -19,7 +19,81 @@ QString HelpText() {
                           "  -v, --version  show the version and exit\n");
 }
 
+// The length of the well-formed UTF-8 character `text` starts with; 0 when it
+// starts with none (a stray, overlong, surrogate or cut sequence).
+size_t Utf8CharLength(std::string_view text) {
+    const auto at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || at(1) < low || at(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if (at(i) < 0x80 || at(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool IsEscapedByte(const QString& text, qsizetype i) {
+    const char16_t unit = text[i].unicode();
+    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF &&
+           (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
 } // namespace
+
+QString FileNameText(std::string_view bytes) {
+    QString text;
+    size_t run = 0; // the start of the well-formed characters not yet taken
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (const size_t length = Utf8CharLength(bytes.substr(i))) {
+            i += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.data() + run, static_cast<qsizetype>(i - run));
+        text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+        run = ++i;
+    }
+    text += QString::fromUtf8(bytes.data() + run, static_cast<qsizetype>(i - run));
+    return text;
+}
+
+std::string FileNameBytes(const QString& text) {
+    std::string bytes;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsEscapedByte(text, i))
+            continue;
+        bytes += QStringView(text).mid(run, i - run).toUtf8().toStdString();
+        bytes += static_cast<char>(text[i].unicode() - kEscapeBase);
+        run = i + 1;
+    }
+    bytes += QStringView(text).mid(run).toUtf8().toStdString();
+    return bytes;
+}
 
 CommandLine ParseCommandLine(const QStringList& arguments, const QString& currentFolder) {
     QCommandLineParser parser;
@@ -66,7 +140,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& curren
         // Resolved here, where the command was typed: a running program hears it
         // from a start made in another folder.
         const QString path = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(files.first()));
-        result.file = path.toStdString();
+        result.file = FileNameBytes(path);
     }
     return result;
 }

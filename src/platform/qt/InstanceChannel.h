@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QLocalServer;
 class QLocalSocket;
@@ -12,7 +13,9 @@ namespace zeb {
 struct InstanceRequest {
     enum Kind : quint8 { BringForward = 1, OpenFile = 2 };
     Kind kind = BringForward;
-    QString path; // OpenFile: an absolute path
+    // OpenFile: an absolute path (a request with any other is refused), as
+    // FileNameText gives a name's bytes.
+    QString path;
     // The token a Wayland launcher gave the later start (XDG_ACTIVATION_TOKEN):
     // the compositor lets the running window take the focus with it.
     QString activationToken;
@@ -25,7 +28,9 @@ class InstanceChannel : public QObject {
     Q_OBJECT
 
   public:
-    // RuntimeFolder() + "zebrine.socket".
+    // RuntimeFolder() + "zebrine.socket"; when that is too long for a socket,
+    // zebrine.socket in a folder "zebrine-UID" of the user's own under $TMPDIR
+    // or /tmp.
     static QString DefaultAddress();
 
     explicit InstanceChannel(QObject* parent = nullptr);
@@ -36,7 +41,7 @@ class InstanceChannel : public QObject {
     bool listen(const QString& address = DefaultAddress());
 
     // Stops listening, when the run ends: a request then finds nobody rather
-    // than being taken and dropped.
+    // than being taken and dropped. Safe from inside a handler of `requested`.
     void close();
 
     // Delivers one request and waits up to `waitMs` for the running program to
@@ -46,15 +51,20 @@ class InstanceChannel : public QObject {
                      int waitMs = 5000);
 
   signals:
-    // Emitted after the request was acknowledged, so a slow handler (a message
-    // box about the file) never keeps the sender waiting.
+    // Emitted from the event loop after the request was acknowledged, so a slow
+    // handler (a message box about the file) never keeps the sender waiting, and
+    // one that ends the run never pulls the socket from under its own call.
     void requested(const zeb::InstanceRequest& request);
 
   private:
     void accept();
     void readFrom(QLocalSocket* socket);
+    void keepListening();
 
     QLocalServer* m_server = nullptr;
+    QString m_address;
+    int m_peers = 0; // connected peers not yet gone
+    QTimer m_watch;
 };
 
 } // namespace zeb

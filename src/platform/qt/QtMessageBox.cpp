@@ -40,6 +40,8 @@ int QtMessageBox::show(const std::string& text, const std::string& title, int st
                     yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    // Messages carry file names, and a name may look like markup.
+    box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
     if (yesNo)
         return answer == QMessageBox::Yes ? IdYes : IdNo;
