@@ -206,9 +206,10 @@ TEST_F(InstanceChannelTest, AHandlerWhoseBoxOutlivesTheRunClosesTheChannelSafely
         QLocalSocket peer;
         peer.connectToServer(address);
         ASSERT_TRUE(peer.waitForConnected(2000));
-        if (later)
+        if (later) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return !channel.findChildren<QLocalSocket*>().isEmpty(); }, 5000));
+        }
         peer.write(Encoded(InstanceRequest::OpenFile, QStringLiteral("/a.zeb")));
         peer.flush();
         ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 1; }, 5000));
