@@ -1,6 +1,7 @@
 #include "platform/desktop/PlasmaBackend.h"
 
 #include "platform/desktop/DesktopTools.h"
+#include "platform/desktop/SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -14,9 +15,6 @@ namespace {
 const char* const kService = "org.kde.plasmashell";
 const char* const kPath = "/PlasmaShell";
 const char* const kInterface = "org.kde.PlasmaShell";
-// A healthy shell answers in milliseconds; a hung one must not hold the program
-// for D-Bus's default of 25 s at every change.
-const int kCallTimeoutMs = 3000;
 // More than any desk has; ends the count should a shell answer for every number.
 const uint kMaxScreens = 16;
 
@@ -68,14 +66,8 @@ bool RunScript(const WallpaperRequest& request) {
 
 enum class ShellAnswer { Set, Failed, NotOffered };
 
-QDBusMessage Call(const QDBusConnection& bus, const char* method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-    call.setArguments(arguments);
-    // Block, not BlockWithGui: no event of ours is handled while the shell thinks, so
-    // no timer can start a second change inside this one. The connection's own
-    // thread does the waiting, so any calling thread will do, with or without an
-    // event loop.
-    return bus.call(call, QDBus::Block, kCallTimeoutMs);
+QDBusMessage Call(const char* method, const QVariantList& arguments) {
+    return CallSessionBus(kService, kPath, kInterface, method, arguments);
 }
 
 bool IsError(const QDBusMessage& reply) {
@@ -129,12 +121,11 @@ QVariantMap Parameters(const WallpaperRequest& request) {
 // would cost one, and an XML parse, at every change). Nothing is kept between
 // changes: the shell may be restarted or upgraded while the program runs for days.
 ShellAnswer SetEveryScreen(const WallpaperRequest& request) {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!QDBusConnection::sessionBus().isConnected())
         return ShellAnswer::NotOffered;
     uint screens = 0;
     for (; screens < kMaxScreens; ++screens) {
-        const QDBusMessage reply = Call(bus, "wallpaper", {QVariant::fromValue(screens)});
+        const QDBusMessage reply = Call("wallpaper", {QVariant::fromValue(screens)});
         if (IsError(reply)) {
             if (screens == 0 && NotOffered(reply))
                 return ShellAnswer::NotOffered;
@@ -154,7 +145,7 @@ ShellAnswer SetEveryScreen(const WallpaperRequest& request) {
     const QVariantMap parameters = Parameters(request);
     for (uint screen = 0; screen < screens; ++screen) {
         const QDBusMessage reply =
-            Call(bus, "setWallpaper", {plugin, parameters, QVariant::fromValue(screen)});
+            Call("setWallpaper", {plugin, parameters, QVariant::fromValue(screen)});
         if (IsError(reply))
             return screen == 0 && NotOffered(reply) ? ShellAnswer::NotOffered : ShellAnswer::Failed;
     }

@@ -3,10 +3,10 @@
 #include "platform/desktop/DesktopTools.h"
 #include "platform/desktop/MonitorLayout.h"
 #include "platform/desktop/ProcessRunner.h"
+#include "platform/desktop/SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariantList>
@@ -56,15 +56,8 @@ const int kLaterMonitors = 8;
 const char* const kXfconfService = "org.xfce.Xfconf";
 const char* const kXfconfPath = "/org/xfce/Xfconf";
 const char* const kXfconfInterface = "org.xfce.Xfconf";
-// A healthy xfconfd answers at once; a hung one must not hold the program for
-// D-Bus's default of 25 s.
-const int kXfconfTimeoutMs = 3000;
-
 QDBusMessage XfconfCall(const char* method, const QVariantList& arguments) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kXfconfService, kXfconfPath, kXfconfInterface, method);
-    call.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, kXfconfTimeoutMs);
+    return CallSessionBus(kXfconfService, kXfconfPath, kXfconfInterface, method, arguments);
 }
 
 // The channel's property names under /backdrop, or nothing when no xfconfd can be
