@@ -57,6 +57,13 @@ else
   failed=$((failed + 1))
 fi
 
+echo "== rooms"
+if python3 scripts/rooms-check.py; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+
 run_ctest build
 
 if [ "${ZEB_SKIP_SANITIZE:-0}" != 1 ]; then
