@@ -72,6 +72,7 @@ def main():
                 errors.append(f"room `{room or 'src'}` may include `{other}`, a room above it")
 
     graph = {}
+    used = set()
     for rel in sources():
         room = os.path.dirname(rel)
         if room not in floor:
@@ -87,6 +88,7 @@ def main():
                     continue  # generated (moc) or beside the file
                 graph[rel].append(target)
                 other = os.path.dirname(target)
+                used.add((room, other))
                 if other != room and room in allowed and other not in allowed[room]:
                     errors.append(f"src/{rel}:{number}: includes {target}, "
                                   f"but `{room or 'src'}` may not include `{other or 'src'}`")
@@ -105,6 +107,12 @@ def main():
     for node in sorted(graph):
         if node not in state:
             visit(node, [node])
+
+    # An arrow nothing follows is a claim the tree does not make: the table is
+    # kept to what is true.
+    for room, may in allowed.items():
+        for other in sorted(may - {o for r, o in used if r == room}):
+            errors.append(f"room `{room or 'src'}` may include `{other}`, but no file does")
 
     for e in errors:
         print(e)
