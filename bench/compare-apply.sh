@@ -9,8 +9,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-source scripts/imagemagick.sh
-CONVERT=$IM
 RUNS=${ZEB_BENCH_RUNS:-15}
 ONLY=${ZEB_BENCH_CASES:-.}
 
@@ -20,15 +18,8 @@ if [ ! -x "$BUILD/bench/apply-bench" ]; then
 fi
 BENCH=$(realpath "$BUILD/bench/apply-bench")
 
-# The pictures take a while to make, so they are kept between runs.
-PICS=${ZEB_BENCH_PICTURES:-/tmp/zebrine-bench-pictures}
-mkdir -p "$PICS"
-[ -s "$PICS/big.jpg" ] || $CONVERT -seed 7 -size 6000x4000 plasma:fractal -quality 90 "$PICS/big.jpg"
-[ -s "$PICS/hd.jpg" ] || $CONVERT -seed 8 -size 1920x1080 plasma:fractal -quality 90 "$PICS/hd.jpg"
-[ -s "$PICS/hd.bmp" ] || $CONVERT "$PICS/hd.jpg" -type TrueColor BMP3:"$PICS/hd.bmp"
-# A smooth 4K render, of the size and kind of a downloaded PNG wallpaper (3.5 MB).
-[ -s "$PICS/uhd.png" ] || $CONVERT -seed 9 -size 960x540 plasma:fractal -blur 0x2 \
-  -resize 3840x2160 -depth 8 PNG24:"$PICS/uhd.png"
+source bench/pictures.sh
+zeb_bench_pictures
 
 source scripts/services.sh
 zeb_start_x

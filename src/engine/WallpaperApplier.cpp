@@ -19,6 +19,20 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
+// A bitmap that already has the size it would be stretched to is the very picture
+// the stretch would make: the desktop takes it as it is, as it takes a centred one,
+// rather than a copy decoded and written out pixel for pixel.
+bool HasStretchSize(const BitmapFacts& bitmap) {
+    if (!host().screen)
+        return false;
+    const PixelSize size = host().screen->stretchSize();
+    if (size.width <= 0 || size.height <= 0)
+        return false;
+    // A negative height is a bitmap stored top-down.
+    return bitmap.Width == size.width &&
+           (bitmap.Height == size.height || bitmap.Height == -size.height);
+}
+
 } // namespace
 
 void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
@@ -35,7 +49,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
         bool viaTemp = tempCopy == 1;
         if (!viaTemp && ProbeBitmap(path) != 1)
             viaTemp = true;
-        if (!viaTemp && stretch == 1)
+        if (!viaTemp && stretch == 1 && !HasStretchSize(model().run.BitmapInfo))
             viaTemp = true;
 
         std::string fileToSet = path;

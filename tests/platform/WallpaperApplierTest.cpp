@@ -181,6 +181,39 @@ TEST_F(WallpaperApplierTest, StretchFillsTheScreenAndIsNeverTiled) {
     }
 }
 
+// Stretching a bitmap to the size it already has changes none of its pixels: the
+// desktop gets the file itself, as a centred one, and still knows it is stretched.
+TEST_F(WallpaperApplierTest, ABitmapOfTheStretchSizeIsHandedOverAsItIs) {
+    const std::string screenSized = save(Halves(64, 48), "screen.bmp", "BMP");
+    struct Case {
+        const char* name;
+        std::string path;
+        uint8_t tempCopy;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"screen-sized", screenSized, 0, true},
+        {"forced through the copy", screenSized, 1, false},
+        {"a row short", save(Halves(64, 47), "short.bmp", "BMP"), 0, false},
+        {"a column wider", save(Halves(65, 48), "wide.bmp", "BMP"), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(TempBitmapPath());
+        desktop.calls.clear();
+        desktop.seen.clear();
+        ApplyWallpaper(c.path, 1, 1, c.tempCopy);
+        ASSERT_EQ(desktop.calls.size(), 1u);
+        EXPECT_EQ(desktop.calls[0].path, c.direct ? c.path : TempBitmapPath());
+        EXPECT_EQ(tempExists(), !c.direct);
+        EXPECT_EQ(desktop.calls[0].tileWallpaper, "0");
+        EXPECT_EQ(registry.value(DesktopKey, "WallpaperStyle"), "2");
+        EXPECT_EQ(desktop.seen[0].size(), QSize(64, 48));
+        EXPECT_TRUE(Near(desktop.seen[0].pixel(5, 24), qRgb(255, 0, 0)));
+        EXPECT_TRUE(Near(desktop.seen[0].pixel(58, 24), qRgb(0, 0, 255)));
+    }
+}
+
 TEST_F(WallpaperApplierTest, TempDeleteRemovesTheBitmapOnlyAfterTheDesktopHasIt) {
     const std::string first = save(Halves(20, 10), "first.jpg", "JPEG");
     const std::string second = save(Halves(30, 12), "second.png", "PNG");

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -165,6 +166,46 @@ TEST_F(RootWallpaperTest, TiledCentredAndStretchedAsTheScreenShowsThem) {
         EXPECT_TRUE(Near(m_screen.pixel(x, y), 0x1010e0))
             << x << "," << y << std::hex << " " << m_screen.pixel(x, y);
     EXPECT_FALSE(m_screen.pixmapExists(centred));
+}
+
+// A picture that already has the screen's size looks the same stretched as
+// centred, and leaves the same temporary bitmap behind, or none.
+TEST_F(RootWallpaperTest, StretchedToItsOwnSizeIsTheCentredPicture) {
+    const int W = m_screen.width(), H = m_screen.height();
+    QImage picture(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x / 8 + y / 8) & 0xff));
+    const auto whole = [&] {
+        XImage* image = XGetImage(m_screen.get(), m_screen.root(), 0, 0, W, H, AllPlanes, ZPixmap);
+        QImage shown(W, H, QImage::Format_RGB32);
+        for (int y = 0; image && y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                shown.setPixel(x, y, 0xff000000 | (XGetPixel(image, x, y) & 0xffffff));
+        if (image)
+            XDestroyImage(image);
+        return shown;
+    };
+    for (auto [format, name] :
+         {std::pair{"BMP", "screen.bmp"}, {"JPEG", "screen.jpg"}, {"PNG", "screen.png"}}) {
+        SCOPED_TRACE(format);
+        const std::string path = m_home.root() + name;
+        ASSERT_TRUE(picture.save(QString::fromStdString(path), format, 95));
+        QImage shown[2];
+        std::string temp[2];
+        for (uint8_t stretch : {0, 1}) {
+            std::filesystem::remove(TempBitmapPath());
+            ApplyWallpaper(path, 0, stretch, 0);
+            shown[stretch] = whole();
+            temp[stretch] = std::filesystem::exists(TempBitmapPath())
+                                ? test::ReadBytes(TempBitmapPath())
+                                : std::string("(none)");
+        }
+        EXPECT_TRUE(shown[0] == shown[1]) << "the screen differs";
+        EXPECT_TRUE(temp[0] == temp[1]) << "the temporary bitmap differs";
+        EXPECT_EQ(temp[0] == "(none)", std::string(format) == "BMP");
+        EXPECT_TRUE(Near(shown[1].pixel(W / 2, H / 2), picture.pixel(W / 2, H / 2)));
+    }
 }
 
 // A JPEG larger than the screen is never whole in memory: the screen gets the
