@@ -10,16 +10,6 @@
 #include <system_error>
 
 namespace zeb {
-namespace {
-
-// Only a regular file (or a link to one) counts, as a directory listing of the
-// path would show; a folder or a path the file system refuses is no file.
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
-} // namespace
 
 void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
     BusyCursorGuard busy;

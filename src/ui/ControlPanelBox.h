@@ -21,11 +21,12 @@ class ControlPanelBox : public QGroupBox {
     // The frame's controls, in twips of the frame.
     static std::span<const ControlSpec> Controls();
 
-    std::array<QPushButton*, 6> cmdCntPanel{};
-
   signals:
     // cmdCntPanel Click (index).
     void buttonClicked(int index);
+
+  private:
+    std::array<QPushButton*, 6> cmdCntPanel{};
 };
 
 } // namespace zeb

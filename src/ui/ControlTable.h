@@ -98,6 +98,8 @@ using ControlFactory = std::function<QWidget*(const ControlSpec& spec, QWidget* 
 class ControlSet {
   public:
     void add(QObject* object) { m_byName.insert(object->objectName(), object); }
+    // Every control of another table too, so one set can stand for a whole window.
+    void add(const ControlSet& other) { m_byName.insert(other.m_byName); }
 
     // The control of that name and type; a name the table lacks is a programming
     // error that stops the program at once, not a null pointer met later.

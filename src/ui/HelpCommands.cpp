@@ -7,26 +7,19 @@
 #include "ui/frmVer.h"
 
 #include <QAction>
-#include <sys/stat.h>
 
 namespace zeb {
 
-namespace {
-
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-} // namespace
-
-HelpCommands::HelpCommands(QWidget* window, const HelpMenuItems& items)
+HelpCommands::HelpCommands(QWidget* window, const ControlSet& parts)
     : QObject(window), m_window(window) {
-    connect(items.contents, &QAction::triggered, this, &HelpCommands::mnuHelpContents_Click);
-    connect(items.onHelp, &QAction::triggered, this, &HelpCommands::mnuHelpOnHelp_Click);
-    connect(items.readme, &QAction::triggered, this, &HelpCommands::mnuHelpReadme_Click);
-    connect(items.homePage, &QAction::triggered, this, &HelpCommands::mnuHelpHP_Click);
-    connect(items.version, &QAction::triggered, this, &HelpCommands::mnuHelpVer_Click);
+    auto answer = [&](const char* item, void (HelpCommands::*click)()) {
+        connect(parts.get<QAction>(item), &QAction::triggered, this, click);
+    };
+    answer("mnuHelpContents", &HelpCommands::mnuHelpContents_Click);
+    answer("mnuHelpOnHelp", &HelpCommands::mnuHelpOnHelp_Click);
+    answer("mnuHelpReadme", &HelpCommands::mnuHelpReadme_Click);
+    answer("mnuHelpHP", &HelpCommands::mnuHelpHP_Click);
+    answer("mnuHelpVer", &HelpCommands::mnuHelpVer_Click);
 }
 
 void HelpCommands::mnuHelpContents_Click() {

@@ -21,11 +21,15 @@ class ModePanel : public QGroupBox {
     // The frame's controls, in twips of the frame.
     static std::span<const ControlSpec> Controls();
 
-    std::array<QRadioButton*, 3> optWMode{};
+    // Selects the button of mode `m`, without a click.
+    void ShowMode(int m);
 
   signals:
     // optWMode Click: the user chose mode `index`.
     void modeClicked(int index);
+
+  private:
+    std::array<QRadioButton*, 3> optWMode{};
 };
 
 } // namespace zeb

@@ -39,6 +39,10 @@ class SoundPanel : public QGroupBox {
     // Also the main window's Esc.
     void cmdBgmDel_Click();
 
+    // Makes サウンドなし the cancel button of `window`: Esc anywhere in it runs it.
+    void CancelOnEscape(QWidget* window);
+
+  private:
     std::array<QRadioButton*, 9> optMSetSelect{};
     std::array<EventLabel*, 9> lblBgmFname{};
     QPushButton* cmdBgmDel = nullptr;
