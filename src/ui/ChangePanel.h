@@ -16,7 +16,7 @@ class EventLabel;
 class QuickHelpBar;
 class ScheduleTimers;
 
-// fraWC "切り替え": the six scheduled wallpapers, one row each: the file, the
+// The "切り替え" frame: the six scheduled wallpapers, one row each: the file, the
 // day and time, and the position ("並" tile, "中" centre).
 class ChangePanel : public QGroupBox {
     Q_OBJECT

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace zeb {
 
-// Frame3 "ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ": six buttons, each opening one of the desktop's settings
+// The "ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ" frame: six buttons, each opening one of the desktop's settings
 // pages (display, software, system, sound, date and time, mouse).
 class ControlPanelBox : public QGroupBox {
     Q_OBJECT

@@ -14,7 +14,7 @@ namespace zeb {
 class EventLabel;
 class QuickHelpBar;
 
-// fraWM "マニュアル": the two manual wallpapers as miniatures of the desktop,
+// The "マニュアル" frame: the two manual wallpapers as miniatures of the desktop,
 // and the position of the one last chosen.
 class ManualPanel : public QGroupBox {
     Q_OBJECT

@@ -10,7 +10,7 @@ class QRadioButton;
 
 namespace zeb {
 
-// fraWMode "モード": the three option buttons of the mode switch; the index of
+// The "モード" frame: the three option buttons of the mode switch; the index of
 // a button is the WallMode it selects.
 class ModePanel : public QGroupBox {
     Q_OBJECT

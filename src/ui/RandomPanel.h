@@ -21,7 +21,7 @@ class ProgressBox;
 class QuickHelpBar;
 class ScheduleTimers;
 
-// fraWR "ランダム": where random mode draws its pictures from (a folder or the
+// The "ランダム" frame: where random mode draws its pictures from (a folder or the
 // user's own list), the position for each source, the interval and the countdown.
 class RandomPanel : public QGroupBox {
     Q_OBJECT

@@ -14,7 +14,7 @@ namespace zeb {
 
 class EventLabel;
 
-// Frame2 "効果音の設定": a WAVE file for each of the nine sound events.
+// The "効果音の設定" frame: a WAVE file for each of the nine sound events.
 class SoundPanel : public QGroupBox {
     Q_OBJECT
 
