@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -110,6 +111,11 @@ class ControlSet {
         return object;
     }
     template <class T> T* get(const char* name) const { return get<T>(QString::fromUtf8(name)); }
+
+    // Runs `handler` of `receiver` each time the menu item `name` is chosen.
+    template <class R> void onTriggered(const char* name, R* receiver, void (R::*handler)()) const {
+        QObject::connect(get<QAction>(name), &QAction::triggered, receiver, handler);
+    }
 
     // Every element of a control array, in index order.
     template <class T, size_t N> void fill(std::array<T*, N>& out, const char* name) const {

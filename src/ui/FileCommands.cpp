@@ -28,13 +28,10 @@ FileCommands::FileCommands(QWidget* window, const ControlSet& parts, PanelRefres
       m_refresh(std::move(refresh)) {
     // Nothing has been opened or saved yet.
     m_save->setEnabled(false);
-    connect(parts.get<QAction>("mnuFileOpen"), &QAction::triggered, this,
-            &FileCommands::mnuFileOpen_Click);
+    parts.onTriggered("mnuFileOpen", this, &FileCommands::mnuFileOpen_Click);
     connect(m_save, &QAction::triggered, this, &FileCommands::mnuFileSave_Click);
-    connect(parts.get<QAction>("mnuFileASave"), &QAction::triggered, this,
-            &FileCommands::mnuFileASave_Click);
-    connect(parts.get<QAction>("mnuFileClear"), &QAction::triggered, this,
-            &FileCommands::mnuFileClear_Click);
+    parts.onTriggered("mnuFileASave", this, &FileCommands::mnuFileASave_Click);
+    parts.onTriggered("mnuFileClear", this, &FileCommands::mnuFileClear_Click);
 }
 
 void FileCommands::SetCurrentFile(const std::string& path) {

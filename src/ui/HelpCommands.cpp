@@ -12,14 +12,11 @@ namespace zeb {
 
 HelpCommands::HelpCommands(QWidget* window, const ControlSet& parts)
     : QObject(window), m_window(window) {
-    auto answer = [&](const char* item, void (HelpCommands::*click)()) {
-        connect(parts.get<QAction>(item), &QAction::triggered, this, click);
-    };
-    answer("mnuHelpContents", &HelpCommands::mnuHelpContents_Click);
-    answer("mnuHelpOnHelp", &HelpCommands::mnuHelpOnHelp_Click);
-    answer("mnuHelpReadme", &HelpCommands::mnuHelpReadme_Click);
-    answer("mnuHelpHP", &HelpCommands::mnuHelpHP_Click);
-    answer("mnuHelpVer", &HelpCommands::mnuHelpVer_Click);
+    parts.onTriggered("mnuHelpContents", this, &HelpCommands::mnuHelpContents_Click);
+    parts.onTriggered("mnuHelpOnHelp", this, &HelpCommands::mnuHelpOnHelp_Click);
+    parts.onTriggered("mnuHelpReadme", this, &HelpCommands::mnuHelpReadme_Click);
+    parts.onTriggered("mnuHelpHP", this, &HelpCommands::mnuHelpHP_Click);
+    parts.onTriggered("mnuHelpVer", this, &HelpCommands::mnuHelpVer_Click);
 }
 
 void HelpCommands::mnuHelpContents_Click() {

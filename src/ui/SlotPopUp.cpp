@@ -37,14 +37,11 @@ SlotPopUp::SlotPopUp(QWidget* window, const ControlSet& parts, ChangePanel* chan
     connect(manual, &ManualPanel::thumbnailPressed, this,
             [this](int j, Qt::MouseButton b, const QPoint& at) { picWMWall_MouseDown(j, b, at); });
 
-    auto answer = [&](const char* item, void (SlotPopUp::*click)()) {
-        connect(parts.get<QAction>(item), &QAction::triggered, this, click);
-    };
-    answer("mnuPopUpRegist", &SlotPopUp::mnuPopUpRegist_Click);
-    answer("mnuPopUpDel", &SlotPopUp::mnuPopUpDel_Click);
-    answer("mnuPopUpConfig", &SlotPopUp::mnuPopUpConfig_Click);
-    answer("mnuPopUpPrev", &SlotPopUp::mnuPopUpPrev_Click);
-    answer("mnuPopUpEdit", &SlotPopUp::mnuPopUpEdit_Click);
+    parts.onTriggered("mnuPopUpRegist", this, &SlotPopUp::mnuPopUpRegist_Click);
+    parts.onTriggered("mnuPopUpDel", this, &SlotPopUp::mnuPopUpDel_Click);
+    parts.onTriggered("mnuPopUpConfig", this, &SlotPopUp::mnuPopUpConfig_Click);
+    parts.onTriggered("mnuPopUpPrev", this, &SlotPopUp::mnuPopUpPrev_Click);
+    parts.onTriggered("mnuPopUpEdit", this, &SlotPopUp::mnuPopUpEdit_Click);
 }
 
 void SlotPopUp::lblWCFName_MouseDown(int i, Qt::MouseButton button, const QPoint& globalPos) {

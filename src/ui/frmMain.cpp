@@ -366,14 +366,10 @@ void frmMain::CreateMenus() {
     menuBar()->setNativeMenuBar(false);
 
     m_parts.add(BuildMenus(menuBar(), this, kMenus, menuFont));
-    connect(m_parts.get<QAction>("mnuFileEnd"), &QAction::triggered, this,
-            [this] { mnuFileEnd_Click(); });
-    connect(m_parts.get<QAction>("mnuVisibWatch"), &QAction::triggered, this,
-            [this] { mnuVisibWatch_Click(); });
-    connect(m_parts.get<QAction>("mnuVisibFornt"), &QAction::triggered, this,
-            [this] { mnuVisibFornt_Click(); });
-    connect(m_parts.get<QAction>("mnuTaskMove"), &QAction::triggered, this,
-            [this] { RestoreFromTray(); });
+    m_parts.onTriggered("mnuFileEnd", this, &frmMain::mnuFileEnd_Click);
+    m_parts.onTriggered("mnuVisibWatch", this, &frmMain::mnuVisibWatch_Click);
+    m_parts.onTriggered("mnuVisibFornt", this, &frmMain::mnuVisibFornt_Click);
+    m_parts.onTriggered("mnuTaskMove", this, &frmMain::RestoreFromTray);
     // Queued, so the menu has closed before the exit question opens.
     connect(
         m_parts.get<QAction>("mnuTaskEnd"), &QAction::triggered, this, [this] { RequestExit(); },
