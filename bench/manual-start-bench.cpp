@@ -43,8 +43,12 @@ zeb::ManualPanel* Manual(const zeb::frmMain& w) {
 }
 
 bool Drawn(const zeb::frmMain& w) {
-    const zeb::ManualPanel* manual = Manual(w);
-    return !manual->picWMWall[0]->pixmap().isNull() && !manual->picWMWall[1]->pixmap().isNull();
+    for (const char* name : {"picWMWall0", "picWMWall1"}) {
+        const auto* box = w.findChild<zeb::EventLabel*>(QString::fromLatin1(name));
+        if (!box || box->pixmap().isNull())
+            return false;
+    }
+    return true;
 }
 
 // One start: the window is created, shown and given one pass of its event loop;

@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(m.wall.WR.WRInterval >= 60 && m.wall.WR.WRInterval <= 7200);
     Check(m.wall.WR.WRFileNum >= 0 && m.app.CarryNum >= 0 && m.app.CarryNum < INT32_MAX);
     for (const auto& slot : m.wall.WC)
-        Check(slot.WCDay <= 7 && slot.WCHour <= 23 && slot.WCMin <= 59 && slot.WCStretch <= 1 &&
-              slot.WCSave <= 1 && slot.WCTempCopy <= 1);
+        Check(slot.WCDay <= 7 && slot.WCHour <= 23 && slot.WCMin <= 59 &&
+              slot.options.Stretch <= 1 && slot.options.Save <= 1 && slot.options.TempCopy <= 1);
     const auto& list = m.wall.WR.list;
     Check(list.WRRgFileNum >= 0);
     Check(list.WRRgFileNum == 0 ||

@@ -31,24 +31,30 @@ constexpr int ChangeSlotCount = 6;
 constexpr int ManualSlotCount = 2;
 constexpr uint8_t NoSlot = 255;
 
+// The same three flags for each kind of wallpaper: stretched to the screen, Save
+// (kept and stored again, nothing else reads it), and always composed into the
+// temporary bitmap first. The settings files name them per kind (WCStretch,
+// WRRgSave, WMTempCopy ...).
+struct WallOptions {
+    uint8_t Stretch = 0;
+    uint8_t Save = 0;
+    uint8_t TempCopy = 0;
+};
+
 struct ChangeSlot {
     std::string WCFileName;
     uint8_t WCDay = 0;
     uint8_t WCHour = 0;
     uint8_t WCMin = 0;
     uint8_t WCPos = 0;
-    uint8_t WCStretch = 0;
-    uint8_t WCSave = 0;
-    uint8_t WCTempCopy = 0;
+    WallOptions options; // WCStretch, WCSave, WCTempCopy
 };
 
 struct RandomList {
     int16_t WRRgFileNum = 0;
     // Readers go by WRRgFileNum, never by the storage size.
     std::vector<std::string> WRRgFileName;
-    uint8_t WRRgStretch = 0;
-    uint8_t WRRgSave = 0;
-    uint8_t WRRgTempCopy = 0;
+    WallOptions options; // WRRgStretch, WRRgSave, WRRgTempCopy
 };
 
 struct RandomSettings {
@@ -58,9 +64,7 @@ struct RandomSettings {
     // Folder file set: the result of the last search of WRFolderName.
     int16_t WRFileNum = 0;
     std::vector<std::string> WRFileList;
-    uint8_t WRStretch = 0;
-    uint8_t WRSave = 0;
-    uint8_t WRTempCopy = 0;
+    WallOptions options; // WRStretch, WRSave, WRTempCopy
     RandomList list;
     std::array<uint8_t, 2> WRPos{};
     uint8_t WRSubChk = 0;
@@ -69,9 +73,7 @@ struct RandomSettings {
 struct ManualSlot {
     std::string WMFileName;
     uint8_t WMPos = 0;
-    uint8_t WMStretch = 0;
-    uint8_t WMSave = 0;
-    uint8_t WMTempCopy = 0;
+    WallOptions options; // WMStretch, WMSave, WMTempCopy
 };
 
 struct WallSettings {

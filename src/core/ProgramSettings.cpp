@@ -102,9 +102,9 @@ const Key ChangeKeys[] = {
     Byte(
         "WCMin", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCMin; }, 59),
     Byte("WCPos", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCPos; }),
-    Flag("WCStretch", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCStretch; }),
-    Flag("WCSave", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCSave; }),
-    Flag("WCTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].WCTempCopy; }),
+    Flag("WCStretch", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].options.Stretch; }),
+    Flag("WCSave", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].options.Save; }),
+    Flag("WCTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].options.TempCopy; }),
 };
 
 const Key RandomKeys[] = {
@@ -118,9 +118,9 @@ const Key RandomKeys[] = {
     Flag("WRSubChk", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRSubChk; }),
     {"WRFileNum", Width::Int16, 0, [](Model& m, int) -> Field { return &m.wall.WR.WRFileNum; }, 0,
      INT16_MAX},
-    Flag("WRStretch", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRStretch; }),
-    Flag("WRSave", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRSave; }),
-    Flag("WRTempCopy", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRTempCopy; }),
+    Flag("WRStretch", 0, [](Model& m, int) -> Field { return &m.wall.WR.options.Stretch; }),
+    Flag("WRSave", 0, [](Model& m, int) -> Field { return &m.wall.WR.options.Save; }),
+    Flag("WRTempCopy", 0, [](Model& m, int) -> Field { return &m.wall.WR.options.TempCopy; }),
 };
 
 const Key ListKeys[] = {
@@ -128,17 +128,18 @@ const Key ListKeys[] = {
      [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgFileNum; }, 0, INT16_MAX},
     {"WRRgFileName", Width::ListNames, 0, [](Model& m, int) -> Field { return &m.wall.WR.list; }, 0,
      0},
-    Flag("WRRgStretch", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgStretch; }),
-    Flag("WRRgSave", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgSave; }),
-    Flag("WRRgTempCopy", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.WRRgTempCopy; }),
+    Flag("WRRgStretch", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.options.Stretch; }),
+    Flag("WRRgSave", 0, [](Model& m, int) -> Field { return &m.wall.WR.list.options.Save; }),
+    Flag("WRRgTempCopy", 0,
+         [](Model& m, int) -> Field { return &m.wall.WR.list.options.TempCopy; }),
 };
 
 const Key ManualKeys[] = {
     Text("WMFileName", [](Model& m, int n) -> Field { return &m.wall.WM[n].WMFileName; }),
     Byte("WMPos", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMPos; }),
-    Flag("WMStretch", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMStretch; }),
-    Flag("WMSave", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMSave; }),
-    Flag("WMTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].WMTempCopy; }),
+    Flag("WMStretch", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].options.Stretch; }),
+    Flag("WMSave", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].options.Save; }),
+    Flag("WMTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].options.TempCopy; }),
 };
 
 // The order of the file that a first run creates.

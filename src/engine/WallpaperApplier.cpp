@@ -12,13 +12,6 @@
 namespace zeb {
 namespace {
 
-// Only a regular file (or a link to one) counts, as a directory listing of the
-// path would show; a folder or a path the file system refuses is no file.
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
 // A bitmap that already has the size it would be stretched to is the very picture
 // the stretch would make: the desktop takes it as it is, as it takes a centred one,
 // rather than a copy decoded and written out pixel for pixel.

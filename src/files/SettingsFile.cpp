@@ -38,17 +38,17 @@ std::string ComposeRecords(const WallSettings& w) {
     line(num(w.WMode));
     for (const ChangeSlot& s : w.WC)
         line(Quoted(s.WCFileName) + "," + num(s.WCDay) + "," + num(s.WCHour) + "," + num(s.WCMin) +
-             "," + num(s.WCPos) + "," + num(s.WCStretch));
+             "," + num(s.WCPos) + "," + num(s.options.Stretch));
     line(num(w.WR.WRMode) + "," + num(w.WR.WRInterval));
-    line(Quoted(w.WR.WRFolderName) + "," + num(w.WR.WRStretch) + "," + num(w.WR.WRPos[0]));
+    line(Quoted(w.WR.WRFolderName) + "," + num(w.WR.options.Stretch) + "," + num(w.WR.WRPos[0]));
     const RandomList& list = w.WR.list;
     // A negative count cannot be read back, so it is never written.
     int count = list.WRRgFileNum < 0 ? 0 : list.WRRgFileNum;
-    line(num(count) + "," + num(list.WRRgStretch) + "," + num(w.WR.WRPos[1]));
+    line(num(count) + "," + num(list.options.Stretch) + "," + num(w.WR.WRPos[1]));
     for (int n = 0; n < count; ++n)
         line(Quoted(n < static_cast<int>(list.WRRgFileName.size()) ? list.WRRgFileName[n] : ""));
     for (const ManualSlot& s : w.WM)
-        line(Quoted(s.WMFileName) + "," + num(s.WMPos) + "," + num(s.WMStretch));
+        line(Quoted(s.WMFileName) + "," + num(s.WMPos) + "," + num(s.options.Stretch));
     return out;
 }
 
@@ -191,13 +191,13 @@ bool ReadRecords(std::string_view text, WallSettings& w) {
         return false;
     for (ChangeSlot& s : w.WC) {
         if (!r.text(s.WCFileName) || !r.byte(s.WCDay) || !r.byte(s.WCHour) || !r.byte(s.WCMin) ||
-            !r.byte(s.WCPos) || !r.byte(s.WCStretch))
+            !r.byte(s.WCPos) || !r.byte(s.options.Stretch))
             return false;
     }
     RandomSettings& wr = w.WR;
     if (!r.byte(wr.WRMode) || !r.int16(wr.WRInterval))
         return false;
-    if (!r.text(wr.WRFolderName) || !r.byte(wr.WRStretch) || !r.byte(wr.WRPos[0]))
+    if (!r.text(wr.WRFolderName) || !r.byte(wr.options.Stretch) || !r.byte(wr.WRPos[0]))
         return false;
     // A negative count is a broken file and never reaches the model. The list is
     // sized together with its count, so no later fault leaves a count without entries.
@@ -205,14 +205,14 @@ bool ReadRecords(std::string_view text, WallSettings& w) {
         return false;
     if (wr.list.WRRgFileNum != 0)
         wr.list.WRRgFileName.resize(static_cast<size_t>(wr.list.WRRgFileNum));
-    if (!r.byte(wr.list.WRRgStretch) || !r.byte(wr.WRPos[1]))
+    if (!r.byte(wr.list.options.Stretch) || !r.byte(wr.WRPos[1]))
         return false;
     for (int n = 0; n < wr.list.WRRgFileNum; ++n) {
         if (!r.text(wr.list.WRRgFileName[n]))
             return false;
     }
     for (ManualSlot& s : w.WM) {
-        if (!r.text(s.WMFileName) || !r.byte(s.WMPos) || !r.byte(s.WMStretch))
+        if (!r.text(s.WMFileName) || !r.byte(s.WMPos) || !r.byte(s.options.Stretch))
             return false;
     }
     return true;

@@ -88,4 +88,9 @@ std::string TempBitmapPath() {
     return CacheFolder() + "ZEB_Temp.bmp";
 }
 
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
 } // namespace zeb

@@ -21,6 +21,10 @@ std::string RuntimeFolder();
 // The path of the temporary bitmap (CacheFolder() + "ZEB_Temp.bmp").
 std::string TempBitmapPath();
 
+// True when `path` names a regular file or a link to one; a folder, nothing, or
+// a path the file system refuses is no file.
+bool FileExists(const std::string& path);
+
 // Appends '/' unless the text already ends with one.
 std::string WithTrailingSlash(std::string folder);
 

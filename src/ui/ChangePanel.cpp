@@ -7,6 +7,7 @@
 #include "ui/DialogSupport.h"
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
+#include "ui/QuickHelpBar.h"
 #include "ui/frmSetWTime.h"
 
 #include <QMimeData>
@@ -51,7 +52,18 @@ ChangePanel::ChangePanel(QWidget* parent) : QGroupBox(parent) {
                 [this, i](const QMimeData* data) { lblWCFName_OLEDragDrop(i, data); });
         connect(lblWCTime[i], &EventLabel::doubleClicked, this,
                 [this, i] { lblWCTime_DblClick(i); });
+        connect(
+            lblWCFName[i], &EventLabel::pressed, this,
+            [this, i](Qt::MouseButton b, const QPoint& at) { emit fileLabelPressed(i, b, at); });
+        connect(lblWCFName[i], &EventLabel::doubleClicked, this,
+                [this, i] { emit fileLabelDoubleClicked(i); });
     }
+}
+
+void ChangePanel::ShowHelpOn(QuickHelpBar* bar) {
+    for (int i = 0; i < ChangeSlotCount; ++i)
+        bar->ShowOver(lblWCFName[i],
+                      [i] { return QString::fromStdString(model().wall.WC[i].WCFileName); });
 }
 
 QString ChangePanel::TimeText(uint8_t day, uint8_t hour, uint8_t minute) {

@@ -13,9 +13,10 @@ class QMimeData;
 namespace zeb {
 
 class EventLabel;
+class QuickHelpBar;
 class ScheduleTimers;
 
-// fraWC "切り替え": the six scheduled wallpapers, one row each: the file, the
+// The "切り替え" frame: the six scheduled wallpapers, one row each: the file, the
 // day and time, and the position ("並" tile, "中" centre).
 class ChangePanel : public QGroupBox {
     Q_OBJECT
@@ -51,12 +52,20 @@ class ChangePanel : public QGroupBox {
     // "並" for tile (any non-zero value), "中" for centre.
     static QString PositionText(uint8_t pos);
 
+    // While the pointer moves over a file label, `bar` shows the slot's path.
+    void ShowHelpOn(QuickHelpBar* bar);
+
+  signals:
+    // A mouse button went down on file label i (the slot pop-up menu listens).
+    void fileLabelPressed(int i, Qt::MouseButton button, const QPoint& globalPos);
+    void fileLabelDoubleClicked(int i);
+
+  private:
     std::array<QLabel*, 3> lblWC{};
     std::array<EventLabel*, 6> lblWCFName{};
     std::array<EventLabel*, 6> lblWCTime{};
     std::array<EventLabel*, 6> lblWCPosition{};
 
-  private:
     ScheduleTimers* m_schedule = nullptr;
 };
 

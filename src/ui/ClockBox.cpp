@@ -7,7 +7,6 @@
 namespace zeb {
 
 ClockBox::ClockBox(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("picClock"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAutoFillBackground(true);
     setFont(DesignFont(9.75, true));

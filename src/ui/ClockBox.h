@@ -5,7 +5,7 @@
 
 namespace zeb {
 
-// picClock: the clock at the bottom right of the main window.
+// The clock at the bottom right of the main window.
 class ClockBox : public QFrame {
     Q_OBJECT
 

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace zeb {
 
-// Frame3 "ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ": six buttons, each opening one of the desktop's settings
+// The "ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ" frame: six buttons, each opening one of the desktop's settings
 // pages (display, software, system, sound, date and time, mouse).
 class ControlPanelBox : public QGroupBox {
     Q_OBJECT
@@ -21,11 +21,12 @@ class ControlPanelBox : public QGroupBox {
     // The frame's controls, in twips of the frame.
     static std::span<const ControlSpec> Controls();
 
-    std::array<QPushButton*, 6> cmdCntPanel{};
-
   signals:
     // cmdCntPanel Click (index).
     void buttonClicked(int index);
+
+  private:
+    std::array<QPushButton*, 6> cmdCntPanel{};
 };
 
 } // namespace zeb

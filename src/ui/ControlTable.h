@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -98,6 +99,8 @@ using ControlFactory = std::function<QWidget*(const ControlSpec& spec, QWidget* 
 class ControlSet {
   public:
     void add(QObject* object) { m_byName.insert(object->objectName(), object); }
+    // Every control of another table too, so one set can stand for a whole window.
+    void add(const ControlSet& other) { m_byName.insert(other.m_byName); }
 
     // The control of that name and type; a name the table lacks is a programming
     // error that stops the program at once, not a null pointer met later.
@@ -108,6 +111,11 @@ class ControlSet {
         return object;
     }
     template <class T> T* get(const char* name) const { return get<T>(QString::fromUtf8(name)); }
+
+    // Runs `handler` of `receiver` each time the menu item `name` is chosen.
+    template <class R> void onTriggered(const char* name, R* receiver, void (R::*handler)()) const {
+        QObject::connect(get<QAction>(name), &QAction::triggered, receiver, handler);
+    }
 
     // Every element of a control array, in index order.
     template <class T, size_t N> void fill(std::array<T*, N>& out, const char* name) const {

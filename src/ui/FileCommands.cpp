@@ -4,11 +4,11 @@
 #include "engine/FolderScan.h"
 #include "files/SettingsFile.h"
 #include "platform/FileChoosers.h"
+#include "platform/Folders.h"
 #include "platform/Services.h"
 #include "ui/frmSaveTitle.h"
 
 #include <QAction>
-#include <filesystem>
 
 namespace zeb {
 
@@ -21,19 +21,17 @@ constexpr const char* kClearText = "壁紙の設定をすべてクリアしま�
 constexpr const char* kClearQuestion = "よろしいですか？";
 constexpr const char* kClearTitle = "設定クリアの確認";
 
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
 } // namespace
 
-FileCommands::FileCommands(QWidget* window, const FileMenuItems& items, PanelRefresh refresh)
-    : QObject(window), m_window(window), m_save(items.save), m_refresh(std::move(refresh)) {
-    connect(items.open, &QAction::triggered, this, [this] { mnuFileOpen_Click(); });
-    connect(items.save, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
-    connect(items.saveAs, &QAction::triggered, this, [this] { mnuFileASave_Click(); });
-    connect(items.clear, &QAction::triggered, this, [this] { mnuFileClear_Click(); });
+FileCommands::FileCommands(QWidget* window, const ControlSet& parts, PanelRefresh refresh)
+    : QObject(window), m_window(window), m_save(parts.get<QAction>("mnuFileSave")),
+      m_refresh(std::move(refresh)) {
+    // Nothing has been opened or saved yet.
+    m_save->setEnabled(false);
+    parts.onTriggered("mnuFileOpen", this, &FileCommands::mnuFileOpen_Click);
+    connect(m_save, &QAction::triggered, this, &FileCommands::mnuFileSave_Click);
+    parts.onTriggered("mnuFileASave", this, &FileCommands::mnuFileASave_Click);
+    parts.onTriggered("mnuFileClear", this, &FileCommands::mnuFileClear_Click);
 }
 
 void FileCommands::SetCurrentFile(const std::string& path) {

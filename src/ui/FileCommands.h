@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QObject>
 #include <functional>
 #include <string>
@@ -8,14 +10,6 @@ class QAction;
 class QWidget;
 
 namespace zeb {
-
-// The items of the "ﾌｧｲﾙ(&F)" menu the commands answer.
-struct FileMenuItems {
-    QAction* open = nullptr;
-    QAction* save = nullptr;
-    QAction* saveAs = nullptr;
-    QAction* clear = nullptr;
-};
 
 // What the commands ask of the window once the model has changed: show it in
 // every panel (rendering the thumbnails or clearing them), and run the mode switch.
@@ -30,8 +24,9 @@ class FileCommands : public QObject {
     Q_OBJECT
 
   public:
-    // `window` owns the commands and the title dialog.
-    FileCommands(QWidget* window, const FileMenuItems& items, PanelRefresh refresh);
+    // `window` owns the commands and the title dialog; the menu items come from
+    // its `parts`.
+    FileCommands(QWidget* window, const ControlSet& parts, PanelRefresh refresh);
 
     void mnuFileOpen_Click();
     void mnuFileSave_Click();

@@ -7,26 +7,16 @@
 #include "ui/frmVer.h"
 
 #include <QAction>
-#include <sys/stat.h>
 
 namespace zeb {
 
-namespace {
-
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-} // namespace
-
-HelpCommands::HelpCommands(QWidget* window, const HelpMenuItems& items)
+HelpCommands::HelpCommands(QWidget* window, const ControlSet& parts)
     : QObject(window), m_window(window) {
-    connect(items.contents, &QAction::triggered, this, &HelpCommands::mnuHelpContents_Click);
-    connect(items.onHelp, &QAction::triggered, this, &HelpCommands::mnuHelpOnHelp_Click);
-    connect(items.readme, &QAction::triggered, this, &HelpCommands::mnuHelpReadme_Click);
-    connect(items.homePage, &QAction::triggered, this, &HelpCommands::mnuHelpHP_Click);
-    connect(items.version, &QAction::triggered, this, &HelpCommands::mnuHelpVer_Click);
+    parts.onTriggered("mnuHelpContents", this, &HelpCommands::mnuHelpContents_Click);
+    parts.onTriggered("mnuHelpOnHelp", this, &HelpCommands::mnuHelpOnHelp_Click);
+    parts.onTriggered("mnuHelpReadme", this, &HelpCommands::mnuHelpReadme_Click);
+    parts.onTriggered("mnuHelpHP", this, &HelpCommands::mnuHelpHP_Click);
+    parts.onTriggered("mnuHelpVer", this, &HelpCommands::mnuHelpVer_Click);
 }
 
 void HelpCommands::mnuHelpContents_Click() {

@@ -1,21 +1,13 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QObject>
 #include <string>
 
-class QAction;
 class QWidget;
 
 namespace zeb {
-
-// The items of the "ﾍﾙﾌﾟ(&H)" menu.
-struct HelpMenuItems {
-    QAction* contents = nullptr;
-    QAction* onHelp = nullptr;
-    QAction* readme = nullptr;
-    QAction* homePage = nullptr;
-    QAction* version = nullptr;
-};
 
 // The "ﾍﾙﾌﾟ(&H)" menu: the help window on its contents or on itself, Readme.txt
 // in a text editor, the home page in the browser, and the version dialog.
@@ -23,8 +15,9 @@ class HelpCommands : public QObject {
     Q_OBJECT
 
   public:
-    // `window` owns the commands and the version dialog.
-    HelpCommands(QWidget* window, const HelpMenuItems& items);
+    // `window` owns the commands and the version dialog; the menu items come from
+    // its `parts`.
+    HelpCommands(QWidget* window, const ControlSet& parts);
 
     void mnuHelpContents_Click();
     void mnuHelpOnHelp_Click();

@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "engine/WallpaperApplier.h"
+#include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/SystemColors.h"
 #include "ui/DesktopMiniature.h"
@@ -13,16 +14,10 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QPixmap>
-#include <filesystem>
 
 namespace zeb {
 
 namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
 
 ManualSlot& Slot(int j) {
     return model().wall.WM[size_t(j)];
@@ -30,7 +25,7 @@ ManualSlot& Slot(int j) {
 
 void Apply(int j) {
     const ManualSlot& s = Slot(j);
-    ApplyWallpaper(s.WMFileName, s.WMPos, s.WMStretch, s.WMTempCopy);
+    ApplyWallpaper(s.WMFileName, s.WMPos, s.options.Stretch, s.options.TempCopy);
 }
 
 } // namespace
@@ -67,14 +62,18 @@ ManualPanel::ManualPanel(QWidget* parent) : QGroupBox(parent) {
         connect(box, &EventLabel::moved, this, [this, j] { picWMWall_MouseMove(j); });
         connect(box, &EventLabel::dropped, this,
                 [this, j](const QMimeData* data) { picWMWall_OLEDragDrop(j, data); });
+        connect(box, &EventLabel::pressed, this, [this, j](Qt::MouseButton b, const QPoint& at) {
+            emit thumbnailPressed(j, b, at);
+        });
     }
     lblWMPosition = controls.get<EventLabel>("lblWMPosition");
     connect(lblWMPosition, &EventLabel::clicked, this, [this] { lblWMPosition_Click(); });
 }
 
-void ManualPanel::Attach(QAction* viewItem, QuickHelpBar* quickHelp) {
+void ManualPanel::Attach(const ControlSet& parts, QuickHelpBar* quickHelp) {
     m_quickHelp = quickHelp;
-    m_viewItem = viewItem;
+    m_viewItem = parts.get<QAction>("mnuVisibWMPrev");
+    m_viewItem->setChecked(model().app.WMPrevView != 0);
     connect(m_viewItem, &QAction::triggered, this, [this] { mnuVisibWMPrev_Click(); });
 }
 
@@ -90,8 +89,9 @@ bool ManualPanel::RenderManualThumbnail(int j) {
     const ManualSlot& s = Slot(j);
     // Drawn at the box's device pixels, so a scaled screen shows it sharp.
     const qreal ratio = box->devicePixelRatioF();
-    const QImage miniature = DrawDesktopMiniature(
-        s.WMFileName, s.WMPos, s.WMStretch, (QSizeF(box->contentsRect().size()) * ratio).toSize());
+    const QImage miniature =
+        DrawDesktopMiniature(s.WMFileName, s.WMPos, s.options.Stretch,
+                             (QSizeF(box->contentsRect().size()) * ratio).toSize());
     if (miniature.isNull())
         return false;
     QPixmap shown = QPixmap::fromImage(miniature);
@@ -181,7 +181,7 @@ void ManualPanel::lblWMPosition_Click() {
     slot.WMPos = slot.WMPos == 0 ? 1 : 0;
     ShowPositionOf(s);
     // A stretched wallpaper looks the same either way: only the setting changes.
-    if (slot.WMStretch != 0)
+    if (slot.options.Stretch != 0)
         return;
     if (model().app.WMPrevView == 1 && !slot.WMFileName.empty() && !RedrawOrForget(s))
         return;

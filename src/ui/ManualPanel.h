@@ -14,7 +14,7 @@ namespace zeb {
 class EventLabel;
 class QuickHelpBar;
 
-// fraWM "マニュアル": the two manual wallpapers as miniatures of the desktop,
+// The "マニュアル" frame: the two manual wallpapers as miniatures of the desktop,
 // and the position of the one last chosen.
 class ManualPanel : public QGroupBox {
     Q_OBJECT
@@ -26,8 +26,9 @@ class ManualPanel : public QGroupBox {
     static std::span<const ControlSpec> Controls();
 
     // Connects the parts of the main window the panel answers to: the view
-    // item that switches the miniatures, and the quick-help bar.
-    void Attach(QAction* viewItem, QuickHelpBar* quickHelp);
+    // item that switches the miniatures, taken from the window's `parts` and
+    // checked as WMPrevView says, and the quick-help bar.
+    void Attach(const ControlSet& parts, QuickHelpBar* quickHelp);
 
     // The frame's part of the mode switch: in manual mode the thumbnails and the
     // position label are usable, in the other modes greyed with the frame.
@@ -57,11 +58,15 @@ class ManualPanel : public QGroupBox {
     void lblWMPosition_Click();
     void mnuVisibWMPrev_Click();
 
-    std::array<EventLabel*, 2> picWMWall{};
-    EventLabel* lblWMPosition = nullptr;
+  signals:
+    // A mouse button went down on thumbnail j (the slot pop-up menu listens).
+    void thumbnailPressed(int j, Qt::MouseButton button, const QPoint& globalPos);
 
   private:
     void ShowPositionOf(int j);
+
+    std::array<EventLabel*, 2> picWMWall{};
+    EventLabel* lblWMPosition = nullptr;
 
     QAction* m_viewItem = nullptr;
     QuickHelpBar* m_quickHelp = nullptr;

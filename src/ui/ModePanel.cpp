@@ -26,4 +26,8 @@ ModePanel::ModePanel(QWidget* parent) : QGroupBox(parent) {
         connect(optWMode[i], &QRadioButton::clicked, this, [this, i] { emit modeClicked(i); });
 }
 
+void ModePanel::ShowMode(int m) {
+    optWMode[size_t(m)]->setChecked(true);
+}
+
 } // namespace zeb

@@ -10,7 +10,7 @@ class QRadioButton;
 
 namespace zeb {
 
-// fraWMode "モード": the three option buttons of the mode switch; the index of
+// The "モード" frame: the three option buttons of the mode switch; the index of
 // a button is the WallMode it selects.
 class ModePanel : public QGroupBox {
     Q_OBJECT
@@ -21,11 +21,15 @@ class ModePanel : public QGroupBox {
     // The frame's controls, in twips of the frame.
     static std::span<const ControlSpec> Controls();
 
-    std::array<QRadioButton*, 3> optWMode{};
+    // Selects the button of mode `m`, without a click.
+    void ShowMode(int m);
 
   signals:
     // optWMode Click: the user chose mode `index`.
     void modeClicked(int index);
+
+  private:
+    std::array<QRadioButton*, 3> optWMode{};
 };
 
 } // namespace zeb

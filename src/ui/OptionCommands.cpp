@@ -12,13 +12,14 @@
 
 namespace zeb {
 
-OptionCommands::OptionCommands(QWidget* window, QAction* wallItem, QAction* configItem,
-                               QPushButton* configButton, ScheduleTimers* schedule,
+OptionCommands::OptionCommands(QWidget* window, const ControlSet& parts, ScheduleTimers* schedule,
                                ManualPanel* manual)
     : QObject(window), m_window(window), m_schedule(schedule), m_manual(manual) {
-    connect(wallItem, &QAction::triggered, this, [this] { mnuOptionWall_Click(); });
-    connect(configItem, &QAction::triggered, this, [this] { mnuOptionConfig_Click(); });
-    connect(configButton, &QPushButton::clicked, this, [this] { mnuOptionConfig_Click(); });
+    parts.onTriggered("mnuOptionWall", this, &OptionCommands::mnuOptionWall_Click);
+    parts.onTriggered("mnuOptionConfig", this, &OptionCommands::mnuOptionConfig_Click);
+    // The options tab's button opens the same dialog.
+    connect(parts.get<QPushButton>("cmdConfig"), &QPushButton::clicked, this,
+            [this] { mnuOptionConfig_Click(); });
 }
 
 void OptionCommands::mnuOptionWall_Click() {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QObject>
 
-class QAction;
-class QPushButton;
 class QWidget;
 
 namespace zeb {
@@ -17,9 +17,10 @@ class OptionCommands : public QObject {
     Q_OBJECT
 
   public:
-    // `window` owns the commands and the dialogs.
-    OptionCommands(QWidget* window, QAction* wallItem, QAction* configItem,
-                   QPushButton* configButton, ScheduleTimers* schedule, ManualPanel* manual);
+    // `window` owns the commands and the dialogs; the menu items and the button
+    // come from its `parts`.
+    OptionCommands(QWidget* window, const ControlSet& parts, ScheduleTimers* schedule,
+                   ManualPanel* manual);
 
     void mnuOptionWall_Click();
     void mnuOptionConfig_Click();

@@ -14,7 +14,6 @@ const QColor White(0xFF, 0xFF, 0xFF);
 } // namespace
 
 ProgressBox::ProgressBox(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("picWRProgress"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     // The toolkit's default font, not the bold caption font of the window around it.
     // Unsmoothed, so the inverting bar turns every text pixel cleanly white.

@@ -6,7 +6,7 @@
 
 namespace zeb {
 
-// picWRProgress: the random mode's countdown. Keeps what was drawn, like a picture
+// The random mode's countdown. Keeps what was drawn, like a picture
 // box with persistent drawing, so a repaint shows the last countdown step.
 class ProgressBox : public QFrame {
     Q_OBJECT

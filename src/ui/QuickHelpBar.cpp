@@ -9,7 +9,6 @@
 namespace zeb {
 
 QuickHelpBar::QuickHelpBar(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("picQHelp"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setFont(DesignFont(9.75, true));

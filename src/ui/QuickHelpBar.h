@@ -10,7 +10,7 @@ namespace zeb {
 
 class EventLabel;
 
-// picQHelp: one line about what lies under the pointer. A text wider than the
+// The quick-help bar: one line about what lies under the pointer. A text wider than the
 // bar is cut off at its right edge. The controls it speaks for, and the surfaces
 // that clear it, are handed to it; the pointer over anything else leaves it as it is.
 class QuickHelpBar : public QFrame {

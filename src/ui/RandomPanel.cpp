@@ -11,6 +11,7 @@
 #include "ui/DropRules.h"
 #include "ui/EventLabel.h"
 #include "ui/ProgressBox.h"
+#include "ui/QuickHelpBar.h"
 #include "ui/ScheduleTimers.h"
 #include "ui/frmSetWRFName.h"
 
@@ -86,6 +87,7 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(parent) {
     connect(lblWRFolder, &EventLabel::doubleClicked, this, [this] { cmdWRFolder_Click(); });
     connect(lblWRFolder, &EventLabel::dropped, this,
             [this](const QMimeData* data) { lblWRFolder_OLEDragDrop(data); });
+    connect(lblWRFolder, &EventLabel::pressed, this, &RandomPanel::folderLabelPressed);
     connect(vscWRInterval, &QScrollBar::valueChanged, this,
             [this](int value) { vscWRInterval_Change(-value); });
 }
@@ -225,8 +227,8 @@ int RandomPanel::IntervalValue() const {
     return -vscWRInterval->value();
 }
 
-void RandomPanel::SetIntervalValue(int minutes) {
-    vscWRInterval->setValue(-minutes);
+void RandomPanel::ShowHelpOn(QuickHelpBar* bar) {
+    bar->ShowOver(lblWRFolder, [this] { return FolderHelpText(); });
 }
 
 QString RandomPanel::FolderHelpText() const {

@@ -18,9 +18,10 @@ namespace zeb {
 
 class EventLabel;
 class ProgressBox;
+class QuickHelpBar;
 class ScheduleTimers;
 
-// fraWR "ランダム": where random mode draws its pictures from (a folder or the
+// The "ランダム" frame: where random mode draws its pictures from (a folder or the
 // user's own list), the position for each source, the interval and the countdown.
 class RandomPanel : public QGroupBox {
     Q_OBJECT
@@ -54,7 +55,6 @@ class RandomPanel : public QGroupBox {
 
     // The interval scroll bar's position in minutes, 1 (bottom) to 120 (top).
     int IntervalValue() const;
-    void SetIntervalValue(int minutes);
 
     // What the quick-help bar shows over the folder label: the folder and its
     // number of pictures, or nothing without a folder.
@@ -66,6 +66,17 @@ class RandomPanel : public QGroupBox {
     // The same without holding it to the scroll bar's range.
     static int RoundedMinutes(int seconds);
 
+    // While the pointer moves over the folder label, `bar` shows FolderHelpText.
+    void ShowHelpOn(QuickHelpBar* bar);
+
+    // The countdown box of the random rotation.
+    ProgressBox* Progress() const { return picWRProgress; }
+
+  signals:
+    // A mouse button went down on the folder label (the slot pop-up menu listens).
+    void folderLabelPressed(Qt::MouseButton button, const QPoint& globalPos);
+
+  private:
     std::array<QRadioButton*, 2> optWRMode{};
     EventLabel* lblWRFolder = nullptr;
     QPushButton* cmdWRFolder = nullptr;
@@ -77,7 +88,6 @@ class RandomPanel : public QGroupBox {
     QScrollBar* vscWRInterval = nullptr;
     ProgressBox* picWRProgress = nullptr;
 
-  private:
     // Takes a chosen or dropped folder if it holds a picture; otherwise says so.
     void TakeFolder(std::string path);
     void EnableSource(int source);

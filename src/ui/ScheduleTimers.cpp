@@ -22,9 +22,9 @@ QTimer* MakeTimer(QObject* owner, const char* name, int interval) {
 
 } // namespace
 
-ScheduleTimers::ScheduleTimers(ClockBox* picClock, ProgressBox* picWRProgress, QObject* parent,
+ScheduleTimers::ScheduleTimers(ClockBox* clock, ProgressBox* progress, QObject* parent,
                                ApplyFunction apply)
-    : QObject(parent), m_clock(picClock), m_progress(picWRProgress), m_scheduler(model(), apply),
+    : QObject(parent), m_clock(clock), m_progress(progress), m_scheduler(model(), apply),
       m_rotation(model(), apply) {
     timClock = MakeTimer(this, "timClock", 100);
     timWall = MakeTimer(this, "timWall", 300);

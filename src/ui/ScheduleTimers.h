@@ -21,7 +21,7 @@ class ScheduleTimers : public QObject {
 
   public:
     // `apply` replaces the wallpaper hand-over (tests); by default ApplyWallpaper.
-    ScheduleTimers(ClockBox* picClock, ProgressBox* picWRProgress, QObject* parent,
+    ScheduleTimers(ClockBox* clock, ProgressBox* progress, QObject* parent,
                    ApplyFunction apply = {});
 
     // The timer half of the mode switch: change mode re-arms the scheduler and runs

@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "platform/FileChoosers.h"
+#include "platform/Folders.h"
 #include "platform/ProgramSearch.h"
 #include "platform/Services.h"
 #include "ui/ChangePanel.h"
@@ -16,42 +17,31 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
-#include <filesystem>
 
 namespace zeb {
-
-namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
-} // namespace
 
 std::vector<std::string> DefaultPaintPrograms() {
     return {"pinta", "kolourpaint", "mtpaint", "gimp"};
 }
 
-SlotPopUp::SlotPopUp(QWidget* window, const SlotPopUpParts& parts)
-    : QObject(window), m_window(window), m_parts(parts) {
-    for (int i = 0; i < ChangeSlotCount; ++i) {
-        EventLabel* label = parts.fraWC->lblWCFName[size_t(i)];
-        connect(label, &EventLabel::pressed, this,
-                [this, i](Qt::MouseButton b, const QPoint& at) { lblWCFName_MouseDown(i, b, at); });
-        connect(label, &EventLabel::doubleClicked, this, [this] { mnuPopUpRegist_Click(); });
-    }
-    connect(parts.fraWR->lblWRFolder, &EventLabel::pressed, this,
+SlotPopUp::SlotPopUp(QWidget* window, const ControlSet& parts, ChangePanel* changes,
+                     RandomPanel* random, ManualPanel* manual, ScheduleTimers* schedule)
+    : QObject(window), m_window(window), m_parts(parts), m_changes(changes), m_random(random),
+      m_manual(manual), m_schedule(schedule) {
+    connect(changes, &ChangePanel::fileLabelPressed, this,
+            [this](int i, Qt::MouseButton b, const QPoint& at) { lblWCFName_MouseDown(i, b, at); });
+    connect(changes, &ChangePanel::fileLabelDoubleClicked, this,
+            [this] { mnuPopUpRegist_Click(); });
+    connect(random, &RandomPanel::folderLabelPressed, this,
             [this](Qt::MouseButton b, const QPoint& at) { lblWRFolder_MouseDown(b, at); });
-    for (int i = 0; i < ManualSlotCount; ++i)
-        connect(parts.fraWM->picWMWall[size_t(i)], &EventLabel::pressed, this,
-                [this, i](Qt::MouseButton b, const QPoint& at) { picWMWall_MouseDown(i, b, at); });
+    connect(manual, &ManualPanel::thumbnailPressed, this,
+            [this](int j, Qt::MouseButton b, const QPoint& at) { picWMWall_MouseDown(j, b, at); });
 
-    connect(parts.mnuPopUpRegist, &QAction::triggered, this, [this] { mnuPopUpRegist_Click(); });
-    connect(parts.mnuPopUpDel, &QAction::triggered, this, [this] { mnuPopUpDel_Click(); });
-    connect(parts.mnuPopUpConfig, &QAction::triggered, this, [this] { mnuPopUpConfig_Click(); });
-    connect(parts.mnuPopUpPrev, &QAction::triggered, this, [this] { mnuPopUpPrev_Click(); });
-    connect(parts.mnuPopUpEdit, &QAction::triggered, this, [this] { mnuPopUpEdit_Click(); });
+    parts.onTriggered("mnuPopUpRegist", this, &SlotPopUp::mnuPopUpRegist_Click);
+    parts.onTriggered("mnuPopUpDel", this, &SlotPopUp::mnuPopUpDel_Click);
+    parts.onTriggered("mnuPopUpConfig", this, &SlotPopUp::mnuPopUpConfig_Click);
+    parts.onTriggered("mnuPopUpPrev", this, &SlotPopUp::mnuPopUpPrev_Click);
+    parts.onTriggered("mnuPopUpEdit", this, &SlotPopUp::mnuPopUpEdit_Click);
 }
 
 void SlotPopUp::lblWCFName_MouseDown(int i, Qt::MouseButton button, const QPoint& globalPos) {
@@ -72,33 +62,36 @@ void SlotPopUp::picWMWall_MouseDown(int i, Qt::MouseButton button, const QPoint&
 }
 
 void SlotPopUp::PopUp(bool wholeMenu, const QPoint& globalPos) {
-    m_parts.mnuPopUpRegist->setVisible(true);
-    m_parts.mnuPopUpDel->setVisible(true);
-    m_parts.sepPopUp1->setVisible(true);
-    m_parts.mnuPopUpConfig->setVisible(true);
-    m_parts.mnuPopUpPrev->setVisible(wholeMenu);
-    m_parts.sepPopUp2->setVisible(wholeMenu);
-    m_parts.mnuPopUpEdit->setVisible(wholeMenu);
-    m_parts.mnuPopUp->popup(globalPos);
+    auto show = [this](const char* item, bool visible) {
+        m_parts.get<QAction>(item)->setVisible(visible);
+    };
+    show("mnuPopUpRegist", true);
+    show("mnuPopUpDel", true);
+    show("sepPopUp1", true);
+    show("mnuPopUpConfig", true);
+    show("mnuPopUpPrev", wholeMenu);
+    show("sepPopUp2", wholeMenu);
+    show("mnuPopUpEdit", wholeMenu);
+    m_parts.get<QMenu>("mnuPopUp")->popup(globalPos);
 }
 
 void SlotPopUp::mnuPopUpRegist_Click() {
     Model& m = model();
-    QTimer* timWall = m_parts.schedule->timWall;
+    QTimer* timWall = m_schedule->timWall;
     timWall->stop();
     if (m.run.CurrentTab == 0) {
         if (m.wall.WMode == WallModeRandom) {
-            m_parts.fraWR->cmdWRFolder_Click();
+            m_random->cmdWRFolder_Click();
         } else {
             const std::string path = ChooseOpenFile(kSlotPictureFilter, CurrentFolder());
             if (!path.empty() && m.wall.WMode == WallModeChange) {
                 m.wall.WC[m.run.SelectedChangeSlot].WCFileName = path;
-                m_parts.fraWC->ShowChangeRow(m.run.SelectedChangeSlot);
+                m_changes->ShowChangeRow(m.run.SelectedChangeSlot);
             } else if (!path.empty() && m.wall.WMode == WallModeManual) {
                 const int j = m.run.SelectedManualSlot;
                 m.wall.WM[size_t(j)].WMFileName = path;
                 if (m.app.WMPrevView == 1)
-                    m_parts.fraWM->RedrawOrForget(j);
+                    m_manual->RedrawOrForget(j);
             }
         }
     }
@@ -113,19 +106,19 @@ void SlotPopUp::mnuPopUpDel_Click() {
     switch (m.wall.WMode) {
     case WallModeChange:
         m.wall.WC[m.run.SelectedChangeSlot].WCFileName.clear();
-        m_parts.fraWC->ShowChangeRow(m.run.SelectedChangeSlot);
+        m_changes->ShowChangeRow(m.run.SelectedChangeSlot);
         break;
     case WallModeRandom:
         if (m.wall.WR.WRMode == RandomSourceFolder) {
             m.wall.WR.WRFolderName.clear();
             m.wall.WR.WRFileNum = 0;
             m.wall.WR.WRFileList.clear();
-            m_parts.fraWR->ShowFolder();
+            m_random->ShowFolder();
         }
         break;
     case WallModeManual:
         m.wall.WM[m.run.SelectedManualSlot].WMFileName.clear();
-        m_parts.fraWM->ForgetVanishedFile(m.run.SelectedManualSlot);
+        m_manual->ForgetVanishedFile(m.run.SelectedManualSlot);
         break;
     default:
         break;
@@ -134,8 +127,7 @@ void SlotPopUp::mnuPopUpDel_Click() {
 
 void SlotPopUp::mnuPopUpConfig_Click() {
     if (model().run.CurrentTab == 0)
-        OptionCommands::OpenWallOption(m_window, CurrentWallpaperIndex(), m_parts.schedule,
-                                       m_parts.fraWM);
+        OptionCommands::OpenWallOption(m_window, CurrentWallpaperIndex(), m_schedule, m_manual);
 }
 
 void SlotPopUp::mnuPopUpPrev_Click() {
@@ -145,9 +137,9 @@ void SlotPopUp::mnuPopUpPrev_Click() {
         return;
     const RunState& run = model().run;
     if (model().wall.WMode == WallModeChange)
-        m_parts.fraWC->ShowChangeRow(run.SelectedChangeSlot);
+        m_changes->ShowChangeRow(run.SelectedChangeSlot);
     else
-        m_parts.fraWM->ForgetVanishedFile(run.SelectedManualSlot);
+        m_manual->ForgetVanishedFile(run.SelectedManualSlot);
 }
 
 void SlotPopUp::mnuPopUpEdit_Click() {

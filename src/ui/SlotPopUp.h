@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QObject>
 #include <QPoint>
 #include <string>
 #include <vector>
 
-class QAction;
-class QMenu;
 class QWidget;
 
 namespace zeb {
@@ -15,23 +15,6 @@ class ChangePanel;
 class ManualPanel;
 class RandomPanel;
 class ScheduleTimers;
-
-// What the pop-up menu works with: the menu and its items, the three panels it
-// acts on and shows again, and the timers it stops around a choice.
-struct SlotPopUpParts {
-    QMenu* mnuPopUp = nullptr;
-    QAction* mnuPopUpRegist = nullptr;
-    QAction* mnuPopUpDel = nullptr;
-    QAction* sepPopUp1 = nullptr;
-    QAction* mnuPopUpConfig = nullptr;
-    QAction* mnuPopUpPrev = nullptr;
-    QAction* sepPopUp2 = nullptr;
-    QAction* mnuPopUpEdit = nullptr;
-    ChangePanel* fraWC = nullptr;
-    RandomPanel* fraWR = nullptr;
-    ManualPanel* fraWM = nullptr;
-    ScheduleTimers* schedule = nullptr;
-};
 
 // The paint programs "編集(&E)" looks for on the PATH, in this order, when the
 // user has chosen none.
@@ -44,8 +27,11 @@ class SlotPopUp : public QObject {
     Q_OBJECT
 
   public:
-    // `window` owns the pop-up and the dialogs it opens.
-    SlotPopUp(QWidget* window, const SlotPopUpParts& parts);
+    // `window` owns the pop-up and the dialogs it opens; the menu and its items
+    // come from the window's `parts`. The three panels are those it acts on and
+    // shows again, `schedule` the timers it stops around a choice.
+    SlotPopUp(QWidget* window, const ControlSet& parts, ChangePanel* changes, RandomPanel* random,
+              ManualPanel* manual, ScheduleTimers* schedule);
 
     void lblWCFName_MouseDown(int i, Qt::MouseButton button, const QPoint& globalPos);
     void lblWRFolder_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
@@ -63,7 +49,11 @@ class SlotPopUp : public QObject {
     void PopUp(bool wholeMenu, const QPoint& globalPos);
 
     QWidget* m_window;
-    SlotPopUpParts m_parts;
+    ControlSet m_parts;
+    ChangePanel* m_changes;
+    RandomPanel* m_random;
+    ManualPanel* m_manual;
+    ScheduleTimers* m_schedule;
 };
 
 } // namespace zeb

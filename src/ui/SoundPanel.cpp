@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace zeb {
 
@@ -63,6 +64,11 @@ SoundPanel::SoundPanel(QWidget* parent) : QGroupBox(parent) {
     connect(cmdBgmTest, &QPushButton::clicked, this, [this] { cmdBgmTest_Click(); });
     connect(cmdBgmRegst, &QPushButton::clicked, this, [this] { cmdBgmRegst_Click(); });
     connect(cmdBgmDel, &QPushButton::clicked, this, [this] { cmdBgmDel_Click(); });
+}
+
+void SoundPanel::CancelOnEscape(QWidget* window) {
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    connect(esc, &QShortcut::activated, cmdBgmDel, &QPushButton::click);
 }
 
 void SoundPanel::ShowSounds() {

@@ -14,7 +14,7 @@ namespace zeb {
 
 class EventLabel;
 
-// Frame2 "効果音の設定": a WAVE file for each of the nine sound events.
+// The "効果音の設定" frame: a WAVE file for each of the nine sound events.
 class SoundPanel : public QGroupBox {
     Q_OBJECT
 
@@ -39,6 +39,10 @@ class SoundPanel : public QGroupBox {
     // Also the main window's Esc.
     void cmdBgmDel_Click();
 
+    // Makes サウンドなし the cancel button of `window`: Esc anywhere in it runs it.
+    void CancelOnEscape(QWidget* window);
+
+  private:
     std::array<QRadioButton*, 9> optMSetSelect{};
     std::array<EventLabel*, 9> lblBgmFname{};
     QPushButton* cmdBgmDel = nullptr;

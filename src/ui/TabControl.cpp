@@ -8,7 +8,6 @@
 namespace zeb {
 
 TabControl::TabControl(const QStringList& captions, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("SSTab1"));
     m_bar = new QTabBar(this);
     m_bar->setObjectName(QStringLiteral("SSTab1Bar"));
     m_bar->setExpanding(false);

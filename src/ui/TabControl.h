@@ -7,10 +7,9 @@ class QTabBar;
 
 namespace zeb {
 
-// SSTab1: eight tabs of which the program shows two. Like the designer's tab
-// control, the controls of a page are placed relative to the tab control's own
-// top-left corner, not to the area below the tabs; page() hands out a surface
-// that keeps that origin.
+// The main window's tab control: eight tabs, of which the program shows two. Like the designer's
+// tab control, the controls of a page are placed relative to the tab control's own top-left corner,
+// not to the area below the tabs; page() hands out a surface that keeps that origin.
 class TabControl : public QWidget {
     Q_OBJECT
 

@@ -19,10 +19,21 @@ class ZebDialog : public QDialog {
                                                    Qt::MSWindowsFixedSizeDialogHint;
 
     // Without a Cancel button, Esc and the close box just close the dialog;
-    // with one they are Cancel, sound included.
-    enum class Escape { Closes, IsCancel };
+    // with one they are Cancel, sound included. A window that closes only on a
+    // click ignores Esc; the window manager's close still closes it.
+    enum class Escape { Closes, IsCancel, Ignored };
 
-    ZebDialog(QWidget* owner, Qt::WindowFlags flags, Escape escape);
+    // The dialog's client size as designed, in twips; none for a window that
+    // sizes itself.
+    struct TwipsSize {
+        int width = 0;
+        int height = 0;
+    };
+
+    // `name` is the object name, `title` the caption; a dialog with a size is
+    // fixed at it and centred on the screen.
+    ZebDialog(QWidget* owner, const char* name, const char* title, TwipsSize size,
+              Qt::WindowFlags flags, Escape escape);
     ~ZebDialog() override;
 
   protected:
@@ -32,6 +43,7 @@ class ZebDialog : public QDialog {
     void CancelWithSound();
 
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     TopmostRelease m_topmost;

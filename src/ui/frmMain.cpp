@@ -163,20 +163,19 @@ void frmMain::Form_Load() {
     setWindowTitle(QStringLiteral("Zebrine") + QStringLiteral(" Version") + QStringLiteral("1.5"));
     setWindowIcon(AppIcon());
     CreateMenus();
-    mnuFileSave->setEnabled(false);
     CreateControls();
     CreateScheduleParts();
-    fraWM->Attach(mnuVisibWMPrev, picQHelp);
+    fraWM->Attach(m_parts, picQHelp);
     SetMainWindow(this);
-    new HelpCommands(this, {mnuHelpContents, mnuHelpOnHelp, mnuHelpReadme, mnuHelpHP, mnuHelpVer});
-    new ControlPanelCommands(Frame3, this);
+    new HelpCommands(this, m_parts);
+    new ControlPanelCommands(m_parts.get<ControlPanelBox>("Frame3"), this);
     PlaceWindow();
     m_tray = new TrayIcon(AppIcon(), windowTitle(), this);
-    m_tray->SetWindow(this, mnuTask);
+    m_tray->SetWindow(this, m_parts.get<QMenu>("mnuTask"));
     connect(m_tray, &TrayIcon::mouseMessage, this, [this](int number) { Form_MouseMove(number); });
     ApplyViewOptions();
     RefreshPanels(true);
-    Frame2->ShowSounds();
+    m_parts.get<SoundPanel>("Frame2")->ShowSounds();
     SampleClockNow();
     SSTab1_Click(kWallpaperTab);
     for (int tab = kWallpaperTab + 1; tab < kOptionsTab; ++tab)
@@ -184,10 +183,9 @@ void frmMain::Form_Load() {
     WireQuickHelp();
     // The commands of the menus and of the slot pop-up, before the stored mode's
     // timer starts; each shows again what its dialogs changed.
-    new OptionCommands(this, mnuOptionWall, mnuOptionConfig, cmdConfig, m_schedule, fraWM);
-    new SlotPopUp(this, {mnuPopUp, mnuPopUpRegist, mnuPopUpDel, sepPopUp1, mnuPopUpConfig,
-                         mnuPopUpPrev, sepPopUp2, mnuPopUpEdit, fraWC, fraWR, fraWM, m_schedule});
-    new FileCommands(this, {mnuFileOpen, mnuFileSave, mnuFileASave, mnuFileClear},
+    new OptionCommands(this, m_parts, m_schedule, fraWM);
+    new SlotPopUp(this, m_parts, fraWC, fraWR, fraWM, m_schedule);
+    new FileCommands(this, m_parts,
                      {[this](bool render) { RefreshPanels(render); },
                       [this](int mode) { optWMode_Click(mode); }});
 
@@ -227,7 +225,7 @@ void frmMain::optWMode_Click(int m) {
     if (m < WallModeChange || m > WallModeManual)
         m = WallModeManual;
     model().wall.WMode = static_cast<uint8_t>(m);
-    fraWMode->optWMode[m]->setChecked(true);
+    fraWMode->ShowMode(m);
 
     fraWC->EnableRows(false);
     fraWR->EnableForMode(false);
@@ -257,11 +255,10 @@ void frmMain::ShowChangeRow(int i) {
 
 void frmMain::ApplyViewOptions() {
     const AppOptions& app = model().app;
-    mnuVisibWMPrev->setChecked(app.WMPrevView != 0);
     if (app.ClockView == 0 || app.ClockView == 1)
         ShowClock(app.ClockView == 1);
     if (app.WndFrontView == 0 || app.WndFrontView == 1) {
-        mnuVisibFornt->setChecked(app.WndFrontView == 1);
+        m_parts.get<QAction>("mnuVisibFornt")->setChecked(app.WndFrontView == 1);
         SetAlwaysOnTop(this, app.WndFrontView == 1);
     }
 }
@@ -271,7 +268,7 @@ void frmMain::ShowClock(bool on) {
     // the bar takes its place too.
     picQHelp->resize(on ? 397 : 592, picQHelp->height());
     picClock->setVisible(on);
-    mnuVisibWatch->setChecked(on);
+    m_parts.get<QAction>("mnuVisibWatch")->setChecked(on);
 }
 
 void frmMain::mnuVisibWatch_Click() {
@@ -284,28 +281,27 @@ void frmMain::mnuVisibWatch_Click() {
         view = 0;
     } else {
         // A value the menu cannot show: the toggle does nothing, check mark included.
-        mnuVisibWatch->setChecked(!mnuVisibWatch->isChecked());
+        QAction* item = m_parts.get<QAction>("mnuVisibWatch");
+        item->setChecked(!item->isChecked());
     }
 }
 
 void frmMain::mnuVisibFornt_Click() {
     uint8_t& front = model().app.WndFrontView;
+    QAction* item = m_parts.get<QAction>("mnuVisibFornt");
     if (front == 0 || front == 1) {
         front = front == 0 ? 1 : 0;
         SetAlwaysOnTop(this, front == 1);
-        mnuVisibFornt->setChecked(front == 1);
+        item->setChecked(front == 1);
     } else {
-        mnuVisibFornt->setChecked(!mnuVisibFornt->isChecked());
+        item->setChecked(!item->isChecked());
     }
 }
 
 void frmMain::WireQuickHelp() {
-    for (int i = 0; i < ChangeSlotCount; ++i)
-        picQHelp->ShowOver(fraWC->lblWCFName[i],
-                           [i] { return QString::fromStdString(model().wall.WC[i].WCFileName); });
-    picQHelp->ShowOver(fraWR->lblWRFolder, [this] { return fraWR->FolderHelpText(); });
-    if (auto* name = qobject_cast<EventLabel*>(Label8))
-        picQHelp->ShowOver(name, [this] { return windowTitle(); });
+    fraWC->ShowHelpOn(picQHelp);
+    fraWR->ShowHelpOn(picQHelp);
+    picQHelp->ShowOver(m_parts.get<EventLabel>("Label8"), [this] { return windowTitle(); });
 
     // The window's background, the tab control and the four frames clear the bar;
     // the pointer over any other control leaves it as it is.
@@ -369,45 +365,15 @@ void frmMain::CreateMenus() {
     menuBar()->setFont(menuFont);
     menuBar()->setNativeMenuBar(false);
 
-    const ControlSet menus = BuildMenus(menuBar(), this, kMenus, menuFont);
-    mnuFile = menus.get<QMenu>("mnuFile");
-    mnuFileOpen = menus.get<QAction>("mnuFileOpen");
-    mnuFileSave = menus.get<QAction>("mnuFileSave");
-    mnuFileASave = menus.get<QAction>("mnuFileASave");
-    mnuFileClear = menus.get<QAction>("mnuFileClear");
-    mnuFileEnd = menus.get<QAction>("mnuFileEnd");
-    mnuVisib = menus.get<QMenu>("mnuVisib");
-    mnuVisibWMPrev = menus.get<QAction>("mnuVisibWMPrev");
-    mnuVisibWatch = menus.get<QAction>("mnuVisibWatch");
-    mnuVisibFornt = menus.get<QAction>("mnuVisibFornt");
-    mnuOption = menus.get<QMenu>("mnuOption");
-    mnuOptionWall = menus.get<QAction>("mnuOptionWall");
-    mnuOptionConfig = menus.get<QAction>("mnuOptionConfig");
-    mnuHelp = menus.get<QMenu>("mnuHelp");
-    mnuHelpContents = menus.get<QAction>("mnuHelpContents");
-    mnuHelpOnHelp = menus.get<QAction>("mnuHelpOnHelp");
-    mnuHelpReadme = menus.get<QAction>("mnuHelpReadme");
-    mnuHelpHP = menus.get<QAction>("mnuHelpHP");
-    mnuHelpVer = menus.get<QAction>("mnuHelpVer");
-    mnuPopUp = menus.get<QMenu>("mnuPopUp");
-    mnuPopUpRegist = menus.get<QAction>("mnuPopUpRegist");
-    mnuPopUpDel = menus.get<QAction>("mnuPopUpDel");
-    sepPopUp1 = menus.get<QAction>("sepPopUp1");
-    mnuPopUpConfig = menus.get<QAction>("mnuPopUpConfig");
-    mnuPopUpPrev = menus.get<QAction>("mnuPopUpPrev");
-    sepPopUp2 = menus.get<QAction>("sepPopUp2");
-    mnuPopUpEdit = menus.get<QAction>("mnuPopUpEdit");
-    mnuTask = menus.get<QMenu>("mnuTask");
-    mnuTaskMove = menus.get<QAction>("mnuTaskMove");
-    mnuTaskEnd = menus.get<QAction>("mnuTaskEnd");
-
-    connect(mnuFileEnd, &QAction::triggered, this, [this] { mnuFileEnd_Click(); });
-    connect(mnuVisibWatch, &QAction::triggered, this, [this] { mnuVisibWatch_Click(); });
-    connect(mnuVisibFornt, &QAction::triggered, this, [this] { mnuVisibFornt_Click(); });
-    connect(mnuTaskMove, &QAction::triggered, this, [this] { RestoreFromTray(); });
+    m_parts.add(BuildMenus(menuBar(), this, kMenus, menuFont));
+    m_parts.onTriggered("mnuFileEnd", this, &frmMain::mnuFileEnd_Click);
+    m_parts.onTriggered("mnuVisibWatch", this, &frmMain::mnuVisibWatch_Click);
+    m_parts.onTriggered("mnuVisibFornt", this, &frmMain::mnuVisibFornt_Click);
+    m_parts.onTriggered("mnuTaskMove", this, &frmMain::RestoreFromTray);
     // Queued, so the menu has closed before the exit question opens.
     connect(
-        mnuTaskEnd, &QAction::triggered, this, [this] { RequestExit(); }, Qt::QueuedConnection);
+        m_parts.get<QAction>("mnuTaskEnd"), &QAction::triggered, this, [this] { RequestExit(); },
+        Qt::QueuedConnection);
 }
 
 void frmMain::CreateControls() {
@@ -445,6 +411,7 @@ void frmMain::CreateControls() {
                 w = new ClockBox(container);
             return w;
         });
+    m_parts.add(controls);
     SSTab1 = controls.get<TabControl>("SSTab1");
     connect(SSTab1, &TabControl::currentChanged, this,
             [this] { SSTab1_Click(model().run.CurrentTab); });
@@ -452,30 +419,25 @@ void frmMain::CreateControls() {
     fraWR = controls.get<RandomPanel>("fraWR");
     fraWM = controls.get<ManualPanel>("fraWM");
     fraWMode = controls.get<ModePanel>("fraWMode");
-    Frame2 = controls.get<SoundPanel>("Frame2");
-    Frame3 = controls.get<ControlPanelBox>("Frame3");
-    cmdConfig = controls.get<QPushButton>("cmdConfig");
+    picQHelp = controls.get<QuickHelpBar>("picQHelp");
+    picClock = controls.get<ClockBox>("picClock");
 
-    Label8 = controls.get<EventLabel>("Label8");
+    auto* Label8 = controls.get<EventLabel>("Label8");
     QPalette namePalette = Label8->palette();
     namePalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
     Label8->setPalette(namePalette);
 
-    cmdWndMin = controls.get<QPushButton>("cmdWndMin");
-    connect(cmdWndMin, &QPushButton::clicked, this, [this] { cmdWndMin_Click(); });
-    cmdEnd = controls.get<QPushButton>("cmdEnd");
-    connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
-    picQHelp = controls.get<QuickHelpBar>("picQHelp");
-    picClock = controls.get<ClockBox>("picClock");
-
+    connect(controls.get<QPushButton>("cmdWndMin"), &QPushButton::clicked, this,
+            [this] { cmdWndMin_Click(); });
+    connect(controls.get<QPushButton>("cmdEnd"), &QPushButton::clicked, this,
+            [this] { cmdEnd_Click(); });
     connect(fraWMode, &ModePanel::modeClicked, this, [this](int m) { optWMode_Click(m); });
     // サウンドなし is the window's cancel button: Esc anywhere in the window runs it.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, Frame2->cmdBgmDel, &QPushButton::click);
+    controls.get<SoundPanel>("Frame2")->CancelOnEscape(this);
 }
 
 void frmMain::CreateScheduleParts() {
-    m_schedule = new ScheduleTimers(picClock, fraWR->picWRProgress, this);
+    m_schedule = new ScheduleTimers(picClock, fraWR->Progress(), this);
     fraWC->setSchedule(m_schedule);
     fraWR->setSchedule(m_schedule);
 }

@@ -1,28 +1,22 @@
 #pragma once
 
+#include "ui/ControlTable.h"
+
 #include <QMainWindow>
 #include <span>
 
-class QAction;
 class QCloseEvent;
-class QLabel;
-class QMenu;
-class QPushButton;
 class QWidget;
 
 namespace zeb {
 
 class ChangePanel;
 class ClockBox;
-class ControlPanelBox;
 class ManualPanel;
 class ModePanel;
 class QuickHelpBar;
 class RandomPanel;
 class ScheduleTimers;
-struct ControlSpec;
-struct MenuSpec;
-class SoundPanel;
 class TabControl;
 class TrayIcon;
 
@@ -90,7 +84,6 @@ class frmMain : public QMainWindow {
 
     // The clock tick, the change-mode scheduler and the random rotation with their timers.
     ScheduleTimers* Schedule() const { return m_schedule; }
-    TrayIcon* Tray() const { return m_tray; }
 
   signals:
     // The window has been unloaded: the program's run is over.
@@ -119,52 +112,16 @@ class frmMain : public QMainWindow {
 
     bool m_unloaded = false;
 
-    // Menus, in the order of the menu bar; the other classes are handed the items
-    // they answer, and tests find them by name.
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileASave = nullptr;
-    QAction* mnuFileClear = nullptr;
-    QAction* mnuFileEnd = nullptr;
-    QMenu* mnuVisib = nullptr;
-    QAction* mnuVisibWMPrev = nullptr;
-    QAction* mnuVisibWatch = nullptr;
-    QAction* mnuVisibFornt = nullptr;
-    QMenu* mnuOption = nullptr;
-    QAction* mnuOptionWall = nullptr;
-    QAction* mnuOptionConfig = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpContents = nullptr;
-    QAction* mnuHelpOnHelp = nullptr;
-    QAction* mnuHelpReadme = nullptr;
-    QAction* mnuHelpHP = nullptr;
-    QAction* mnuHelpVer = nullptr;
-    // Never in the menu bar: the slot pop-up and the tray menu.
-    QMenu* mnuPopUp = nullptr;
-    QAction* mnuPopUpRegist = nullptr;
-    QAction* mnuPopUpDel = nullptr;
-    QAction* sepPopUp1 = nullptr;
-    QAction* mnuPopUpConfig = nullptr;
-    QAction* mnuPopUpPrev = nullptr;
-    QAction* sepPopUp2 = nullptr;
-    QAction* mnuPopUpEdit = nullptr;
-    QMenu* mnuTask = nullptr;
-    QAction* mnuTaskMove = nullptr;
-    QAction* mnuTaskEnd = nullptr;
+    // Every menu and control of the window's tables, by name: the command classes
+    // take the items they answer from it, and tests find them the same way.
+    ControlSet m_parts;
 
-    // Controls and panels.
+    // The panels the window itself shows the model in.
     TabControl* SSTab1 = nullptr;
     ChangePanel* fraWC = nullptr;
     RandomPanel* fraWR = nullptr;
     ManualPanel* fraWM = nullptr;
     ModePanel* fraWMode = nullptr;
-    SoundPanel* Frame2 = nullptr;
-    ControlPanelBox* Frame3 = nullptr;
-    QPushButton* cmdConfig = nullptr;
-    QLabel* Label8 = nullptr;
-    QPushButton* cmdWndMin = nullptr;
-    QPushButton* cmdEnd = nullptr;
     QuickHelpBar* picQHelp = nullptr;
     ClockBox* picClock = nullptr;
 

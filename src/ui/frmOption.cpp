@@ -63,12 +63,10 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-frmOption::frmOption(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
-    setObjectName(QStringLiteral("frmOption"));
-    setWindowTitle(QStringLiteral("環境設定"));
+frmOption::frmOption(QWidget* owner)
+    : ZebDialog(owner, "frmOption", "環境設定", {5535, 2865}, kFixedFlags, Escape::IsCancel) {
     setFont(DesignFont(9.75, true));
     CreateControls();
-    PlaceDialog(this, 5535, 2865);
 
     const AppOptions& app = model().app;
     txtPEditer->setText(QString::fromStdString(app.PEditerPath));

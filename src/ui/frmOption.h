@@ -31,6 +31,7 @@ class frmOption : public ZebDialog {
     void cmdOK_Click();
     void cmdCancel_Click();
 
+  private:
     QGroupBox* fraGeneral = nullptr;
     QCheckBox* chkTitleShow = nullptr;
     QCheckBox* chkStartWndStyle = nullptr;
@@ -45,7 +46,6 @@ class frmOption : public ZebDialog {
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-  private:
     void CreateControls();
 };
 

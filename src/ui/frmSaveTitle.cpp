@@ -10,6 +10,7 @@
 #include "ui/Twips.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -48,11 +49,9 @@ constexpr ControlSpec kControls[] = {
 
 // Esc is the Cancel button.
 frmSaveTitle::frmSaveTitle(QWidget* owner)
-    : ZebDialog(owner, Qt::Dialog | Qt::FramelessWindowHint, Escape::IsCancel) {
-    setObjectName(QStringLiteral("frmSaveTitle"));
-    setWindowTitle(QStringLiteral("タイトルの入力"));
+    : ZebDialog(owner, "frmSaveTitle", "タイトルの入力", {5535, 1335},
+                Qt::Dialog | Qt::FramelessWindowHint, Escape::IsCancel) {
     setFont(DesignFont(9, false));
-    PlaceDialog(this, 5535, 1335);
     // A fixed dialog border, drawn by the dialog itself since it has no frame.
     auto* border = new QFrame(this);
     border->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -63,7 +62,6 @@ frmSaveTitle::frmSaveTitle(QWidget* owner)
     lblTitle = controls.get<QLabel>("lblTitle");
     txtSaveTitle = controls.get<QLineEdit>("txtSaveTitle");
     cmdOK = controls.get<QPushButton>("cmdOK");
-    cmdOK->setDefault(true);
     cmdCancel = controls.get<QPushButton>("cmdCancel");
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -101,6 +99,16 @@ void frmSaveTitle::cmdOK_Click() {
 
 void frmSaveTitle::cmdCancel_Click() {
     CancelWithSound();
+}
+
+void frmSaveTitle::keyPressEvent(QKeyEvent* event) {
+    // No button is the default one: Enter in the text box does nothing. A button
+    // with the focus takes Enter itself before it gets here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    ZebDialog::keyPressEvent(event);
 }
 
 void frmSaveTitle::mousePressEvent(QMouseEvent* event) {

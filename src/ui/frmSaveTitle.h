@@ -31,17 +31,18 @@ class frmSaveTitle : public ZebDialog {
     // The path written by OK; empty when nothing was written.
     const std::string& WrittenPath() const { return m_written; }
 
-    QLabel* lblTitle = nullptr;
-    QLineEdit* txtSaveTitle = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    QLabel* lblTitle = nullptr;
+    QLineEdit* txtSaveTitle = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
     void Form_Load();
 
     std::string m_written;

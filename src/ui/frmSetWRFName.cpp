@@ -60,12 +60,11 @@ constexpr ControlSpec kControls[] = {
 } // namespace
 
 // Esc, and Enter through the default button, are Cancel.
-frmSetWRFName::frmSetWRFName(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
-    setObjectName(QStringLiteral("frmSetWRFName"));
-    setWindowTitle(QStringLiteral("ランダムモードの壁紙の追加・削除"));
+frmSetWRFName::frmSetWRFName(QWidget* owner)
+    : ZebDialog(owner, "frmSetWRFName", "ランダムモードの壁紙の追加・削除", {5400, 3600},
+                kFixedFlags, Escape::IsCancel) {
     setFont(DesignFont(9.75, true));
     CreateControls();
-    PlaceDialog(this, 5400, 3600);
 
     // The count says how many names are valid; a damaged one never reads past them.
     const RandomList& list = model().wall.WR.list;

@@ -37,6 +37,7 @@ class frmSetWRFName : public ZebDialog {
     void cmdOK_Click();
     void cmdCancel_Click();
 
+  private:
     QLabel* Label1 = nullptr;
     QListWidget* lstRgFileList = nullptr;
     QPushButton* cmdAllDel = nullptr;
@@ -46,7 +47,6 @@ class frmSetWRFName : public ZebDialog {
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
-  private:
     void CreateControls();
     // False when the list is full (the count must fit the settings' 16 bits).
     bool Append(const std::string& path);

@@ -69,12 +69,11 @@ constexpr ControlSpec kControls[] = {
 
 } // namespace
 
-frmSetWTime::frmSetWTime(QWidget* owner) : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
-    setObjectName(QStringLiteral("frmSetWTime"));
-    setWindowTitle(QStringLiteral("変更する時間の設定"));
+frmSetWTime::frmSetWTime(QWidget* owner)
+    : ZebDialog(owner, "frmSetWTime", "変更する時間の設定", {4575, 3015}, kFixedFlags,
+                Escape::IsCancel) {
     setFont(DesignFont(9, false));
     CreateControls();
-    PlaceDialog(this, 4575, 3015);
     LoadRows();
 }
 

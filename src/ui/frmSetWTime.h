@@ -47,6 +47,7 @@ class frmSetWTime : public ZebDialog {
     void cmdOK_Click();
     void cmdCancel_Click();
 
+  private:
     std::array<QLabel*, 6> Label1{};
     std::array<QComboBox*, 6> cmbWeek{};
     std::array<QLineEdit*, 6> txtHour{};
@@ -58,7 +59,6 @@ class frmSetWTime : public ZebDialog {
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
-  private:
     void CreateControls();
     void LoadRows();
     // The Error sound and the warning; the dialog stays open.

@@ -30,12 +30,6 @@ class frmTitle : public QWidget {
     void Timer1_Timer();
     void Form_Click();
 
-    QLabel* lblTitle = nullptr;
-    QLabel* lblVer = nullptr;
-    QLabel* lblMes = nullptr;
-    QLabel* Label1 = nullptr;
-    QTimer* Timer1 = nullptr;
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +37,12 @@ class frmTitle : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    QLabel* lblTitle = nullptr;
+    QLabel* lblVer = nullptr;
+    QLabel* lblMes = nullptr;
+    QLabel* Label1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
     void Form_Load();
     void Form_Unload();
 

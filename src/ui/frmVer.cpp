@@ -56,11 +56,9 @@ constexpr ControlSpec kControls[] = {
 // Fixed border, a close box but no minimise or maximise button; with no Cancel
 // button, Esc only closes.
 frmVer::frmVer(QWidget* owner)
-    : ZebDialog(owner, kFixedFlags | Qt::WindowCloseButtonHint, Escape::Closes) {
-    setObjectName(QStringLiteral("frmVer"));
-    setWindowTitle(QStringLiteral("ばぁーじょん情報"));
+    : ZebDialog(owner, "frmVer", "ばぁーじょん情報", {4575, 3015},
+                kFixedFlags | Qt::WindowCloseButtonHint, Escape::Closes) {
     CreateControls();
-    PlaceDialog(this, 4575, 3015);
 }
 
 frmVer::~frmVer() = default;

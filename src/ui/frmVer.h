@@ -31,6 +31,7 @@ class frmVer : public ZebDialog {
     void lblMail_Click();
     void cmdOK_Click();
 
+  private:
     QLabel* lblTool = nullptr;
     EventLabel* Image1 = nullptr;
     QLabel* lblTitle = nullptr;
@@ -41,7 +42,6 @@ class frmVer : public ZebDialog {
     QLabel* lblNotice = nullptr;
     QPushButton* cmdOK = nullptr;
 
-  private:
     void CreateControls();
 };
 

@@ -125,26 +125,29 @@ constexpr ControlSpec kControls[] = {
      kNote},
 };
 
+// The flags of each wallpaper, by selection number.
+std::array<WallOptions*, kWallpaperCount> Wallpapers(WallSettings& wall) {
+    std::array<WallOptions*, kWallpaperCount> all{};
+    for (int i = 0; i < ChangeSlotCount; ++i)
+        all[i] = &wall.WC[i].options;
+    all[kRandomFolderWallpaper] = &wall.WR.options;
+    all[kRandomListWallpaper] = &wall.WR.list.options;
+    for (int j = 0; j < ManualSlotCount; ++j)
+        all[kFirstManualWallpaper + j] = &wall.WM[j].options;
+    return all;
+}
+
 } // namespace
 
 // Esc and the window manager's close are Cancel.
 frmWallOption::frmWallOption(QWidget* owner, int wallpaperIndex)
-    : ZebDialog(owner, kFixedFlags, Escape::IsCancel) {
-    setObjectName(QStringLiteral("frmWallOption"));
-    setWindowTitle(QStringLiteral("壁紙の設定"));
+    : ZebDialog(owner, "frmWallOption", "壁紙の設定", {6255, 3630}, kFixedFlags, Escape::IsCancel) {
     setFont(DesignFont(9, false));
     CreateControls();
-    PlaceDialog(this, 6255, 3630);
 
-    const WallSettings& wall = model().wall;
-    for (int i = 0; i < ChangeSlotCount; ++i)
-        m_work[i] = {wall.WC[i].WCStretch, wall.WC[i].WCSave, wall.WC[i].WCTempCopy};
-    m_work[kRandomFolderWallpaper] = {wall.WR.WRStretch, wall.WR.WRSave, wall.WR.WRTempCopy};
-    m_work[kRandomListWallpaper] = {wall.WR.list.WRRgStretch, wall.WR.list.WRRgSave,
-                                    wall.WR.list.WRRgTempCopy};
-    for (int j = 0; j < ManualSlotCount; ++j)
-        m_work[kFirstManualWallpaper + j] = {wall.WM[j].WMStretch, wall.WM[j].WMSave,
-                                             wall.WM[j].WMTempCopy};
+    const std::array<WallOptions*, kWallpaperCount> wallpapers = Wallpapers(model().wall);
+    for (int n = 0; n < kWallpaperCount; ++n)
+        m_work[n] = *wallpapers[n];
 
     // An index from outside the ten falls back to the first change slot.
     const int index =
@@ -253,7 +256,7 @@ void frmWallOption::ShowFileDetails(const std::string& path) {
 }
 
 void frmWallOption::ShowStretchFlag() {
-    chkSizeCng->setChecked(m_work[m_selection].stretch != 0);
+    chkSizeCng->setChecked(m_work[m_selection].Stretch != 0);
 }
 
 void frmWallOption::optWCWallNum_Click(int i) {
@@ -276,33 +279,16 @@ void frmWallOption::optWMWallNum_Click(int i) {
 
 void frmWallOption::chkSizeCng_Click() {
     const uint8_t v = chkSizeCng->isChecked() ? 1 : 0;
-    m_work[m_selection].stretch = v;
-    m_work[m_selection].tempCopy = v;
+    m_work[m_selection].Stretch = v;
+    m_work[m_selection].TempCopy = v;
 }
 
 void frmWallOption::cmdOK_Click() {
     {
         const BusyCursorGuard busy;
-        WallSettings& wall = model().wall;
-        for (int i = 0; i < ChangeSlotCount; ++i) {
-            wall.WC[i].WCStretch = m_work[i].stretch;
-            wall.WC[i].WCSave = m_work[i].save;
-            wall.WC[i].WCTempCopy = m_work[i].tempCopy;
-        }
-        const Flags& folder = m_work[kRandomFolderWallpaper];
-        wall.WR.WRStretch = folder.stretch;
-        wall.WR.WRSave = folder.save;
-        wall.WR.WRTempCopy = folder.tempCopy;
-        const Flags& list = m_work[kRandomListWallpaper];
-        wall.WR.list.WRRgStretch = list.stretch;
-        wall.WR.list.WRRgSave = list.save;
-        wall.WR.list.WRRgTempCopy = list.tempCopy;
-        for (int j = 0; j < ManualSlotCount; ++j) {
-            const Flags& f = m_work[kFirstManualWallpaper + j];
-            wall.WM[j].WMStretch = f.stretch;
-            wall.WM[j].WMSave = f.save;
-            wall.WM[j].WMTempCopy = f.tempCopy;
-        }
+        const std::array<WallOptions*, kWallpaperCount> wallpapers = Wallpapers(model().wall);
+        for (int n = 0; n < kWallpaperCount; ++n)
+            *wallpapers[n] = m_work[n];
     }
     AcceptWithSound();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Model.h"
 #include "ui/ZebDialog.h"
 
 #include <array>
@@ -46,6 +47,7 @@ class frmWallOption : public ZebDialog {
     void cmdOK_Click();
     void cmdCancel_Click();
 
+  private:
     QGroupBox* Frame1 = nullptr;
     std::array<QRadioButton*, 6> optWCWallNum{};
     std::array<QRadioButton*, 2> optWRWallNum{};
@@ -62,18 +64,11 @@ class frmWallOption : public ZebDialog {
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
-  private:
-    struct Flags {
-        uint8_t stretch = 0;
-        uint8_t save = 0;
-        uint8_t tempCopy = 0;
-    };
-
     void CreateControls();
     void ShowFileDetails(const std::string& path);
     void ShowStretchFlag();
 
-    std::array<Flags, kWallpaperCount> m_work{};
+    std::array<WallOptions, kWallpaperCount> m_work{};
     int m_selection = 0;
 };
 

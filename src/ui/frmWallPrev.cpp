@@ -1,6 +1,7 @@
 #include "ui/frmWallPrev.h"
 
 #include "core/Model.h"
+#include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/SystemColors.h"
 #include "platform/qt/QtPlatformChoice.h"
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <filesystem>
 
 namespace zeb {
 
@@ -23,19 +23,12 @@ struct Chosen {
     uint8_t stretch = 0;
 };
 
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
 } // namespace
 
 frmWallPrev::frmWallPrev(QWidget* owner)
-    : ZebDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint,
-                Escape::Closes),
+    : ZebDialog(owner, "frmWallPrev", "ﾌﾟﾚﾋﾞｭｰ", {},
+                Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, Escape::Ignored),
       picOffScr(WindowColor(), true), m_window(DesktopColor(), false) {
-    setObjectName(QStringLiteral("frmWallPrev"));
-    setWindowTitle(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     Form_Load();
 }
@@ -74,10 +67,10 @@ void frmWallPrev::Form_Load() {
     const uint8_t manualSlot = m.run.SelectedManualSlot;
     if (m.wall.WMode == WallModeChange && changeSlot < ChangeSlotCount) {
         const ChangeSlot& s = m.wall.WC[changeSlot];
-        chosen = {s.WCFileName, s.WCPos, s.WCStretch};
+        chosen = {s.WCFileName, s.WCPos, s.options.Stretch};
     } else if (m.wall.WMode == WallModeManual && manualSlot < ManualSlotCount) {
         const ManualSlot& s = m.wall.WM[manualSlot];
-        chosen = {s.WMFileName, s.WMPos, s.WMStretch};
+        chosen = {s.WMFileName, s.WMPos, s.options.Stretch};
     } else {
         return;
     }

@@ -70,12 +70,12 @@ TEST_F(ProgramSettings, HandEditedShiftJisFileLoadsAndSurvivesARunUnchanged) {
     EXPECT_EQ(m.wall.WR.list.WRRgFileName,
               (std::vector<std::string>{"/home/花子/壁紙/海.bmp", "/home/花子/壁紙/山.ico"}));
     // The list's flags are its own, not the folder's.
-    EXPECT_EQ(m.wall.WR.WRStretch, 1);
-    EXPECT_EQ(m.wall.WR.list.WRRgStretch, 0);
-    EXPECT_EQ(m.wall.WR.WRSave, 0);
-    EXPECT_EQ(m.wall.WR.list.WRRgSave, 1);
-    EXPECT_EQ(m.wall.WR.WRTempCopy, 1);
-    EXPECT_EQ(m.wall.WR.list.WRRgTempCopy, 0);
+    EXPECT_EQ(m.wall.WR.options.Stretch, 1);
+    EXPECT_EQ(m.wall.WR.list.options.Stretch, 0);
+    EXPECT_EQ(m.wall.WR.options.Save, 0);
+    EXPECT_EQ(m.wall.WR.list.options.Save, 1);
+    EXPECT_EQ(m.wall.WR.options.TempCopy, 1);
+    EXPECT_EQ(m.wall.WR.list.options.TempCopy, 0);
     EXPECT_EQ(m.wall.WM[0].WMFileName, "/home/花子/壁紙/猫.jpg");
 
     SaveProgramSettings();

@@ -61,7 +61,7 @@ TEST_F(Rotation, CountsDownAndChangesEveryIntervalPlusOneSeconds) {
     m.wall.WR.WRMode = RandomSourceList;
     m.wall.WR.list.WRRgFileNum = 1;
     m.wall.WR.list.WRRgFileName = {"/pictures/only.jpg"};
-    m.wall.WR.list.WRRgStretch = 1;
+    m.wall.WR.list.options.Stretch = 1;
     m.wall.WR.WRPos = {0, 1};
 
     std::vector<RotationFrame> frames;

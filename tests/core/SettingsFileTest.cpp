@@ -30,7 +30,7 @@ WallSettings SampleWall() {
     w.WR.WRMode = 1;
     w.WR.WRInterval = 7200;
     w.WR.WRFolderName = "/home/user/壁紙/";
-    w.WR.WRStretch = 1;
+    w.WR.options.Stretch = 1;
     w.WR.WRPos = {0, 1};
     w.WR.list.WRRgFileNum = 3;
     w.WR.list.WRRgFileName = {"/home/user/pic/a.jpg", "/home/user/pic/表.bmp",
@@ -51,21 +51,21 @@ void ExpectStoredFieldsEqual(const WallSettings& a, const WallSettings& b) {
         EXPECT_EQ(a.WC[n].WCHour, b.WC[n].WCHour);
         EXPECT_EQ(a.WC[n].WCMin, b.WC[n].WCMin);
         EXPECT_EQ(a.WC[n].WCPos, b.WC[n].WCPos);
-        EXPECT_EQ(a.WC[n].WCStretch, b.WC[n].WCStretch);
+        EXPECT_EQ(a.WC[n].options.Stretch, b.WC[n].options.Stretch);
     }
     EXPECT_EQ(a.WR.WRMode, b.WR.WRMode);
     EXPECT_EQ(a.WR.WRInterval, b.WR.WRInterval);
     EXPECT_EQ(a.WR.WRFolderName, b.WR.WRFolderName);
-    EXPECT_EQ(a.WR.WRStretch, b.WR.WRStretch);
+    EXPECT_EQ(a.WR.options.Stretch, b.WR.options.Stretch);
     EXPECT_EQ(a.WR.WRPos, b.WR.WRPos);
     EXPECT_EQ(a.WR.list.WRRgFileNum, b.WR.list.WRRgFileNum);
-    EXPECT_EQ(a.WR.list.WRRgStretch, b.WR.list.WRRgStretch);
+    EXPECT_EQ(a.WR.list.options.Stretch, b.WR.list.options.Stretch);
     for (int n = 0; n < a.WR.list.WRRgFileNum; ++n)
         EXPECT_EQ(a.WR.list.WRRgFileName.at(n), b.WR.list.WRRgFileName.at(n));
     for (int n = 0; n < ManualSlotCount; ++n) {
         EXPECT_EQ(a.WM[n].WMFileName, b.WM[n].WMFileName);
         EXPECT_EQ(a.WM[n].WMPos, b.WM[n].WMPos);
-        EXPECT_EQ(a.WM[n].WMStretch, b.WM[n].WMStretch);
+        EXPECT_EQ(a.WM[n].options.Stretch, b.WM[n].options.Stretch);
     }
 }
 
@@ -167,11 +167,11 @@ TEST_F(SettingsFileTest, RoundTripsThroughJapaneseAndAccentedFileNames) {
 TEST_F(SettingsFileTest, ReadLeavesTheFieldsTheFileDoesNotHold) {
     Model& m = model();
     for (ChangeSlot& s : m.wall.WC)
-        s.WCSave = s.WCTempCopy = 1;
+        s.options.Save = s.options.TempCopy = 1;
     for (ManualSlot& s : m.wall.WM)
-        s.WMSave = s.WMTempCopy = 1;
-    m.wall.WR.WRSave = m.wall.WR.WRTempCopy = 1;
-    m.wall.WR.list.WRRgSave = m.wall.WR.list.WRRgTempCopy = 1;
+        s.options.Save = s.options.TempCopy = 1;
+    m.wall.WR.options.Save = m.wall.WR.options.TempCopy = 1;
+    m.wall.WR.list.options.Save = m.wall.WR.list.options.TempCopy = 1;
     m.wall.WR.WRSubChk = 1;
     m.wall.WR.WRFileNum = 2;
     m.wall.WR.WRFileList = {"/a.bmp", "/b.bmp"};
@@ -181,11 +181,11 @@ TEST_F(SettingsFileTest, ReadLeavesTheFieldsTheFileDoesNotHold) {
 
     ASSERT_EQ(ReadSettingsFile(DataFile("zeb-sample.zeb")), 1);
     for (int n = 0; n < ChangeSlotCount; ++n)
-        EXPECT_EQ(m.wall.WC[n].WCSave + m.wall.WC[n].WCTempCopy, 2) << n;
+        EXPECT_EQ(m.wall.WC[n].options.Save + m.wall.WC[n].options.TempCopy, 2) << n;
     for (int n = 0; n < ManualSlotCount; ++n)
-        EXPECT_EQ(m.wall.WM[n].WMSave + m.wall.WM[n].WMTempCopy, 2) << n;
-    EXPECT_EQ(m.wall.WR.WRSave + m.wall.WR.WRTempCopy + m.wall.WR.WRSubChk, 3);
-    EXPECT_EQ(m.wall.WR.list.WRRgSave + m.wall.WR.list.WRRgTempCopy, 2);
+        EXPECT_EQ(m.wall.WM[n].options.Save + m.wall.WM[n].options.TempCopy, 2) << n;
+    EXPECT_EQ(m.wall.WR.options.Save + m.wall.WR.options.TempCopy + m.wall.WR.WRSubChk, 3);
+    EXPECT_EQ(m.wall.WR.list.options.Save + m.wall.WR.list.options.TempCopy, 2);
     EXPECT_EQ(m.wall.WR.WRFileNum, 2);
     EXPECT_EQ(m.wall.WR.WRFileList, before.wall.WR.WRFileList);
     EXPECT_EQ(m.app.AutoBackUp, 0);

@@ -171,7 +171,8 @@ TEST_F(ManualModeTest, OpenedConfigurationShowsAndSavesUnderANewNameByteForByte)
     Xdo({"windowfocus", "--sync", title});
     Xdo({"key", "ctrl+a"});
     Xdo({"type", "--delay", "10", "Evening"});
-    Xdo({"key", "Return"});
+    // Enter in the title box presses nothing: on to OK, which takes it.
+    Xdo({"key", "Tab", "Return"});
     const std::string save = WaitForWindow("ﾌｧｲﾙを保存", 10s, true);
     ASSERT_FALSE(save.empty()) << "no save dialog";
     Xdo({"windowfocus", "--sync", save});

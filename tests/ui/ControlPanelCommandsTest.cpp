@@ -1,6 +1,6 @@
 #include "ui/ControlPanelCommands.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "fakes/AppHost.h"
 #include "platform/desktop/SettingsPages.h"
 #include "platform/qt/QtLauncher.h"
@@ -17,7 +17,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 using Argv = std::vector<std::string>;
 
@@ -101,7 +102,7 @@ TEST_F(ControlPanelCommandsTest, ButtonsOpenTheRunningDesktopsPage) {
         SCOPED_TRACE(testing::Message() << c.currentDesktop << " button " << c.button);
         test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.currentDesktop);
         launcher.programs.clear();
-        Parts(w).Frame3->cmdCntPanel[c.button]->click();
+        FindAt<QPushButton>(w, "cmdCntPanel", c.button)->click();
         if (c.expected.empty()) {
             EXPECT_TRUE(launcher.programs.empty());
         } else {
@@ -124,7 +125,7 @@ TEST_F(ControlPanelCommandsTest, SettingsProgramRunsDetachedAndLeavesNoZombie) {
                                                               ".part' '" + record + "'\n");
     test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
     frmMain w;
-    Parts(w).Frame3->cmdCntPanel[4]->click();
+    FindAt<QPushButton>(w, "cmdCntPanel", 4)->click();
     for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
         QTest::qWait(25);
     ASSERT_TRUE(std::filesystem::exists(record));

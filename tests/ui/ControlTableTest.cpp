@@ -1,6 +1,6 @@
 #include "ui/ControlTable.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/ChangePanel.h"
@@ -31,7 +31,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 QString Caption(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -89,12 +90,12 @@ TEST_F(ControlTableTest, MainWindowAndItsPanelsStandWhereTheirTablesPutThem) {
     frmMain w;
     w.show();
     ExpectAsDesigned(w.centralWidget(), frmMain::Controls());
-    ExpectAsDesigned(Parts(w).fraWC, ChangePanel::Controls());
-    ExpectAsDesigned(Parts(w).fraWR, RandomPanel::Controls());
-    ExpectAsDesigned(Parts(w).fraWM, ManualPanel::Controls());
-    ExpectAsDesigned(Parts(w).fraWMode, ModePanel::Controls());
-    ExpectAsDesigned(Parts(w).Frame2, SoundPanel::Controls());
-    ExpectAsDesigned(Parts(w).Frame3, ControlPanelBox::Controls());
+    ExpectAsDesigned(Find<ChangePanel>(w, "fraWC"), ChangePanel::Controls());
+    ExpectAsDesigned(Find<RandomPanel>(w, "fraWR"), RandomPanel::Controls());
+    ExpectAsDesigned(Find<ManualPanel>(w, "fraWM"), ManualPanel::Controls());
+    ExpectAsDesigned(Find<ModePanel>(w, "fraWMode"), ModePanel::Controls());
+    ExpectAsDesigned(Find<SoundPanel>(w, "Frame2"), SoundPanel::Controls());
+    ExpectAsDesigned(Find<ControlPanelBox>(w, "Frame3"), ControlPanelBox::Controls());
 }
 
 TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {

@@ -1,6 +1,6 @@
 #include "ui/FileCommands.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "ModalDriver.h"
 #include "WallHost.h"
 #include "files/SettingsFile.h"
@@ -23,7 +23,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 class FileCommandsTest : public ::testing::Test, protected test::WallHost {
   protected:
@@ -52,14 +53,14 @@ class FileCommandsTest : public ::testing::Test, protected test::WallHost {
     // Save As with the title dialog answered by `act`.
     void SaveAs(frmMain& w, std::function<void(frmSaveTitle&)> act) {
         test::WhenModal<frmSaveTitle>(act);
-        Parts(w).mnuFileASave->trigger();
+        Find<QAction>(w, "mnuFileASave")->trigger();
     }
 };
 
 TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
     model().app.AutoBackUp = 0;
     frmMain w;
-    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_FALSE(Find<QAction>(w, "mnuFileSave")->isEnabled());
     const struct {
         const char* typed;
         const char* written;
@@ -69,13 +70,13 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
         sound.played.clear();
         dialogs.answers = {folder.path() + n.typed};
         SaveAs(w, [](frmSaveTitle& d) {
-            d.txtSaveTitle->setText(QStringLiteral("夜の壁紙"));
-            QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+            Find<QLineEdit>(d, "txtSaveTitle")->setText(QStringLiteral("夜の壁紙"));
+            QTest::mouseClick(Find<QPushButton>(d, "cmdOK"), Qt::LeftButton);
         });
         const std::string written = folder.path() + n.written;
         EXPECT_TRUE(std::filesystem::exists(written));
         EXPECT_EQ(model().run.SettingsFilePath, written);
-        EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
+        EXPECT_TRUE(Find<QAction>(w, "mnuFileSave")->isEnabled());
         EXPECT_EQ(model().wall.SaveTitle, "夜の壁紙");
         EXPECT_EQ(sound.played, std::vector<std::string>{"/s/ok.wav"});
         ASSERT_FALSE(dialogs.asked.empty());
@@ -87,7 +88,9 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
     // A write that fails says nothing, keeps the current file and still closes with Ok.
     sound.played.clear();
     dialogs.answers = {folder.path() + "no-such-folder/sky"};
-    SaveAs(w, [](frmSaveTitle& d) { QTest::mouseClick(d.cmdOK, Qt::LeftButton); });
+    SaveAs(w, [](frmSaveTitle& d) {
+        QTest::mouseClick(Find<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+    });
     EXPECT_EQ(model().run.SettingsFilePath, folder.path() + "sky.txt.zeb");
     EXPECT_EQ(sound.played, std::vector<std::string>{"/s/ok.wav"});
     EXPECT_TRUE(boxes.shown.empty());
@@ -96,28 +99,42 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionUnlessTheNameEndsInZeb) {
 TEST_F(FileCommandsTest, TitleDialogRefusesAnEmptyTitleAndKeepsATypedOneAfterCancel) {
     frmMain w;
     SaveAs(w, [&](frmSaveTitle& d) {
-        EXPECT_EQ(d.txtSaveTitle->text(), QStringLiteral("（無題）"));
-        d.txtSaveTitle->clear();
-        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(Find<QLineEdit>(d, "txtSaveTitle")->text(), QStringLiteral("（無題）"));
+        Find<QLineEdit>(d, "txtSaveTitle")->clear();
+        QTest::mouseClick(Find<QPushButton>(d, "cmdOK"), Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, "セーブデータの題名を入力してください！");
         EXPECT_EQ(boxes.shown[0].title, "題名が入力されていません");
         EXPECT_EQ(boxes.shown[0].style, MbOk | MbIconExclamation);
         // OK with a title, the file dialog cancelled, then Cancel.
-        d.txtSaveTitle->setText(QStringLiteral("draft"));
-        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        Find<QLineEdit>(d, "txtSaveTitle")->setText(QStringLiteral("draft"));
+        QTest::mouseClick(Find<QPushButton>(d, "cmdOK"), Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     EXPECT_EQ(sound.played, (std::vector<std::string>{"/s/error.wav", "/s/cancel.wav"}));
     EXPECT_EQ(model().wall.SaveTitle, "draft");
     EXPECT_EQ(model().run.SettingsFilePath, "");
-    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_FALSE(Find<QAction>(w, "mnuFileSave")->isEnabled());
     SaveAs(w, [](frmSaveTitle& d) {
-        EXPECT_EQ(d.txtSaveTitle->text(), QStringLiteral("draft"));
-        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+        EXPECT_EQ(Find<QLineEdit>(d, "txtSaveTitle")->text(), QStringLiteral("draft"));
+        QTest::mouseClick(Find<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
     });
+}
+
+TEST_F(FileCommandsTest, EnterInTheTitleBoxPressesNoButton) {
+    frmSaveTitle d;
+    d.show();
+    QTest::keyClick(Find<QLineEdit>(d, "txtSaveTitle"), Qt::Key_Return);
+    QTest::keyClick(Find<QLineEdit>(d, "txtSaveTitle"), Qt::Key_Enter);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(sound.played.empty());
+    // A button with the focus still takes Enter.
+    QTest::keyClick(Find<QPushButton>(d, "cmdCancel"), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(sound.played, std::vector<std::string>{"/s/cancel.wav"});
 }
 
 TEST_F(FileCommandsTest, TitleDialogMovesWhenItsSurfaceIsDragged) {
@@ -137,11 +154,11 @@ TEST_F(FileCommandsTest, SaveAsksFirstAndForgetsAFileThatWentAway) {
     model().app.AutoBackUp = 0;
     frmMain w;
     model().run.SettingsFilePath = path;
-    Parts(w).mnuFileSave->setEnabled(true);
+    Find<QAction>(w, "mnuFileSave")->setEnabled(true);
     model().wall.WR.WRInterval = 300;
 
     boxes.answers = {IdNo};
-    Parts(w).mnuFileSave->trigger();
+    Find<QAction>(w, "mnuFileSave")->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, path + "に上書き保存します。\n\rよろしいですか？ ");
     EXPECT_EQ(boxes.shown[0].title, "上書き保存の確認");
@@ -149,17 +166,17 @@ TEST_F(FileCommandsTest, SaveAsksFirstAndForgetsAFileThatWentAway) {
     EXPECT_EQ(test::ReadBytes(path).find(",300\r\n"), std::string::npos);
 
     boxes.answers = {IdYes};
-    Parts(w).mnuFileSave->trigger();
+    Find<QAction>(w, "mnuFileSave")->trigger();
     EXPECT_NE(test::ReadBytes(path).find(",300\r\n"), std::string::npos);
-    EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_TRUE(Find<QAction>(w, "mnuFileSave")->isEnabled());
 
     std::filesystem::remove(path);
     boxes.answers = {IdYes};
-    Parts(w).mnuFileSave->trigger();
+    Find<QAction>(w, "mnuFileSave")->trigger();
     EXPECT_EQ(boxes.shown.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(model().run.SettingsFilePath, "");
-    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_FALSE(Find<QAction>(w, "mnuFileSave")->isEnabled());
     EXPECT_TRUE(sound.played.empty());
 }
 
@@ -172,13 +189,13 @@ TEST_F(FileCommandsTest, OpenLoadsTheFileRebuildsTheFolderListAndShowsIt) {
     model().app.WMPrevView = 1;
     frmMain w;
     dialogs.answers = {path};
-    Parts(w).mnuFileOpen->trigger();
+    Find<QAction>(w, "mnuFileOpen")->trigger();
 
     EXPECT_EQ(dialogs.asked.at(0).filter, kZebOpenFilter);
     EXPECT_EQ(model().run.SettingsFilePath, path);
-    EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_TRUE(Find<QAction>(w, "mnuFileSave")->isEnabled());
     EXPECT_EQ(model().wall.WMode, WallModeManual);
-    EXPECT_TRUE(Parts(w).fraWMode->optWMode[WallModeManual]->isChecked());
+    EXPECT_TRUE(FindAt<QRadioButton>(w, "optWMode", WallModeManual)->isChecked());
     const RandomSettings& wr = model().wall.WR;
     ASSERT_EQ(wr.WRFileNum, 6);
     std::vector<std::string> kinds;
@@ -190,8 +207,9 @@ TEST_F(FileCommandsTest, OpenLoadsTheFileRebuildsTheFolderListAndShowsIt) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"bmp", "bmp", "bmp", "ico", "jpg", "jpg"}))
         << "BMP files first, then ICO, then JPG";
     // The manual slot's miniature is drawn from the file just opened.
-    EXPECT_FALSE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
-    EXPECT_EQ(Parts(w).fraWM->picWMWall[0]->toolTip().toStdString(), model().wall.WM[0].WMFileName);
+    EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 0)->pixmap().isNull());
+    EXPECT_EQ(FindAt<EventLabel>(w, "picWMWall", 0)->toolTip().toStdString(),
+              model().wall.WM[0].WMFileName);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -199,22 +217,22 @@ TEST_F(FileCommandsTest, OpenCancelledOrFailedChangesNothingButTheModeSwitchRuns
     model().wall.WMode = WallModeRandom;
     model().wall.WC[1].WCFileName = "/kept.bmp";
     frmMain w;
-    Parts(w).fraWMode->optWMode[WallModeChange]->setChecked(true);
+    FindAt<QRadioButton>(w, "optWMode", WallModeChange)->setChecked(true);
     dialogs.answers = {""};
-    Parts(w).mnuFileOpen->trigger();
+    Find<QAction>(w, "mnuFileOpen")->trigger();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(model().wall.WC[1].WCFileName, "/kept.bmp");
-    EXPECT_TRUE(Parts(w).fraWMode->optWMode[WallModeRandom]->isChecked());
-    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_TRUE(FindAt<QRadioButton>(w, "optWMode", WallModeRandom)->isChecked());
+    EXPECT_FALSE(Find<QAction>(w, "mnuFileSave")->isEnabled());
 
     const std::string broken = folder.path() + "broken.zeb";
     test::WriteBytes(broken, "not a configuration\r\n");
     dialogs.answers = {broken};
-    Parts(w).mnuFileOpen->trigger();
+    Find<QAction>(w, "mnuFileOpen")->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, "ロード失敗！");
     EXPECT_EQ(model().run.SettingsFilePath, "");
-    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_FALSE(Find<QAction>(w, "mnuFileSave")->isEnabled());
 }
 
 TEST_F(FileCommandsTest, OpenWithAnUnreadableRandomFolderGivesAnEmptyList) {
@@ -222,7 +240,7 @@ TEST_F(FileCommandsTest, OpenWithAnUnreadableRandomFolderGivesAnEmptyList) {
     frmMain w;
     model().wall.WR.WRFileNum = 4;
     dialogs.answers = {path};
-    Parts(w).mnuFileOpen->trigger();
+    Find<QAction>(w, "mnuFileOpen")->trigger();
     EXPECT_EQ(model().run.SettingsFilePath, path);
     EXPECT_EQ(model().wall.WR.WRFileNum, 0);
     EXPECT_TRUE(boxes.shown.empty());
@@ -236,21 +254,21 @@ TEST_F(FileCommandsTest, ClearAllOnlyOnYesAndLeavesTheCurrentFileAlone) {
     model().wall.WM[0] = {Picture("m.bmp", {8, 8}, Qt::red), 1, 1, 0, 0};
     model().wall.SaveTitle = "kept";
     frmMain w;
-    Parts(w).fraWM->RefreshThumbnails(true);
+    Find<ManualPanel>(w, "fraWM")->RefreshThumbnails(true);
     model().run.SettingsFilePath = "/configs/current.zeb";
-    Parts(w).mnuFileSave->setEnabled(true);
+    Find<QAction>(w, "mnuFileSave")->setEnabled(true);
 
     boxes.answers = {IdNo};
-    Parts(w).mnuFileClear->trigger();
+    Find<QAction>(w, "mnuFileClear")->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "壁紙の設定をすべてクリアします。\n\rよろしいですか？");
     EXPECT_EQ(boxes.shown[0].title, "設定クリアの確認");
     EXPECT_EQ(boxes.shown[0].style, MbYesNo | MbIconQuestion);
     EXPECT_EQ(model().wall.WC[5].WCFileName, "/five.bmp");
-    EXPECT_FALSE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 0)->pixmap().isNull());
 
     boxes.answers = {IdYes};
-    Parts(w).mnuFileClear->trigger();
+    Find<QAction>(w, "mnuFileClear")->trigger();
     const WallSettings& wall = model().wall;
     EXPECT_EQ(wall.WMode, WallModeChange);
     EXPECT_EQ(wall.WC[5].WCFileName, "");
@@ -260,28 +278,28 @@ TEST_F(FileCommandsTest, ClearAllOnlyOnYesAndLeavesTheCurrentFileAlone) {
     EXPECT_EQ(wall.WR.WRInterval, 600);
     EXPECT_EQ(wall.WM[0].WMFileName, "");
     EXPECT_EQ(wall.SaveTitle, "kept");
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
-    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 0)->pixmap().isNull());
+    EXPECT_EQ(Find<EventLabel>(w, "lblWMPosition")->text(), QStringLiteral("中央表示"));
     EXPECT_EQ(model().run.SettingsFilePath, "/configs/current.zeb");
-    EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_TRUE(Find<QAction>(w, "mnuFileSave")->isEnabled());
 }
 
 TEST_F(FileCommandsTest, ClearAllInRandomModeLeavesTheFolderSourceUsable) {
     model().wall.WMode = WallModeRandom;
     model().wall.WR.WRMode = RandomSourceList;
     frmMain w;
-    RandomPanel* random = Parts(w).fraWR;
-    ASSERT_TRUE(random->cmdWRResist->isEnabled());
+    RandomPanel* random = Find<RandomPanel>(w, "fraWR");
+    ASSERT_TRUE(Find<QPushButton>(*random, "cmdWRResist")->isEnabled());
 
     boxes.answers = {IdYes};
-    Parts(w).mnuFileClear->trigger();
+    Find<QAction>(w, "mnuFileClear")->trigger();
     // The cleared settings choose the folder: its controls are the usable ones.
-    EXPECT_TRUE(random->optWRMode[RandomSourceFolder]->isChecked());
-    EXPECT_TRUE(random->lblWRFolder->isEnabled());
-    EXPECT_TRUE(random->cmdWRFolder->isEnabled());
-    EXPECT_TRUE(random->lblWRPosition[0]->isEnabled());
-    EXPECT_FALSE(random->lblWRPosition[1]->isEnabled());
-    EXPECT_FALSE(random->cmdWRResist->isEnabled());
+    EXPECT_TRUE(FindAt<QRadioButton>(*random, "optWRMode", RandomSourceFolder)->isChecked());
+    EXPECT_TRUE(Find<EventLabel>(*random, "lblWRFolder")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*random, "cmdWRFolder")->isEnabled());
+    EXPECT_TRUE(FindAt<EventLabel>(*random, "lblWRPosition", 0)->isEnabled());
+    EXPECT_FALSE(FindAt<EventLabel>(*random, "lblWRPosition", 1)->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*random, "cmdWRResist")->isEnabled());
 }
 
 TEST_F(FileCommandsTest, ClearAllEmptiesTheThumbnailTooltipsAsOpenDoes) {
@@ -290,13 +308,13 @@ TEST_F(FileCommandsTest, ClearAllEmptiesTheThumbnailTooltipsAsOpenDoes) {
     model().wall.WM[0] = {Picture("m0.bmp", {8, 8}, Qt::red), 1, 0, 0, 0};
     model().wall.WM[1] = {Picture("m1.bmp", {8, 8}, Qt::blue), 0, 0, 0, 0};
     frmMain w;
-    ASSERT_FALSE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
+    ASSERT_FALSE(FindAt<EventLabel>(w, "picWMWall", 1)->toolTip().isEmpty());
 
     boxes.answers = {IdYes};
-    Parts(w).mnuFileClear->trigger();
+    Find<QAction>(w, "mnuFileClear")->trigger();
     for (int j = 0; j < ManualSlotCount; ++j) {
-        EXPECT_TRUE(Parts(w).fraWM->picWMWall[j]->pixmap().isNull()) << j;
-        EXPECT_TRUE(Parts(w).fraWM->picWMWall[j]->toolTip().isEmpty()) << j;
+        EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", j)->pixmap().isNull()) << j;
+        EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", j)->toolTip().isEmpty()) << j;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "ui/HelpCommands.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "fakes/AppHost.h"
 #include "platform/HelpFiles.h"
 #include "platform/qt/HelpViewer.h"
@@ -24,7 +24,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 const QString kHelpDir = QStringLiteral(ZEB_HELP_DIR);
 
@@ -42,9 +43,9 @@ class HelpCommandsTest : public ::testing::Test, protected test::AppHost {
 
 TEST_F(HelpCommandsTest, HelpMenuAsksForTheProgramsHelpAndHomePage) {
     frmMain w;
-    Parts(w).mnuHelpContents->trigger();
-    Parts(w).mnuHelpOnHelp->trigger();
-    Parts(w).mnuHelpHP->trigger();
+    Find<QAction>(w, "mnuHelpContents")->trigger();
+    Find<QAction>(w, "mnuHelpOnHelp")->trigger();
+    Find<QAction>(w, "mnuHelpHP")->trigger();
     const std::string helpFile = HelpFilePath();
     EXPECT_TRUE(helpFile.ends_with("/help/index.html")) << helpFile;
     EXPECT_EQ(shell.contents, std::vector<std::string>{helpFile});
@@ -220,7 +221,7 @@ TEST_F(HelpCommandsTest, RealEditorReceivesExactlyTheReadmePath) {
 
 TEST_F(HelpCommandsTest, ReadmeMenuItemWithNoEditorSaysSo) {
     frmMain w;
-    Parts(w).mnuHelpReadme->trigger();
+    Find<QAction>(w, "mnuHelpReadme")->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "メモ帳がありません！");
 }

@@ -1,4 +1,4 @@
-#include "MainParts.h"
+#include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
@@ -38,7 +38,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 const std::string kDropTitle = "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ ｴﾗｰ";
 const std::string kManyFiles = "複数のファイルをﾄﾞﾛｯﾌﾟすることはできません！";
@@ -133,7 +134,7 @@ TEST_F(MainPanelsTest, ModeSwitchEnablesOnlyTheModesControlsAndItsTimer) {
         model().run.ScheduleArmed = 0;
         model().run.LastAppliedSlot = 3;
 
-        Parts(*w).fraWMode->optWMode[c.mode]->click();
+        FindAt<QRadioButton>(*w, "optWMode", c.mode)->click();
 
         EXPECT_EQ(model().wall.WMode, c.mode);
         EXPECT_EQ(cursor.transitions, (std::vector<bool>{true, false}));
@@ -146,56 +147,56 @@ TEST_F(MainPanelsTest, ModeSwitchEnablesOnlyTheModesControlsAndItsTimer) {
 
         const bool change = c.mode == 0, random = c.mode == 1, manual = c.mode == 2;
         const bool folder = random && c.source == 0, list = random && c.source == 1;
-        EXPECT_EQ(Parts(*w).fraWC->isEnabled(), change);
+        EXPECT_EQ(Find<ChangePanel>(*w, "fraWC")->isEnabled(), change);
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(Parts(*w).fraWC->lblWCFName[i]->isEnabled(), change);
-            EXPECT_EQ(Parts(*w).fraWC->lblWCTime[i]->isEnabled(), change);
-            EXPECT_EQ(Parts(*w).fraWC->lblWCPosition[i]->isEnabled(), change);
+            EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCFName", i)->isEnabled(), change);
+            EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCTime", i)->isEnabled(), change);
+            EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCPosition", i)->isEnabled(), change);
         }
-        const RandomPanel* r = Parts(*w).fraWR;
+        const RandomPanel* r = Find<RandomPanel>(*w, "fraWR");
         EXPECT_EQ(r->isEnabled(), random);
-        EXPECT_EQ(r->optWRMode[0]->isEnabled(), random);
-        EXPECT_EQ(r->optWRMode[1]->isEnabled(), random);
-        EXPECT_EQ(r->vscWRInterval->isEnabled(), random);
-        EXPECT_EQ(r->lblWRInterval->isEnabled(), random);
-        EXPECT_EQ(r->picWRProgress->isVisible(), random);
-        EXPECT_EQ(r->lblWRFolder->isEnabled(), folder);
-        EXPECT_EQ(r->cmdWRFolder->isEnabled(), folder);
-        EXPECT_EQ(r->lblWRPosition[0]->isEnabled(), folder);
-        EXPECT_EQ(r->cmdWRResist->isEnabled(), list);
-        EXPECT_EQ(r->lblWRPosition[1]->isEnabled(), list);
-        EXPECT_EQ(Parts(*w).fraWM->isEnabled(), manual);
-        EXPECT_EQ(Parts(*w).fraWM->picWMWall[0]->isEnabled(), manual);
-        EXPECT_EQ(Parts(*w).fraWM->lblWMPosition->isEnabled(), manual);
+        EXPECT_EQ(FindAt<QRadioButton>(*r, "optWRMode", 0)->isEnabled(), random);
+        EXPECT_EQ(FindAt<QRadioButton>(*r, "optWRMode", 1)->isEnabled(), random);
+        EXPECT_EQ(Find<QScrollBar>(*r, "vscWRInterval")->isEnabled(), random);
+        EXPECT_EQ(Find<QLabel>(*r, "lblWRInterval")->isEnabled(), random);
+        EXPECT_EQ(Find<ProgressBox>(*r, "picWRProgress")->isVisible(), random);
+        EXPECT_EQ(Find<EventLabel>(*r, "lblWRFolder")->isEnabled(), folder);
+        EXPECT_EQ(Find<QPushButton>(*r, "cmdWRFolder")->isEnabled(), folder);
+        EXPECT_EQ(FindAt<EventLabel>(*r, "lblWRPosition", 0)->isEnabled(), folder);
+        EXPECT_EQ(Find<QPushButton>(*r, "cmdWRResist")->isEnabled(), list);
+        EXPECT_EQ(FindAt<EventLabel>(*r, "lblWRPosition", 1)->isEnabled(), list);
+        EXPECT_EQ(Find<ManualPanel>(*w, "fraWM")->isEnabled(), manual);
+        EXPECT_EQ(FindAt<EventLabel>(*w, "picWMWall", 0)->isEnabled(), manual);
+        EXPECT_EQ(Find<EventLabel>(*w, "lblWMPosition")->isEnabled(), manual);
     }
 }
 
 TEST_F(MainPanelsTest, SourceButtonsSwapTheSourceControlsWithoutTouchingTheTimer) {
     model().wall.WMode = WallModeRandom;
     auto w = Open();
-    RandomPanel* r = Parts(*w).fraWR;
-    r->optWRMode[1]->click();
+    RandomPanel* r = Find<RandomPanel>(*w, "fraWR");
+    FindAt<QRadioButton>(*r, "optWRMode", 1)->click();
     EXPECT_EQ(model().wall.WR.WRMode, 1);
-    EXPECT_FALSE(r->lblWRFolder->isEnabled());
-    EXPECT_FALSE(r->cmdWRFolder->isEnabled());
-    EXPECT_TRUE(r->cmdWRResist->isEnabled());
+    EXPECT_FALSE(Find<EventLabel>(*r, "lblWRFolder")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*r, "cmdWRFolder")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*r, "cmdWRResist")->isEnabled());
     EXPECT_TRUE(w->Schedule()->timWRChange->isActive());
-    r->optWRMode[0]->click();
+    FindAt<QRadioButton>(*r, "optWRMode", 0)->click();
     EXPECT_EQ(model().wall.WR.WRMode, 0);
-    EXPECT_TRUE(r->cmdWRFolder->isEnabled());
-    EXPECT_FALSE(r->lblWRPosition[1]->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*r, "cmdWRFolder")->isEnabled());
+    EXPECT_FALSE(FindAt<EventLabel>(*r, "lblWRPosition", 1)->isEnabled());
 }
 
 TEST_F(MainPanelsTest, StartUpShowsTheStoredModeAndOnlyTwoTabs) {
     model().wall.WMode = WallModeRandom;
     auto w = Open();
-    EXPECT_TRUE(Parts(*w).fraWMode->optWMode[1]->isChecked());
+    EXPECT_TRUE(FindAt<QRadioButton>(*w, "optWMode", 1)->isChecked());
     EXPECT_TRUE(w->Schedule()->timWRChange->isActive());
     EXPECT_FALSE(w->Schedule()->timWall->isActive());
     for (int t = 0; t < 8; ++t)
-        EXPECT_EQ(Parts(*w).SSTab1->isTabVisible(t), t == 0 || t == 7) << t;
-    EXPECT_EQ(Parts(*w).SSTab1->currentIndex(), 0);
-    EXPECT_EQ(Parts(*w).SSTab1->tabBar()->tabText(7), QStringLiteral("ｵﾌﾟｼｮﾝ"));
+        EXPECT_EQ(Find<TabControl>(*w, "SSTab1")->isTabVisible(t), t == 0 || t == 7) << t;
+    EXPECT_EQ(Find<TabControl>(*w, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(Find<TabControl>(*w, "SSTab1")->tabBar()->tabText(7), QStringLiteral("ｵﾌﾟｼｮﾝ"));
 }
 
 TEST_F(MainPanelsTest, OutOfRangeModeAndSourceAreHeldToTheLastButton) {
@@ -203,11 +204,11 @@ TEST_F(MainPanelsTest, OutOfRangeModeAndSourceAreHeldToTheLastButton) {
     model().wall.WR.WRMode = 4;
     auto w = Open();
     EXPECT_EQ(model().wall.WMode, WallModeManual);
-    EXPECT_TRUE(Parts(*w).fraWMode->optWMode[2]->isChecked());
+    EXPECT_TRUE(FindAt<QRadioButton>(*w, "optWMode", 2)->isChecked());
     EXPECT_FALSE(w->Schedule()->timWall->isActive());
     EXPECT_FALSE(w->Schedule()->timWRChange->isActive());
     EXPECT_EQ(model().wall.WR.WRMode, RandomSourceList);
-    EXPECT_TRUE(Parts(*w).fraWR->optWRMode[1]->isChecked());
+    EXPECT_TRUE(FindAt<QRadioButton>(*w, "optWRMode", 1)->isChecked());
 }
 
 TEST_F(MainPanelsTest, RowsShowFileDayTimeAndPosition) {
@@ -231,19 +232,21 @@ TEST_F(MainPanelsTest, RowsShowFileDayTimeAndPosition) {
     auto w = Open();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Parts(*w).fraWC->lblWCTime[i]->text(), QString::fromUtf8(rows[i].time));
-        EXPECT_EQ(Parts(*w).fraWC->lblWCPosition[i]->text(), QString::fromUtf8(rows[i].position));
+        EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCTime", i)->text(), QString::fromUtf8(rows[i].time));
+        EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCPosition", i)->text(),
+                  QString::fromUtf8(rows[i].position));
     }
-    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->text(), QStringLiteral("/pictures/sea.jpg"));
-    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->toolTip(), QStringLiteral("/pictures/sea.jpg"));
-    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[0]->text(), QStringLiteral("（なし）"));
-    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[0]->toolTip(), QString());
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCFName", 2)->text(), QStringLiteral("/pictures/sea.jpg"));
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCFName", 2)->toolTip(),
+              QStringLiteral("/pictures/sea.jpg"));
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCFName", 0)->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCFName", 0)->toolTip(), QString());
 
     // A file loaded over a dropped one leaves no stale tooltip behind.
     model().wall.WC[2].WCFileName.clear();
     w->ShowChangeRow(2);
-    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
-    EXPECT_EQ(Parts(*w).fraWC->lblWCFName[2]->toolTip(), QString());
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCFName", 2)->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCFName", 2)->toolTip(), QString());
 }
 
 TEST_F(MainPanelsTest, PositionClickAlternatesAndRearms) {
@@ -252,8 +255,8 @@ TEST_F(MainPanelsTest, PositionClickAlternatesAndRearms) {
     for (const char* expected : {"並", "中"}) {
         model().run.ScheduleArmed = 0;
         model().run.LastAppliedSlot = 1;
-        QTest::mouseClick(Parts(*w).fraWC->lblWCPosition[1], Qt::LeftButton);
-        EXPECT_EQ(Parts(*w).fraWC->lblWCPosition[1]->text(), QString::fromUtf8(expected));
+        QTest::mouseClick(FindAt<EventLabel>(*w, "lblWCPosition", 1), Qt::LeftButton);
+        EXPECT_EQ(FindAt<EventLabel>(*w, "lblWCPosition", 1)->text(), QString::fromUtf8(expected));
         EXPECT_EQ(model().run.ScheduleArmed, 1);
         EXPECT_EQ(model().run.LastAppliedSlot, NoSlot);
     }
@@ -267,7 +270,7 @@ TEST_F(MainPanelsTest, DropOnARowTakesOneFileAndRefusesEverythingElse) {
     Touch(other);
     model().wall.WC[3].WCFileName = "/old.bmp";
     auto w = Open();
-    EventLabel* row = Parts(*w).fraWC->lblWCFName[3];
+    EventLabel* row = FindAt<EventLabel>(*w, "lblWCFName", 3);
 
     const struct {
         const char* what;
@@ -314,8 +317,8 @@ TEST_F(MainPanelsTest, IntervalRoundsHalvesToEvenAndHoldsToTheScrollBar) {
         SCOPED_TRACE(c.stored);
         model().wall.WR.WRInterval = static_cast<int16_t>(c.stored);
         auto w = Open();
-        EXPECT_EQ(Parts(*w).fraWR->IntervalValue(), c.shown);
-        EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QString::number(c.shown));
+        EXPECT_EQ(Find<RandomPanel>(*w, "fraWR")->IntervalValue(), c.shown);
+        EXPECT_EQ(Find<QLabel>(*w, "lblWRInterval")->text(), QString::number(c.shown));
         EXPECT_EQ(model().wall.WR.WRInterval, c.after);
     }
 }
@@ -324,7 +327,7 @@ TEST_F(MainPanelsTest, UpArrowRaisesTheInterval) {
     model().wall.WMode = WallModeRandom;
     model().wall.WR.WRInterval = 600;
     auto w = Open();
-    QScrollBar* bar = Parts(*w).fraWR->vscWRInterval;
+    QScrollBar* bar = Find<QScrollBar>(*w, "vscWRInterval");
     QStyleOptionSlider opt;
     opt.initFrom(bar);
     opt.orientation = Qt::Vertical;
@@ -340,16 +343,16 @@ TEST_F(MainPanelsTest, UpArrowRaisesTheInterval) {
     ASSERT_TRUE(up.isValid());
     EXPECT_LT(up.center().y(), bar->height() / 2) << "the first arrow is the top one";
     QTest::mouseClick(bar, Qt::LeftButton, {}, up.center());
-    EXPECT_EQ(Parts(*w).fraWR->IntervalValue(), 11);
+    EXPECT_EQ(Find<RandomPanel>(*w, "fraWR")->IntervalValue(), 11);
     EXPECT_EQ(model().wall.WR.WRInterval, 660);
-    EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QStringLiteral("11"));
+    EXPECT_EQ(Find<QLabel>(*w, "lblWRInterval")->text(), QStringLiteral("11"));
 
     // Its top is 120 minutes, its bottom one.
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
-    EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QStringLiteral("120"));
+    EXPECT_EQ(Find<QLabel>(*w, "lblWRInterval")->text(), QStringLiteral("120"));
     EXPECT_EQ(model().wall.WR.WRInterval, 7200);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(Parts(*w).fraWR->lblWRInterval->text(), QStringLiteral("1"));
+    EXPECT_EQ(Find<QLabel>(*w, "lblWRInterval")->text(), QStringLiteral("1"));
     EXPECT_EQ(model().wall.WR.WRInterval, 60);
 }
 
@@ -367,7 +370,7 @@ TEST_F(MainPanelsTest, FolderIsTakenOnlyWithPicturesAndTheRotationPausesMeanwhil
     Touch(pictures + "/sub/d.bmp");
     Touch(gifs + "/e.gif");
     auto w = Open();
-    RandomPanel* r = Parts(*w).fraWR;
+    RandomPanel* r = Find<RandomPanel>(*w, "fraWR");
     QTimer* rotation = w->Schedule()->timWRChange;
 
     // The timer is stopped while the chooser is open and runs again afterwards.
@@ -383,7 +386,7 @@ TEST_F(MainPanelsTest, FolderIsTakenOnlyWithPicturesAndTheRotationPausesMeanwhil
     host().dialogs = &probe;
 
     // Cancelled: nothing changes.
-    r->cmdWRFolder->click();
+    Find<QPushButton>(*r, "cmdWRFolder")->click();
     EXPECT_TRUE(pausedWhileChoosing);
     EXPECT_TRUE(rotation->isActive());
     EXPECT_EQ(model().wall.WR.WRFolderName, "/old/");
@@ -392,22 +395,23 @@ TEST_F(MainPanelsTest, FolderIsTakenOnlyWithPicturesAndTheRotationPausesMeanwhil
 
     // Only GIFs and pictures in a sub-folder do not count.
     probe.answers = {gifs};
-    r->cmdWRFolder->click();
+    Find<QPushButton>(*r, "cmdWRFolder")->click();
     ExpectRefused(kNoPictures, "フォルダ選択エラー", true);
     EXPECT_EQ(model().wall.WR.WRFolderName, "/old/");
     EXPECT_EQ(model().wall.WR.WRFileNum, 5);
     EXPECT_TRUE(rotation->isActive());
 
     probe.answers = {pictures};
-    r->cmdWRFolder->click();
+    Find<QPushButton>(*r, "cmdWRFolder")->click();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(model().wall.WR.WRFolderName, pictures + "/");
     EXPECT_EQ(model().wall.WR.WRFileNum, 2);
-    EXPECT_EQ(r->lblWRFolder->text(), QString::fromStdString(pictures + "/"));
-    EXPECT_EQ(r->lblWRFolder->toolTip(), QString::fromStdString(pictures + "/"));
+    EXPECT_EQ(Find<EventLabel>(*r, "lblWRFolder")->text(), QString::fromStdString(pictures + "/"));
+    EXPECT_EQ(Find<EventLabel>(*r, "lblWRFolder")->toolTip(),
+              QString::fromStdString(pictures + "/"));
 
     // A double click on the label opens the same chooser.
-    QTest::mouseDClick(r->lblWRFolder, Qt::LeftButton);
+    QTest::mouseDClick(Find<EventLabel>(*r, "lblWRFolder"), Qt::LeftButton);
     EXPECT_EQ(probe.asked.size(), 4u);
     host().dialogs = &dialogs;
 }
@@ -420,7 +424,7 @@ TEST_F(MainPanelsTest, FolderDropTakesOneFolderWithPictures) {
     std::filesystem::create_directories(empty);
     Touch(pictures + "x.ico");
     auto w = Open();
-    EventLabel* label = Parts(*w).fraWR->lblWRFolder;
+    EventLabel* label = Find<EventLabel>(*w, "lblWRFolder");
     EXPECT_EQ(label->text(), QStringLiteral("（なし）"));
 
     const struct {
@@ -453,47 +457,49 @@ TEST_F(MainPanelsTest, RandomPositionLabelsToggle) {
     model().wall.WMode = WallModeRandom;
     model().wall.WR.WRPos = {1, 0};
     auto w = Open();
-    EXPECT_EQ(Parts(*w).fraWR->lblWRPosition[0]->text(), QStringLiteral("並"));
-    QTest::mouseClick(Parts(*w).fraWR->lblWRPosition[0], Qt::LeftButton);
-    EXPECT_EQ(Parts(*w).fraWR->lblWRPosition[0]->text(), QStringLiteral("中"));
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWRPosition", 0)->text(), QStringLiteral("並"));
+    QTest::mouseClick(FindAt<EventLabel>(*w, "lblWRPosition", 0), Qt::LeftButton);
+    EXPECT_EQ(FindAt<EventLabel>(*w, "lblWRPosition", 0)->text(), QStringLiteral("中"));
     EXPECT_EQ(model().wall.WR.WRPos[0], 0);
 }
 
 TEST_F(MainPanelsTest, SoundPanelSelectsTestsChangesAndClears) {
     model().se.SeFileName[3] = "/sounds/three.wav";
     auto w = Open();
-    SoundPanel* p = Parts(*w).Frame2;
-    EXPECT_EQ(p->lblBgmFname[3]->text(), QStringLiteral("/sounds/three.wav"));
-    EXPECT_EQ(p->lblBgmFname[3]->toolTip(), QStringLiteral("/sounds/three.wav"));
-    EXPECT_EQ(p->lblBgmFname[0]->text(), QStringLiteral("（なし）"));
-    EXPECT_TRUE(p->optMSetSelect[0]->isChecked());
+    SoundPanel* p = Find<SoundPanel>(*w, "Frame2");
+    EXPECT_EQ(FindAt<EventLabel>(*p, "lblBgmFname", 3)->text(),
+              QStringLiteral("/sounds/three.wav"));
+    EXPECT_EQ(FindAt<EventLabel>(*p, "lblBgmFname", 3)->toolTip(),
+              QStringLiteral("/sounds/three.wav"));
+    EXPECT_EQ(FindAt<EventLabel>(*p, "lblBgmFname", 0)->text(), QStringLiteral("（なし）"));
+    EXPECT_TRUE(FindAt<QRadioButton>(*p, "optMSetSelect", 0)->isChecked());
 
     // Row 0 has no sound: テスト plays nothing.
-    p->cmdBgmTest->click();
+    Find<QPushButton>(*p, "cmdBgmTest")->click();
     EXPECT_TRUE(sound.played.empty());
 
     // A click on row 3's label selects it for the buttons; the option buttons stay.
-    QTest::mouseClick(p->lblBgmFname[3], Qt::LeftButton);
-    EXPECT_TRUE(p->optMSetSelect[0]->isChecked());
-    p->cmdBgmTest->click();
+    QTest::mouseClick(FindAt<EventLabel>(*p, "lblBgmFname", 3), Qt::LeftButton);
+    EXPECT_TRUE(FindAt<QRadioButton>(*p, "optMSetSelect", 0)->isChecked());
+    Find<QPushButton>(*p, "cmdBgmTest")->click();
     EXPECT_EQ(sound.played, std::vector<std::string>{"/sounds/three.wav"});
 
     // 変更 takes any file through its filter; a cancel changes nothing.
     dialogs.answers = {"/music/song.ogg"};
-    p->optMSetSelect[5]->click();
-    p->cmdBgmRegst->click();
+    FindAt<QRadioButton>(*p, "optMSetSelect", 5)->click();
+    Find<QPushButton>(*p, "cmdBgmRegst")->click();
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].filter, kSoundFileFilter);
     EXPECT_EQ(dialogs.asked[0].initialDir, CurrentFolder());
     EXPECT_EQ(model().se.SeFileName[5], "/music/song.ogg");
-    EXPECT_EQ(p->lblBgmFname[5]->text(), QStringLiteral("/music/song.ogg"));
-    p->cmdBgmRegst->click();
+    EXPECT_EQ(FindAt<EventLabel>(*p, "lblBgmFname", 5)->text(), QStringLiteral("/music/song.ogg"));
+    Find<QPushButton>(*p, "cmdBgmRegst")->click();
     EXPECT_EQ(model().se.SeFileName[5], "/music/song.ogg");
 
     // A double click selects the row's option button and runs 変更.
     dialogs.answers = {"/sounds/eight.wav"};
-    QTest::mouseDClick(p->lblBgmFname[8], Qt::LeftButton);
-    EXPECT_TRUE(p->optMSetSelect[8]->isChecked());
+    QTest::mouseDClick(FindAt<EventLabel>(*p, "lblBgmFname", 8), Qt::LeftButton);
+    EXPECT_TRUE(FindAt<QRadioButton>(*p, "optMSetSelect", 8)->isChecked());
     EXPECT_EQ(model().se.SeFileName[8], "/sounds/eight.wav");
 
     // Esc in the main window is サウンドなし for the selected row.
@@ -501,8 +507,8 @@ TEST_F(MainPanelsTest, SoundPanelSelectsTestsChangesAndClears) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_EQ(model().se.SeFileName[8], "");
-    EXPECT_EQ(p->lblBgmFname[8]->text(), QStringLiteral("（なし）"));
-    EXPECT_EQ(p->lblBgmFname[8]->toolTip(), QString());
+    EXPECT_EQ(FindAt<EventLabel>(*p, "lblBgmFname", 8)->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(FindAt<EventLabel>(*p, "lblBgmFname", 8)->toolTip(), QString());
     EXPECT_EQ(model().se.SeFileName[5], "/music/song.ogg");
 }
 
@@ -512,10 +518,10 @@ TEST_F(MainPanelsTest, SoundDropTakesWaveFilesOnTheRowDroppedOn) {
     Touch(wave);
     Touch(mp3);
     auto w = Open();
-    SoundPanel* p = Parts(*w).Frame2;
+    SoundPanel* p = Find<SoundPanel>(*w, "Frame2");
 
     const auto song = Files({mp3});
-    Drop(p->lblBgmFname[4], song.get());
+    Drop(FindAt<EventLabel>(*p, "lblBgmFname", 4), song.get());
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(model().se.SeFileName[4], "");
 
@@ -530,18 +536,18 @@ TEST_F(MainPanelsTest, SoundDropTakesWaveFilesOnTheRowDroppedOn) {
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
-        Drop(p->lblBgmFname[4], r.data.get());
+        Drop(FindAt<EventLabel>(*p, "lblBgmFname", 4), r.data.get());
         // The sound panel's warnings come without the Error sound.
         ExpectRefused(r.message, kDropTitle, false);
         EXPECT_EQ(model().se.SeFileName[4], "");
     }
 
     const auto ding = Files({wave});
-    Drop(p->lblBgmFname[4], ding.get());
+    Drop(FindAt<EventLabel>(*p, "lblBgmFname", 4), ding.get());
     EXPECT_EQ(model().se.SeFileName[4], wave);
-    EXPECT_EQ(p->lblBgmFname[4]->toolTip(), QString::fromStdString(wave));
+    EXPECT_EQ(FindAt<EventLabel>(*p, "lblBgmFname", 4)->toolTip(), QString::fromStdString(wave));
     EXPECT_EQ(model().run.SelectedSoundEvent, 0);
-    EXPECT_TRUE(p->optMSetSelect[0]->isChecked());
+    EXPECT_TRUE(FindAt<QRadioButton>(*p, "optMSetSelect", 0)->isChecked());
 }
 
 TEST_F(MainPanelsTest, QuickHelpShowsWhatIsUnderThePointer) {
@@ -550,34 +556,36 @@ TEST_F(MainPanelsTest, QuickHelpShowsWhatIsUnderThePointer) {
     model().wall.WR.WRFileNum = 12;
     model().wall.WMode = WallModeChange;
     auto w = Open();
-    QuickHelpBar* bar = Parts(*w).picQHelp;
+    QuickHelpBar* bar = Find<QuickHelpBar>(*w, "picQHelp");
 
-    MoveOver(Parts(*w).fraWC->lblWCFName[0]);
+    MoveOver(FindAt<EventLabel>(*w, "lblWCFName", 0));
     EXPECT_EQ(bar->text(), QStringLiteral("/pictures/dawn.bmp"));
     // The time label has no text of its own: the path stays.
-    MoveOver(Parts(*w).fraWC->lblWCTime[0]);
+    MoveOver(FindAt<EventLabel>(*w, "lblWCTime", 0));
     EXPECT_EQ(bar->text(), QStringLiteral("/pictures/dawn.bmp"));
     // The frame's own surface clears it.
-    MoveOver(Parts(*w).fraWC, QPoint(2, Parts(*w).fraWC->height() - 3));
+    MoveOver(Find<ChangePanel>(*w, "fraWC"),
+             QPoint(2, Find<ChangePanel>(*w, "fraWC")->height() - 3));
     EXPECT_EQ(bar->text(), QString());
 
-    MoveOver(Parts(*w).fraWC->lblWCFName[0]);
-    MoveOver(Parts(*w).fraWC->lblWCFName[1]);
+    MoveOver(FindAt<EventLabel>(*w, "lblWCFName", 0));
+    MoveOver(FindAt<EventLabel>(*w, "lblWCFName", 1));
     EXPECT_EQ(bar->text(), QString()) << "an empty slot shows nothing";
 
     w->optWMode_Click(WallModeRandom);
-    MoveOver(Parts(*w).fraWR->lblWRFolder);
+    MoveOver(Find<EventLabel>(*w, "lblWRFolder"));
     EXPECT_EQ(bar->text(), QStringLiteral("/home/user/wall/  ﾌｧｲﾙ数：12個"));
-    MoveOver(Parts(*w).SSTab1->page(0), QPoint(Parts(*w).SSTab1->page(0)->width() - 3, 40));
+    MoveOver(Find<TabControl>(*w, "SSTab1")->page(0),
+             QPoint(Find<TabControl>(*w, "SSTab1")->page(0)->width() - 3, 40));
     EXPECT_EQ(bar->text(), QString());
 
-    MoveOver(Parts(*w).Label8);
+    MoveOver(Find<QLabel>(*w, "Label8"));
     EXPECT_EQ(bar->text(), QStringLiteral("Zebrine Version1.5"));
     MoveOver(w->centralWidget(), QPoint(560, 230));
     EXPECT_EQ(bar->text(), QString());
 
     model().wall.WR.WRFolderName.clear();
-    MoveOver(Parts(*w).fraWR->lblWRFolder);
+    MoveOver(Find<EventLabel>(*w, "lblWRFolder"));
     EXPECT_EQ(bar->text(), QString());
 }
 
@@ -585,30 +593,30 @@ TEST_F(MainPanelsTest, ClockToggleResizesTheHelpBarAndTopmostKeepsTheWindow) {
     model().app.ClockView = 0;
     model().app.WndFrontView = 0;
     auto w = Open();
-    EXPECT_FALSE(Parts(*w).picClock->isVisible());
-    EXPECT_EQ(Parts(*w).picQHelp->width(), 592);
-    EXPECT_FALSE(Parts(*w).mnuVisibWatch->isChecked());
+    EXPECT_FALSE(Find<ClockBox>(*w, "picClock")->isVisible());
+    EXPECT_EQ(Find<QuickHelpBar>(*w, "picQHelp")->width(), 592);
+    EXPECT_FALSE(Find<QAction>(*w, "mnuVisibWatch")->isChecked());
 
-    Parts(*w).mnuVisibWatch->trigger();
-    EXPECT_TRUE(Parts(*w).picClock->isVisible());
-    EXPECT_EQ(Parts(*w).picQHelp->width(), 397);
-    EXPECT_TRUE(Parts(*w).mnuVisibWatch->isChecked());
+    Find<QAction>(*w, "mnuVisibWatch")->trigger();
+    EXPECT_TRUE(Find<ClockBox>(*w, "picClock")->isVisible());
+    EXPECT_EQ(Find<QuickHelpBar>(*w, "picQHelp")->width(), 397);
+    EXPECT_TRUE(Find<QAction>(*w, "mnuVisibWatch")->isChecked());
     EXPECT_EQ(model().app.ClockView, 1);
-    Parts(*w).mnuVisibWatch->trigger();
-    EXPECT_FALSE(Parts(*w).picClock->isVisible());
-    EXPECT_EQ(Parts(*w).picQHelp->width(), 592);
+    Find<QAction>(*w, "mnuVisibWatch")->trigger();
+    EXPECT_FALSE(Find<ClockBox>(*w, "picClock")->isVisible());
+    EXPECT_EQ(Find<QuickHelpBar>(*w, "picQHelp")->width(), 592);
     EXPECT_EQ(model().app.ClockView, 0);
 
     const WId id = w->winId();
     const QPoint at = w->pos();
-    Parts(*w).mnuVisibFornt->trigger();
+    Find<QAction>(*w, "mnuVisibFornt")->trigger();
     EXPECT_TRUE(IsAlwaysOnTop(w.get()));
-    EXPECT_TRUE(Parts(*w).mnuVisibFornt->isChecked());
+    EXPECT_TRUE(Find<QAction>(*w, "mnuVisibFornt")->isChecked());
     EXPECT_EQ(model().app.WndFrontView, 1);
     EXPECT_EQ(w->winId(), id) << "the window must not be re-created";
     EXPECT_EQ(w->pos(), at);
     EXPECT_TRUE(w->isVisible());
-    Parts(*w).mnuVisibFornt->trigger();
+    Find<QAction>(*w, "mnuVisibFornt")->trigger();
     EXPECT_FALSE(IsAlwaysOnTop(w.get()));
     EXPECT_EQ(model().app.WndFrontView, 0);
 }
@@ -619,45 +627,46 @@ TEST_F(MainPanelsTest, ViewOptionsAtStartAndValuesTheMenuCannotShow) {
     model().app.WMPrevView = 1;
     {
         auto w = Open();
-        EXPECT_TRUE(Parts(*w).picClock->isVisible());
-        EXPECT_EQ(Parts(*w).picQHelp->width(), 397);
-        EXPECT_TRUE(Parts(*w).mnuVisibWatch->isChecked());
+        EXPECT_TRUE(Find<ClockBox>(*w, "picClock")->isVisible());
+        EXPECT_EQ(Find<QuickHelpBar>(*w, "picQHelp")->width(), 397);
+        EXPECT_TRUE(Find<QAction>(*w, "mnuVisibWatch")->isChecked());
         EXPECT_TRUE(IsAlwaysOnTop(w.get()));
-        EXPECT_TRUE(Parts(*w).mnuVisibFornt->isChecked());
-        EXPECT_TRUE(Parts(*w).mnuVisibWMPrev->isChecked());
+        EXPECT_TRUE(Find<QAction>(*w, "mnuVisibFornt")->isChecked());
+        EXPECT_TRUE(Find<QAction>(*w, "mnuVisibWMPrev")->isChecked());
     }
     model().app.ClockView = 5;
     model().app.WndFrontView = 5;
     auto w = Open();
-    Parts(*w).mnuVisibWatch->trigger();
-    Parts(*w).mnuVisibFornt->trigger();
+    Find<QAction>(*w, "mnuVisibWatch")->trigger();
+    Find<QAction>(*w, "mnuVisibFornt")->trigger();
     EXPECT_EQ(model().app.ClockView, 5);
     EXPECT_EQ(model().app.WndFrontView, 5);
-    EXPECT_FALSE(Parts(*w).mnuVisibWatch->isChecked());
-    EXPECT_FALSE(Parts(*w).mnuVisibFornt->isChecked());
+    EXPECT_FALSE(Find<QAction>(*w, "mnuVisibWatch")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*w, "mnuVisibFornt")->isChecked());
 }
 
 TEST_F(MainPanelsTest, TrayMessagesRestoreAndOpenTheMenuOnlyWhenMinimised) {
     auto w = Open();
     // On screen, a right button on the icon does nothing; a double click changes nothing.
     w->Form_MouseMove(516);
-    EXPECT_FALSE(Parts(*w).mnuTask->isVisible());
+    EXPECT_FALSE(Find<QMenu>(*w, "mnuTask")->isVisible());
     w->Form_MouseMove(515);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isMinimized());
 
     // This host has no tray: minimising leaves the window on the taskbar.
-    Parts(*w).picQHelp->ShowText(QStringLiteral("x"));
-    Parts(*w).cmdWndMin->click();
+    Find<QuickHelpBar>(*w, "picQHelp")->ShowText(QStringLiteral("x"));
+    Find<QPushButton>(*w, "cmdWndMin")->click();
     QApplication::processEvents();
     EXPECT_TRUE(w->isMinimized());
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->IsMinimisedToTray());
 
     w->Form_MouseMove(516);
-    EXPECT_TRUE(Parts(*w).mnuTask->isVisible());
-    EXPECT_EQ(Parts(*w).picQHelp->text(), QString()) << "a tray event clears the bar";
-    Parts(*w).mnuTask->hide();
+    EXPECT_TRUE(Find<QMenu>(*w, "mnuTask")->isVisible());
+    EXPECT_EQ(Find<QuickHelpBar>(*w, "picQHelp")->text(), QString())
+        << "a tray event clears the bar";
+    Find<QMenu>(*w, "mnuTask")->hide();
 
     w->Form_MouseMove(515);
     EXPECT_FALSE(w->isMinimized());
@@ -665,14 +674,14 @@ TEST_F(MainPanelsTest, TrayMessagesRestoreAndOpenTheMenuOnlyWhenMinimised) {
 
     // 元の大きさに戻す(&M) restores as well.
     w->showMinimized();
-    Parts(*w).mnuTaskMove->trigger();
+    Find<QAction>(*w, "mnuTaskMove")->trigger();
     EXPECT_FALSE(w->isMinimized());
 }
 
 TEST_F(MainPanelsTest, TrayMenuExitAsksFirst) {
     auto w = Open();
     boxes.answers = {IdNo};
-    Parts(*w).mnuTaskEnd->trigger();
+    Find<QAction>(*w, "mnuTaskEnd")->trigger();
     QApplication::processEvents();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "終了します。よろしいですか？");
@@ -766,9 +775,9 @@ TEST_F(MainPanelsTest, WarningsOfRefusedDropsShowWithTheNormalCursor) {
         const QMimeData* data;
         std::string title;
     } drops[] = {
-        {WallModeChange, Parts(*w).fraWC->lblWCFName[0], two.get(), kDropTitle},
-        {WallModeRandom, Parts(*w).fraWR->lblWRFolder, folder.get(), "フォルダ選択エラー"},
-        {WallModeManual, Parts(*w).fraWM->picWMWall[0], two.get(), kDropTitle},
+        {WallModeChange, FindAt<EventLabel>(*w, "lblWCFName", 0), two.get(), kDropTitle},
+        {WallModeRandom, Find<EventLabel>(*w, "lblWRFolder"), folder.get(), "フォルダ選択エラー"},
+        {WallModeManual, FindAt<EventLabel>(*w, "picWMWall", 0), two.get(), kDropTitle},
     };
     for (const auto& d : drops) {
         SCOPED_TRACE(d.title);

@@ -1,6 +1,6 @@
 #include "ui/ManualPanel.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "WallHost.h"
 #include "core/Model.h"
 #include "ui/DesktopMiniature.h"
@@ -23,7 +23,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 // The thumbnail rule written out the plain way: the picture laid out on a whole
 // screen-sized desktop, then the desktop shrunk to the box.
@@ -84,7 +85,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
     const std::string path = Picture("small.bmp", {40, 30}, red, marker);
     const QImage picture(QString::fromStdString(path));
     frmMain w;
-    EventLabel* box = Parts(w).fraWM->picWMWall[0];
+    EventLabel* box = FindAt<EventLabel>(w, "picWMWall", 0);
     const QSize inner = box->contentsRect().size();
 
     const struct {
@@ -95,7 +96,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         model().wall.WM[0] = {path, c.pos, c.stretch, 0, 0};
-        ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(0));
+        ASSERT_TRUE(Find<ManualPanel>(w, "fraWM")->RenderManualThumbnail(0));
         const QImage expected = ReferenceMiniature(picture, {800, 600}, c.pos, c.stretch, inner)
                                     .convertToFormat(QImage::Format_RGB32);
         // A stretched picture goes straight to the box's size: the same scene,
@@ -109,7 +110,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
 
     // The desktop behind the tiled miniature: 20 x 20 copies, each starting with its marker.
     model().wall.WM[0] = {path, 1, 0, 0, 0};
-    ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(0));
+    ASSERT_TRUE(Find<ManualPanel>(w, "fraWM")->RenderManualThumbnail(0));
     const QImage desktop = wallOffScr.image();
     ASSERT_EQ(desktop.size(), QSize(800, 600));
     int markers = 0;
@@ -121,7 +122,7 @@ TEST_F(ManualPanelTest, ThumbnailIsTheWholeDesktopTiledCentredOrStretched) {
 
     // Centred: a patch in the middle, desktop colour at the edges.
     model().wall.WM[0].WMPos = 0;
-    ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(0));
+    ASSERT_TRUE(Find<ManualPanel>(w, "fraWM")->RenderManualThumbnail(0));
     const QImage centred = Shown(box);
     EXPECT_EQ(centred.pixelColor(0, 0), Desktop());
     EXPECT_EQ(centred.pixelColor(inner.width() - 1, inner.height() - 1), Desktop());
@@ -143,12 +144,12 @@ TEST_F(ManualPanelTest, LargePhotographLooksTheSameAsTheFullSizeRule) {
     ASSERT_TRUE(photo.save(QString::fromStdString(path), "JPEG", 90));
     const QImage decoded(QString::fromStdString(path));
     frmMain w;
-    const QSize inner = Parts(w).fraWM->picWMWall[1]->contentsRect().size();
+    const QSize inner = FindAt<EventLabel>(w, "picWMWall", 1)->contentsRect().size();
     for (uint8_t stretch : {0, 1}) {
         SCOPED_TRACE(int(stretch));
         model().wall.WM[1] = {path, 0, stretch, 0, 0};
-        ASSERT_TRUE(Parts(w).fraWM->RenderManualThumbnail(1));
-        EXPECT_LT(MeanDifference(Shown(Parts(w).fraWM->picWMWall[1]),
+        ASSERT_TRUE(Find<ManualPanel>(w, "fraWM")->RenderManualThumbnail(1));
+        EXPECT_LT(MeanDifference(Shown(FindAt<EventLabel>(w, "picWMWall", 1)),
                                  ReferenceMiniature(decoded, {1920, 1080}, 0, stretch, inner)),
                   3.0);
     }
@@ -161,22 +162,22 @@ TEST_F(ManualPanelTest, ClickShowsThePositionAndAppliesEvenAnEmptySlot) {
     model().wall.WM[0] = {path, 1, 0, 0, 0};
     frmMain w;
     w.show();
-    QTest::mouseClick(Parts(w).fraWM->picWMWall[0], Qt::LeftButton);
+    QTest::mouseClick(FindAt<EventLabel>(w, "picWMWall", 0), Qt::LeftButton);
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].path, path);
     EXPECT_EQ(desktop.calls[0].tileWallpaper, "1");
-    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_EQ(Find<EventLabel>(w, "lblWMPosition")->text(), QStringLiteral("並べて表示"));
 
     // The empty slot takes the wallpaper away.
-    QTest::mouseClick(Parts(w).fraWM->picWMWall[1], Qt::LeftButton);
+    QTest::mouseClick(FindAt<EventLabel>(w, "picWMWall", 1), Qt::LeftButton);
     ASSERT_EQ(desktop.calls.size(), 2u);
     EXPECT_EQ(desktop.calls[1].path, "");
-    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("中央表示"));
+    EXPECT_EQ(Find<EventLabel>(w, "lblWMPosition")->text(), QStringLiteral("中央表示"));
 
-    QTest::mouseMove(Parts(w).fraWM->picWMWall[1]);
-    EXPECT_EQ(Parts(w).picQHelp->text(), QStringLiteral("（なし）"));
-    QTest::mouseMove(Parts(w).fraWM->picWMWall[0]);
-    EXPECT_EQ(Parts(w).picQHelp->text().toStdString(), path);
+    QTest::mouseMove(FindAt<EventLabel>(w, "picWMWall", 1));
+    EXPECT_EQ(Find<QuickHelpBar>(w, "picQHelp")->text(), QStringLiteral("（なし）"));
+    QTest::mouseMove(FindAt<EventLabel>(w, "picWMWall", 0));
+    EXPECT_EQ(Find<QuickHelpBar>(w, "picQHelp")->text().toStdString(), path);
 }
 
 TEST_F(ManualPanelTest, PositionToggleReappliesOnlyWhenNotStretched) {
@@ -186,25 +187,42 @@ TEST_F(ManualPanelTest, PositionToggleReappliesOnlyWhenNotStretched) {
     w.show();
     model().wall.WM[1] = {path, 0, 0, 0, 0};
     model().run.SelectedManualSlot = 1;
-    QTest::mouseClick(Parts(w).fraWM->lblWMPosition, Qt::LeftButton);
+    QTest::mouseClick(Find<EventLabel>(w, "lblWMPosition"), Qt::LeftButton);
     EXPECT_EQ(model().wall.WM[1].WMPos, 1);
-    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_EQ(Find<EventLabel>(w, "lblWMPosition")->text(), QStringLiteral("並べて表示"));
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].tileWallpaper, "1");
-    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
-    QTest::mouseClick(Parts(w).fraWM->lblWMPosition, Qt::LeftButton);
+    EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+    QTest::mouseClick(Find<EventLabel>(w, "lblWMPosition"), Qt::LeftButton);
     EXPECT_EQ(model().wall.WM[1].WMPos, 0);
     ASSERT_EQ(desktop.calls.size(), 2u);
     EXPECT_EQ(desktop.calls[1].tileWallpaper, "0");
 
     // Stretched: the setting and the label change, the desktop and the miniature do not.
-    model().wall.WM[1].WMStretch = 1;
-    Parts(w).fraWM->ClearThumbnail(1);
-    QTest::mouseClick(Parts(w).fraWM->lblWMPosition, Qt::LeftButton);
+    model().wall.WM[1].options.Stretch = 1;
+    Find<ManualPanel>(w, "fraWM")->ClearThumbnail(1);
+    QTest::mouseClick(Find<EventLabel>(w, "lblWMPosition"), Qt::LeftButton);
     EXPECT_EQ(model().wall.WM[1].WMPos, 1);
-    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_EQ(Find<EventLabel>(w, "lblWMPosition")->text(), QStringLiteral("並べて表示"));
     EXPECT_EQ(desktop.calls.size(), 2u);
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+}
+
+TEST_F(ManualPanelTest, PositionLabelShowsTheSlotItsClickToggles) {
+    model().wall.WM[0].WMPos = 0;
+    model().wall.WM[1].WMPos = 1;
+    frmMain w;
+    w.show();
+    // Slot 1 chosen, then the panels shown again (as after Open): the label speaks
+    // for slot 1, which its click toggles, not for slot 0.
+    model().run.SelectedManualSlot = 1;
+    w.RefreshPanels(false);
+    EventLabel* label = Find<EventLabel>(w, "lblWMPosition");
+    EXPECT_EQ(label->text(), QStringLiteral("並べて表示"));
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(model().wall.WM[1].WMPos, 0);
+    EXPECT_EQ(model().wall.WM[0].WMPos, 0);
+    EXPECT_EQ(label->text(), QStringLiteral("中央表示"));
 }
 
 TEST_F(ManualPanelTest, ViewOptionBlanksAndRedrawsAndForgetsADeletedFile) {
@@ -214,25 +232,25 @@ TEST_F(ManualPanelTest, ViewOptionBlanksAndRedrawsAndForgetsADeletedFile) {
     model().wall.WM[0].WMFileName = kept;
     model().wall.WM[1].WMFileName = gone;
     frmMain w;
-    Parts(w).fraWM->RefreshThumbnails(true);
-    ManualPanel& panel = *Parts(w).fraWM;
-    ASSERT_FALSE(panel.picWMWall[1]->pixmap().isNull());
+    Find<ManualPanel>(w, "fraWM")->RefreshThumbnails(true);
+    ManualPanel& panel = *Find<ManualPanel>(w, "fraWM");
+    ASSERT_FALSE(FindAt<EventLabel>(panel, "picWMWall", 1)->pixmap().isNull());
 
-    Parts(w).mnuVisibWMPrev->trigger();
+    Find<QAction>(w, "mnuVisibWMPrev")->trigger();
     EXPECT_EQ(model().app.WMPrevView, 0);
-    EXPECT_FALSE(Parts(w).mnuVisibWMPrev->isChecked());
+    EXPECT_FALSE(Find<QAction>(w, "mnuVisibWMPrev")->isChecked());
     for (int j = 0; j < 2; ++j) {
-        EXPECT_TRUE(panel.picWMWall[j]->pixmap().isNull());
-        EXPECT_FALSE(panel.picWMWall[j]->toolTip().isEmpty());
+        EXPECT_TRUE(FindAt<EventLabel>(panel, "picWMWall", j)->pixmap().isNull());
+        EXPECT_FALSE(FindAt<EventLabel>(panel, "picWMWall", j)->toolTip().isEmpty());
     }
 
     std::filesystem::remove(gone);
-    Parts(w).mnuVisibWMPrev->trigger();
+    Find<QAction>(w, "mnuVisibWMPrev")->trigger();
     EXPECT_EQ(model().app.WMPrevView, 1);
-    EXPECT_TRUE(Parts(w).mnuVisibWMPrev->isChecked());
-    EXPECT_FALSE(panel.picWMWall[0]->pixmap().isNull());
-    EXPECT_TRUE(panel.picWMWall[1]->pixmap().isNull());
-    EXPECT_TRUE(panel.picWMWall[1]->toolTip().isEmpty());
+    EXPECT_TRUE(Find<QAction>(w, "mnuVisibWMPrev")->isChecked());
+    EXPECT_FALSE(FindAt<EventLabel>(panel, "picWMWall", 0)->pixmap().isNull());
+    EXPECT_TRUE(FindAt<EventLabel>(panel, "picWMWall", 1)->pixmap().isNull());
+    EXPECT_TRUE(FindAt<EventLabel>(panel, "picWMWall", 1)->toolTip().isEmpty());
     EXPECT_EQ(model().wall.WM[1].WMFileName, "");
     EXPECT_EQ(model().wall.WM[0].WMFileName, kept);
     EXPECT_TRUE(desktop.calls.empty());
@@ -242,17 +260,17 @@ TEST_F(ManualPanelTest, RefreshKeepsNamesWithThePreviewOffAndClearsOnRequest) {
     model().app.WMPrevView = 0;
     model().wall.WM[0].WMFileName = folder.path() + "deleted.bmp";
     frmMain w;
-    Parts(w).fraWM->RefreshThumbnails(true);
+    Find<ManualPanel>(w, "fraWM")->RefreshThumbnails(true);
     EXPECT_EQ(model().wall.WM[0].WMFileName, folder.path() + "deleted.bmp");
 
     model().app.WMPrevView = 1;
     model().wall.WM[1].WMFileName = Picture("one.bmp", {4, 4}, Qt::red);
-    Parts(w).fraWM->RefreshThumbnails(true);
+    Find<ManualPanel>(w, "fraWM")->RefreshThumbnails(true);
     EXPECT_EQ(model().wall.WM[0].WMFileName, "");
-    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
-    Parts(w).fraWM->RefreshThumbnails(false);
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+    Find<ManualPanel>(w, "fraWM")->RefreshThumbnails(false);
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+    EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 1)->toolTip().isEmpty());
 }
 
 TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
@@ -262,12 +280,12 @@ TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
     model().run.SelectedManualSlot = 0;
     frmMain w;
     w.show();
-    Drop(Parts(w).fraWM->picWMWall[1], {QString::fromStdString(path)});
+    Drop(FindAt<EventLabel>(w, "picWMWall", 1), {QString::fromStdString(path)});
     EXPECT_EQ(model().wall.WM[1].WMFileName, path);
     EXPECT_EQ(model().run.SelectedManualSlot, 0);
-    EXPECT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_EQ(Parts(w).fraWM->picWMWall[1]->toolTip().toStdString(), path);
-    EXPECT_EQ(Parts(w).fraWM->lblWMPosition->text(), QStringLiteral("並べて表示"));
+    EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+    EXPECT_EQ(FindAt<EventLabel>(w, "picWMWall", 1)->toolTip().toStdString(), path);
+    EXPECT_EQ(Find<EventLabel>(w, "lblWMPosition")->text(), QStringLiteral("並べて表示"));
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].path, path);
 
@@ -286,7 +304,7 @@ TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
         SCOPED_TRACE(r.text);
         boxes.shown.clear();
         sound.played.clear();
-        Drop(Parts(w).fraWM->picWMWall[1], r.paths);
+        Drop(FindAt<EventLabel>(w, "picWMWall", 1), r.paths);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, r.text);
         EXPECT_EQ(boxes.shown[0].title, "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ ｴﾗｰ");
@@ -298,7 +316,7 @@ TEST_F(ManualPanelTest, DropSetsAndAppliesTheSlotItLandsOn) {
     // A file that is no picture: the slot keeps the name, the desktop its wallpaper.
     const std::string text = folder.path() + "notes.jpg";
     test::WriteBytes(text, "not a picture");
-    Drop(Parts(w).fraWM->picWMWall[0], {QString::fromStdString(text)});
+    Drop(FindAt<EventLabel>(w, "picWMWall", 0), {QString::fromStdString(text)});
     EXPECT_EQ(model().wall.WM[0].WMFileName, text);
     EXPECT_EQ(desktop.calls.size(), 1u);
 }

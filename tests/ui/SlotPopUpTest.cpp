@@ -1,6 +1,6 @@
 #include "ui/SlotPopUp.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "ModalDriver.h"
 #include "WallHost.h"
 #include "ui/ChangePanel.h"
@@ -24,7 +24,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 class SlotPopUpTest : public ::testing::Test, protected test::WallHost {
   protected:
@@ -33,9 +34,10 @@ class SlotPopUpTest : public ::testing::Test, protected test::WallHost {
     // Which of the seven items the last opening showed, in menu order.
     std::vector<bool> Composition(const frmMain& w) const {
         std::vector<bool> shown;
-        for (QAction* a : {Parts(w).mnuPopUpRegist, Parts(w).mnuPopUpDel, Parts(w).sepPopUp1,
-                           Parts(w).mnuPopUpConfig, Parts(w).mnuPopUpPrev, Parts(w).sepPopUp2,
-                           Parts(w).mnuPopUpEdit})
+        for (QAction* a : {Find<QAction>(w, "mnuPopUpRegist"), Find<QAction>(w, "mnuPopUpDel"),
+                           Find<QAction>(w, "sepPopUp1"), Find<QAction>(w, "mnuPopUpConfig"),
+                           Find<QAction>(w, "mnuPopUpPrev"), Find<QAction>(w, "sepPopUp2"),
+                           Find<QAction>(w, "mnuPopUpEdit")})
             shown.push_back(a->isVisible());
         return shown;
     }
@@ -49,35 +51,35 @@ TEST_F(SlotPopUpTest, RightPressOpensTheMenuComposedForTheControl) {
 
     // Disabled labels get no mouse events: each press is made in its own mode.
     w.optWMode_Click(WallModeRandom);
-    QTest::mousePress(Parts(w).fraWR->lblWRFolder, Qt::RightButton);
-    EXPECT_TRUE(Parts(w).mnuPopUp->isVisible());
+    QTest::mousePress(Find<EventLabel>(w, "lblWRFolder"), Qt::RightButton);
+    EXPECT_TRUE(Find<QMenu>(w, "mnuPopUp")->isVisible());
     EXPECT_EQ(Composition(w), folder);
-    Parts(w).mnuPopUp->hide();
+    Find<QMenu>(w, "mnuPopUp")->hide();
 
     w.optWMode_Click(WallModeChange);
-    QTest::mousePress(Parts(w).fraWC->lblWCFName[4], Qt::RightButton);
-    EXPECT_TRUE(Parts(w).mnuPopUp->isVisible());
+    QTest::mousePress(FindAt<EventLabel>(w, "lblWCFName", 4), Qt::RightButton);
+    EXPECT_TRUE(Find<QMenu>(w, "mnuPopUp")->isVisible());
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedChangeSlot, 4);
-    Parts(w).mnuPopUp->hide();
+    Find<QMenu>(w, "mnuPopUp")->hide();
 
     w.optWMode_Click(WallModeRandom);
-    QTest::mousePress(Parts(w).fraWR->lblWRFolder, Qt::RightButton);
-    Parts(w).mnuPopUp->hide();
+    QTest::mousePress(Find<EventLabel>(w, "lblWRFolder"), Qt::RightButton);
+    Find<QMenu>(w, "mnuPopUp")->hide();
     w.optWMode_Click(WallModeManual);
-    QTest::mousePress(Parts(w).fraWM->picWMWall[1], Qt::RightButton);
+    QTest::mousePress(FindAt<EventLabel>(w, "picWMWall", 1), Qt::RightButton);
     EXPECT_EQ(Composition(w), all);
     EXPECT_EQ(model().run.SelectedManualSlot, 1);
-    Parts(w).mnuPopUp->hide();
+    Find<QMenu>(w, "mnuPopUp")->hide();
 
     // Other buttons only remember the slot.
-    QTest::mousePress(Parts(w).fraWM->picWMWall[0], Qt::LeftButton);
-    QTest::mouseRelease(Parts(w).fraWM->picWMWall[0], Qt::LeftButton);
+    QTest::mousePress(FindAt<EventLabel>(w, "picWMWall", 0), Qt::LeftButton);
+    QTest::mouseRelease(FindAt<EventLabel>(w, "picWMWall", 0), Qt::LeftButton);
     EXPECT_EQ(model().run.SelectedManualSlot, 0);
     w.optWMode_Click(WallModeChange);
-    QTest::mousePress(Parts(w).fraWC->lblWCFName[2], Qt::MiddleButton);
+    QTest::mousePress(FindAt<EventLabel>(w, "lblWCFName", 2), Qt::MiddleButton);
     EXPECT_EQ(model().run.SelectedChangeSlot, 2);
-    EXPECT_FALSE(Parts(w).mnuPopUp->isVisible());
+    EXPECT_FALSE(Find<QMenu>(w, "mnuPopUp")->isVisible());
 }
 
 TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
@@ -90,24 +92,24 @@ TEST_F(SlotPopUpTest, DeleteEmptiesTheMeantWallpaperAndKeepsTheRest) {
     model().wall.WR.WRFileNum = 1;
     model().wall.WR.WRFileList = {pic};
     frmMain w;
-    Parts(w).fraWM->RefreshThumbnails(true);
+    Find<ManualPanel>(w, "fraWM")->RefreshThumbnails(true);
 
     model().wall.WMode = WallModeChange;
     model().run.SelectedChangeSlot = 3;
-    Parts(w).mnuPopUpDel->trigger();
+    Find<QAction>(w, "mnuPopUpDel")->trigger();
     EXPECT_EQ(model().wall.WC[3].WCFileName, "");
     EXPECT_EQ(model().wall.WC[3].WCHour, 12);
-    EXPECT_EQ(Parts(w).fraWC->lblWCFName[3]->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(FindAt<EventLabel>(w, "lblWCFName", 3)->text(), QStringLiteral("（なし）"));
 
     model().wall.WMode = WallModeManual;
     model().run.SelectedManualSlot = 1;
-    Parts(w).mnuPopUpDel->trigger();
+    Find<QAction>(w, "mnuPopUpDel")->trigger();
     EXPECT_EQ(model().wall.WM[1].WMFileName, "");
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->toolTip().isEmpty());
 
     model().wall.WMode = WallModeRandom;
-    Parts(w).mnuPopUpDel->trigger();
+    Find<QAction>(w, "mnuPopUpDel")->trigger();
     EXPECT_EQ(model().wall.WR.WRFolderName, "");
     EXPECT_EQ(model().wall.WR.WRFileNum, 0);
     EXPECT_TRUE(model().wall.WR.WRFileList.empty());
@@ -127,7 +129,7 @@ TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule
     // Cancelled: nothing changes.
     w.optWMode_Click(WallModeManual);
     dialogs.answers = {""};
-    Parts(w).mnuPopUpRegist->trigger();
+    Find<QAction>(w, "mnuPopUpRegist")->trigger();
     EXPECT_EQ(model().wall.WM[0].WMFileName, "/kept.bmp");
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_FALSE(dialogs.asked[0].save);
@@ -135,19 +137,19 @@ TEST_F(SlotPopUpTest, RegisterStoresTheChosenFileAndResumesOnlyTheChangeSchedule
     EXPECT_FALSE(w.Schedule()->timWall->isActive());
 
     dialogs.answers = {pic};
-    Parts(w).mnuPopUpRegist->trigger();
+    Find<QAction>(w, "mnuPopUpRegist")->trigger();
     EXPECT_EQ(model().wall.WM[0].WMFileName, pic);
-    EXPECT_FALSE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
+    EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 0)->pixmap().isNull());
     EXPECT_TRUE(desktop.calls.empty());
 
     w.optWMode_Click(WallModeChange);
     model().run.SelectedChangeSlot = 5;
     dialogs.answers = {""};
-    Parts(w).mnuPopUpRegist->trigger();
+    Find<QAction>(w, "mnuPopUpRegist")->trigger();
     EXPECT_EQ(model().wall.WC[5].WCFileName, "");
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     dialogs.answers = {pic};
-    Parts(w).fraWC->lblWCFName[5]->doubleClicked();
+    FindAt<EventLabel>(w, "lblWCFName", 5)->doubleClicked();
     EXPECT_EQ(model().wall.WC[5].WCFileName, pic);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
 }
@@ -166,25 +168,25 @@ TEST_F(SlotPopUpTest, EditOpensThePictureOrStartsThePaintProgramWithTwoArguments
 
     model().app.PEditerConect = 1;
     model().app.PEditerPath = "/usr/bin/chosen";
-    Parts(w).mnuPopUpEdit->trigger();
+    Find<QAction>(w, "mnuPopUpEdit")->trigger();
     EXPECT_EQ(launcher.documents, std::vector<std::string>{pic});
     EXPECT_TRUE(launcher.programs.empty());
 
     model().app.PEditerConect = 0;
     model().app.PEditerPath.clear();
-    Parts(w).mnuPopUpEdit->trigger();
+    Find<QAction>(w, "mnuPopUpEdit")->trigger();
     EXPECT_EQ(model().app.PEditerPath, paint);
     ASSERT_EQ(launcher.programs.size(), 1u);
     EXPECT_EQ(launcher.programs[0], (std::vector<std::string>{paint, pic}));
 
     // An empty slot, a vanished picture or a missing program: nothing at all.
     model().app.PEditerPath = folder.path() + "gone-paint";
-    Parts(w).mnuPopUpEdit->trigger();
+    Find<QAction>(w, "mnuPopUpEdit")->trigger();
     model().app.PEditerPath = paint;
     model().run.SelectedManualSlot = 0;
-    Parts(w).mnuPopUpEdit->trigger();
+    Find<QAction>(w, "mnuPopUpEdit")->trigger();
     model().wall.WM[0].WMFileName = folder.path() + "vanished.bmp";
-    Parts(w).mnuPopUpEdit->trigger();
+    Find<QAction>(w, "mnuPopUpEdit")->trigger();
     EXPECT_EQ(launcher.programs.size(), 1u);
     EXPECT_EQ(launcher.documents.size(), 1u);
     EXPECT_TRUE(boxes.shown.empty());
@@ -201,15 +203,15 @@ TEST_F(SlotPopUpTest, OptionsOpenOnTheWallpaperTheModeMeans) {
         SCOPED_TRACE(c.expected);
         // Each control answers only in its own mode, as a user meets it.
         w.optWMode_Click(c.mode);
-        QTest::mousePress(Parts(w).fraWC->lblWCFName[4], Qt::LeftButton);
-        QTest::mousePress(Parts(w).fraWM->picWMWall[1], Qt::RightButton);
-        Parts(w).mnuPopUp->hide();
+        QTest::mousePress(FindAt<EventLabel>(w, "lblWCFName", 4), Qt::LeftButton);
+        QTest::mousePress(FindAt<EventLabel>(w, "picWMWall", 1), Qt::RightButton);
+        Find<QMenu>(w, "mnuPopUp")->hide();
         int opened = -1;
         test::WhenModal<frmWallOption>([&](frmWallOption& d) {
             opened = d.Selection();
             d.cmdCancel_Click();
         });
-        Parts(w).mnuPopUpConfig->trigger();
+        Find<QAction>(w, "mnuPopUpConfig")->trigger();
         EXPECT_EQ(opened, c.expected);
     }
 }
@@ -222,8 +224,8 @@ TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {
     frmMain w;
     w.show();
     ApplyWndFrontView(&w);
-    QTest::mousePress(Parts(w).fraWM->picWMWall[1], Qt::RightButton);
-    Parts(w).mnuPopUp->hide();
+    QTest::mousePress(FindAt<EventLabel>(w, "picWMWall", 1), Qt::RightButton);
+    Find<QMenu>(w, "mnuPopUp")->hide();
 
     bool checked = false;
     test::WhenModal<frmWallPrev>([&](frmWallPrev& p) {
@@ -238,9 +240,19 @@ TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {
         EXPECT_EQ(shown.pixelColor(10, 10), Desktop());
         QTest::mouseClick(&p, Qt::LeftButton, {}, {5, 5});
     });
-    Parts(w).mnuPopUpPrev->trigger();
+    Find<QAction>(w, "mnuPopUpPrev")->trigger();
     EXPECT_TRUE(checked);
     EXPECT_TRUE(IsAlwaysOnTop(&w));
+}
+
+TEST_F(SlotPopUpTest, PreviewClosesOnAClickAndNotOnEsc) {
+    frmMain w;
+    frmWallPrev p(&w);
+    p.show();
+    QTest::keyClick(&p, Qt::Key_Escape);
+    EXPECT_TRUE(p.isVisible());
+    QTest::mouseClick(&p, Qt::LeftButton, {}, {5, 5});
+    EXPECT_FALSE(p.isVisible());
 }
 
 TEST_F(SlotPopUpTest, PreviewLaysOutTheChosenSlotOrNothing) {
@@ -277,7 +289,7 @@ TEST_F(SlotPopUpTest, PreviewLaysOutTheChosenSlotOrNothing) {
     frmWallPrev p(&w);
     EXPECT_EQ(model().wall.WC[2].WCFileName, "");
     EXPECT_EQ(model().wall.WC[2].WCHour, 8);
-    EXPECT_EQ(Parts(w).fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
+    EXPECT_EQ(FindAt<EventLabel>(w, "lblWCFName", 2)->text(), QStringLiteral("（なし）"));
     EXPECT_EQ(p.image().pixelColor(400, 300), Desktop());
 }
 
@@ -286,7 +298,7 @@ TEST_F(SlotPopUpTest, PreviewOfAVanishedFileEmptiesTheSlotOnThePanel) {
     model().wall.WC[2] = {Picture("c2.bmp", {8, 8}, Qt::red), 0, 8, 0, 0, 0, 0, 0};
     model().wall.WM[1] = {Picture("m1.bmp", {8, 8}, Qt::red), 0, 0, 0, 0};
     frmMain w;
-    ASSERT_FALSE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
+    ASSERT_FALSE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
     model().run.SelectedChangeSlot = 2;
     model().run.SelectedManualSlot = 1;
     for (uint8_t mode : {WallModeChange, WallModeManual}) {
@@ -295,12 +307,12 @@ TEST_F(SlotPopUpTest, PreviewOfAVanishedFileEmptiesTheSlotOnThePanel) {
         std::filesystem::remove(mode == WallModeChange ? model().wall.WC[2].WCFileName
                                                        : model().wall.WM[1].WMFileName);
         test::WhenModal<frmWallPrev>([](frmWallPrev& p) { p.accept(); });
-        Parts(w).mnuPopUpPrev->trigger();
+        Find<QAction>(w, "mnuPopUpPrev")->trigger();
     }
-    EXPECT_EQ(Parts(w).fraWC->lblWCFName[2]->text(), QStringLiteral("（なし）"));
-    EXPECT_TRUE(Parts(w).fraWC->lblWCFName[2]->toolTip().isEmpty());
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_EQ(FindAt<EventLabel>(w, "lblWCFName", 2)->text(), QStringLiteral("（なし）"));
+    EXPECT_TRUE(FindAt<EventLabel>(w, "lblWCFName", 2)->toolTip().isEmpty());
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->toolTip().isEmpty());
 }
 
 } // namespace

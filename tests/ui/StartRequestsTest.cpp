@@ -1,6 +1,6 @@
 #include "ui/StartRequests.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "WallHost.h"
 #include "files/SettingsFile.h"
 #include "ui/ChangePanel.h"
@@ -20,7 +20,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 class StartRequestsTest : public ::testing::Test, protected test::WallHost {
   protected:
@@ -38,11 +39,12 @@ class StartRequestsTest : public ::testing::Test, protected test::WallHost {
 
     void ExpectOpened(frmMain& w, const std::string& path) {
         EXPECT_EQ(model().run.SettingsFilePath, path);
-        EXPECT_TRUE(Parts(w).mnuFileSave->isEnabled())
+        EXPECT_TRUE(Find<QAction>(w, "mnuFileSave")->isEnabled())
             << "上書き保存 must write to the opened file";
-        EXPECT_EQ(Parts(w).fraWC->lblWCFName[5]->text(), QStringLiteral("/pictures/five.bmp"));
-        EXPECT_FALSE(Parts(w).fraWM->picWMWall[0]->pixmap().isNull());
-        EXPECT_TRUE(Parts(w).fraWMode->optWMode[WallModeManual]->isChecked());
+        EXPECT_EQ(FindAt<EventLabel>(w, "lblWCFName", 5)->text(),
+                  QStringLiteral("/pictures/five.bmp"));
+        EXPECT_FALSE(FindAt<EventLabel>(w, "picWMWall", 0)->pixmap().isNull());
+        EXPECT_TRUE(FindAt<QRadioButton>(w, "optWMode", WallModeManual)->isChecked());
     }
 };
 
@@ -79,7 +81,7 @@ TEST_F(StartRequestsTest, AMissingFileGetsTheReadersOwnMessageAndChangesNothing)
     EXPECT_EQ(boxes.shown[0].text.rfind(missing + "のロードに失敗しました！", 0), 0u);
     EXPECT_EQ(model().wall.WC[1].WCFileName, "/kept.bmp");
     EXPECT_EQ(model().run.SettingsFilePath, "");
-    EXPECT_FALSE(Parts(w).mnuFileSave->isEnabled());
+    EXPECT_FALSE(Find<QAction>(w, "mnuFileSave")->isEnabled());
     // The window still came forward, so the message is not shown over nothing.
     EXPECT_TRUE(w.isVisible());
 }

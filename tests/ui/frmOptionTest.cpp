@@ -1,6 +1,6 @@
 #include "ui/frmOption.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
@@ -17,7 +17,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 class frmOptionTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -45,43 +46,44 @@ TEST_F(frmOptionTest, ShowsTheOptionsAndTheirCaptions) {
     model().app.AutoBackUp = 1;
     frmOption d(nullptr);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("環境設定"));
-    EXPECT_FALSE(d.chkTitleShow->isChecked());
-    EXPECT_TRUE(d.chkStartWndStyle->isChecked());
-    EXPECT_TRUE(d.chkWndPlace->isChecked());
-    EXPECT_FALSE(d.chkTempDelete->isChecked());
-    EXPECT_TRUE(d.chkAutoBackUp->isChecked());
-    EXPECT_TRUE(d.chkAutoSave->isHidden());
-    EXPECT_FALSE(d.chkAutoSave->isEnabled());
-    EXPECT_EQ(d.txtPEditer->text(), QStringLiteral("/usr/bin/paint"));
-    EXPECT_TRUE(d.txtPEditer->isReadOnly());
-    EXPECT_EQ(d.chkWndPlace->text(), QStringLiteral("Windowの位置を保存"));
-    EXPECT_EQ(d.chkPEditer->text(), QStringLiteral("関連付けされているものを使用する"));
+    EXPECT_FALSE(Find<QCheckBox>(d, "chkTitleShow")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkStartWndStyle")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkWndPlace")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(d, "chkTempDelete")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkAutoBackUp")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkAutoSave")->isHidden());
+    EXPECT_FALSE(Find<QCheckBox>(d, "chkAutoSave")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(d, "txtPEditer")->text(), QStringLiteral("/usr/bin/paint"));
+    EXPECT_TRUE(Find<QLineEdit>(d, "txtPEditer")->isReadOnly());
+    EXPECT_EQ(Find<QCheckBox>(d, "chkWndPlace")->text(), QStringLiteral("Windowの位置を保存"));
+    EXPECT_EQ(Find<QCheckBox>(d, "chkPEditer")->text(),
+              QStringLiteral("関連付けされているものを使用する"));
 }
 
 TEST_F(frmOptionTest, AssociatedProgramGreysThePathAndItsButton) {
     model().app.PEditerConect = 1;
     frmOption d(nullptr);
-    EXPECT_FALSE(d.txtPEditer->isEnabled());
-    EXPECT_FALSE(d.cmdPEditer->isEnabled());
-    d.chkPEditer->click();
-    EXPECT_TRUE(d.txtPEditer->isEnabled());
-    EXPECT_TRUE(d.cmdPEditer->isEnabled());
-    d.chkPEditer->click();
-    EXPECT_FALSE(d.txtPEditer->isEnabled());
-    EXPECT_FALSE(d.cmdPEditer->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(d, "txtPEditer")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(d, "cmdPEditer")->isEnabled());
+    Find<QCheckBox>(d, "chkPEditer")->click();
+    EXPECT_TRUE(Find<QLineEdit>(d, "txtPEditer")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(d, "cmdPEditer")->isEnabled());
+    Find<QCheckBox>(d, "chkPEditer")->click();
+    EXPECT_FALSE(Find<QLineEdit>(d, "txtPEditer")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(d, "cmdPEditer")->isEnabled());
 }
 
 TEST_F(frmOptionTest, ChosenProgramIsStoredOnOkEvenWithTheAssociatedOne) {
     model().app.PEditerConect = 0;
     dialogs.answers = {"/nowhere/krita"};
     frmOption d(nullptr);
-    d.cmdPEditer->click();
-    EXPECT_EQ(d.txtPEditer->text(), QStringLiteral("/nowhere/krita"));
+    Find<QPushButton>(d, "cmdPEditer")->click();
+    EXPECT_EQ(Find<QLineEdit>(d, "txtPEditer")->text(), QStringLiteral("/nowhere/krita"));
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].filter, kPaintProgramFilter);
-    d.chkPEditer->click();
-    d.chkTitleShow->click();
-    d.cmdOK->click();
+    Find<QCheckBox>(d, "chkPEditer")->click();
+    Find<QCheckBox>(d, "chkTitleShow")->click();
+    Find<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(model().app.PEditerPath, "/nowhere/krita");
     EXPECT_EQ(model().app.PEditerConect, 1);
     EXPECT_EQ(model().app.TitleShow, 0);
@@ -91,9 +93,9 @@ TEST_F(frmOptionTest, ChosenProgramIsStoredOnOkEvenWithTheAssociatedOne) {
 TEST_F(frmOptionTest, CancelledChooserEmptiesThePath) {
     model().app.PEditerConect = 0;
     frmOption d(nullptr);
-    d.cmdPEditer->click();
-    EXPECT_EQ(d.txtPEditer->text(), QString());
-    d.cmdOK->click();
+    Find<QPushButton>(d, "cmdPEditer")->click();
+    EXPECT_EQ(Find<QLineEdit>(d, "txtPEditer")->text(), QString());
+    Find<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(model().app.PEditerPath, "");
 }
 
@@ -105,15 +107,17 @@ TEST_F(frmOptionTest, CancelAndEscLeaveEveryOption) {
         const uint8_t place = model().wnd.WndPlace;
         dialogs.answers = {"/nowhere/gimp"};
         frmOption d(nullptr);
-        for (QCheckBox* c : {d.chkTitleShow, d.chkStartWndStyle, d.chkWndPlace, d.chkTempDelete,
-                             d.chkAutoBackUp, d.chkPEditer})
+        for (QCheckBox* c :
+             {Find<QCheckBox>(d, "chkTitleShow"), Find<QCheckBox>(d, "chkStartWndStyle"),
+              Find<QCheckBox>(d, "chkWndPlace"), Find<QCheckBox>(d, "chkTempDelete"),
+              Find<QCheckBox>(d, "chkAutoBackUp"), Find<QCheckBox>(d, "chkPEditer")})
             c->click();
-        d.cmdPEditer->click();
-        ASSERT_EQ(d.txtPEditer->text(), QStringLiteral("/nowhere/gimp"));
+        Find<QPushButton>(d, "cmdPEditer")->click();
+        ASSERT_EQ(Find<QLineEdit>(d, "txtPEditer")->text(), QStringLiteral("/nowhere/gimp"));
         if (esc)
             QTest::keyClick(&d, Qt::Key_Escape);
         else
-            d.cmdCancel->click();
+            Find<QPushButton>(d, "cmdCancel")->click();
         EXPECT_EQ(d.result(), QDialog::Rejected);
         const AppOptions& after = model().app;
         EXPECT_EQ(after.TitleShow, before.TitleShow);
@@ -138,12 +142,12 @@ TEST_F(frmOptionTest, BothOpenersRestoreTheMainWindowsBand) {
             test::WhenModal<frmOption>([&](frmOption& d) {
                 opened = true;
                 EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-                d.cmdCancel->click();
+                Find<QPushButton>(d, "cmdCancel")->click();
             });
             if (route == 0)
-                Parts(w).mnuOptionConfig->trigger();
+                Find<QAction>(w, "mnuOptionConfig")->trigger();
             else
-                Parts(w).cmdConfig->click();
+                Find<QPushButton>(w, "cmdConfig")->click();
             EXPECT_TRUE(opened);
             EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), front == 1);
         }

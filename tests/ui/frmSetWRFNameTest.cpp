@@ -1,6 +1,6 @@
 #include "ui/frmSetWRFName.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
@@ -23,7 +23,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 using Paths = std::vector<std::string>;
 
@@ -46,8 +47,8 @@ class frmSetWRFNameTest : public ::testing::Test, protected test::AppHost {
     static QString Count(int n) { return QStringLiteral("登録ﾌｧｲﾙ数：") + QString::number(n); }
     static Paths Shown(const frmSetWRFName& d) {
         Paths out;
-        for (int r = 0; r < d.lstRgFileList->count(); ++r)
-            out.push_back(d.lstRgFileList->item(r)->text().toStdString());
+        for (int r = 0; r < Find<QListWidget>(d, "lstRgFileList")->count(); ++r)
+            out.push_back(Find<QListWidget>(d, "lstRgFileList")->item(r)->text().toStdString());
         return out;
     }
     // A real drop as the desktop delivers it: enter first, then the drop.
@@ -79,14 +80,14 @@ TEST_F(frmSetWRFNameTest, OpensOnTheStoredListAndItsCount) {
     frmSetWRFName d(nullptr);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("ランダムモードの壁紙の追加・削除"));
     EXPECT_EQ(Shown(d), (Paths{"/p/a.bmp", "/p/b.jpg"}));
-    EXPECT_EQ(d.lblFileNum->text(), Count(2));
-    EXPECT_TRUE(d.cmdAllDel->isEnabled());
-    EXPECT_FALSE(d.cmdDel->isEnabled());
+    EXPECT_EQ(Find<QLabel>(d, "lblFileNum")->text(), Count(2));
+    EXPECT_TRUE(Find<QPushButton>(d, "cmdAllDel")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(d, "cmdDel")->isEnabled());
 
     // A damaged count larger than the list reads no further than the list.
     model().wall.WR.list.WRRgFileNum = 40;
     frmSetWRFName damaged(nullptr);
-    EXPECT_EQ(damaged.lblFileNum->text(), Count(3));
+    EXPECT_EQ(Find<QLabel>(damaged, "lblFileNum")->text(), Count(3));
 }
 
 TEST_F(frmSetWRFNameTest, DropTakesOnlyPictureFilesInTheirOrder) {
@@ -96,12 +97,12 @@ TEST_F(frmSetWRFNameTest, DropTakesOnlyPictureFilesInTheirOrder) {
     std::filesystem::create_directory(folder.path() + "pics.bmp");
     const QString f = QString::fromStdString(folder.path());
     frmSetWRFName d(nullptr);
-    Drop(d.lstRgFileList,
+    Drop(Find<QListWidget>(d, "lstRgFileList"),
          {f + "a.BMP", f + "b.txt", f + "pics.bmp", f + "c.gif", f + "photo.jpeg", f + "d.Jpg"});
     EXPECT_EQ(d.WorkingList(), (Paths{"/p/old.bmp", folder.path() + "a.BMP",
                                       folder.path() + "c.gif", folder.path() + "d.Jpg"}));
     EXPECT_EQ(Shown(d), d.WorkingList());
-    EXPECT_EQ(d.lblFileNum->text(), Count(4));
+    EXPECT_EQ(Find<QLabel>(d, "lblFileNum")->text(), Count(4));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(sound.played.empty());
     EXPECT_EQ(cursor.transitions, (std::vector<bool>{true, false}));
@@ -111,9 +112,9 @@ TEST_F(frmSetWRFNameTest, AppendTakesAnyChosenFileEvenTwice) {
     dialogs.answers = {"/nowhere/photo.jpeg", "", "/nowhere/photo.jpeg"};
     frmSetWRFName d(nullptr);
     for (int n = 0; n < 3; ++n)
-        d.cmdAppend->click();
+        Find<QPushButton>(d, "cmdAppend")->click();
     EXPECT_EQ(d.WorkingList(), (Paths{"/nowhere/photo.jpeg", "/nowhere/photo.jpeg"}));
-    EXPECT_EQ(d.lblFileNum->text(), Count(2));
+    EXPECT_EQ(Find<QLabel>(d, "lblFileNum")->text(), Count(2));
     ASSERT_EQ(dialogs.asked.size(), 3u);
     EXPECT_EQ(dialogs.asked[0].filter, kRandomListFilter);
     EXPECT_FALSE(dialogs.asked[0].save);
@@ -123,49 +124,50 @@ TEST_F(frmSetWRFNameTest, DeleteRemovesTheSelectedRowsAndKeepsTheOrder) {
     SetList({"/p/1.bmp", "/p/2.bmp", "/p/3.bmp", "/p/4.bmp", "/p/5.bmp"});
     frmSetWRFName d(nullptr);
     d.show();
-    QListWidget* list = d.lstRgFileList;
+    QListWidget* list = Find<QListWidget>(d, "lstRgFileList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
-    EXPECT_TRUE(d.cmdDel->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(d, "cmdDel")->isEnabled());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualItemRect(list->item(2)).center());
     ASSERT_EQ(list->selectedItems().size(), 2);
-    d.cmdDel->click();
+    Find<QPushButton>(d, "cmdDel")->click();
     EXPECT_EQ(d.WorkingList(), (Paths{"/p/2.bmp", "/p/4.bmp", "/p/5.bmp"}));
     EXPECT_EQ(Shown(d), d.WorkingList());
-    EXPECT_EQ(d.lblFileNum->text(), Count(3));
-    EXPECT_FALSE(d.cmdDel->isEnabled());
+    EXPECT_EQ(Find<QLabel>(d, "lblFileNum")->text(), Count(3));
+    EXPECT_FALSE(Find<QPushButton>(d, "cmdDel")->isEnabled());
 }
 
 TEST_F(frmSetWRFNameTest, DeleteAllEnablingRules) {
     {
         SetList({});
         frmSetWRFName empty(nullptr);
-        EXPECT_TRUE(empty.cmdAllDel->isEnabled());
-        empty.cmdAllDel->click();
-        EXPECT_TRUE(empty.cmdAllDel->isEnabled()) << "nothing happens on an empty list";
-        EXPECT_EQ(empty.lblFileNum->text(), Count(0));
+        EXPECT_TRUE(Find<QPushButton>(empty, "cmdAllDel")->isEnabled());
+        Find<QPushButton>(empty, "cmdAllDel")->click();
+        EXPECT_TRUE(Find<QPushButton>(empty, "cmdAllDel")->isEnabled())
+            << "nothing happens on an empty list";
+        EXPECT_EQ(Find<QLabel>(empty, "lblFileNum")->text(), Count(0));
     }
     SetList({"/p/1.bmp", "/p/2.bmp"});
     frmSetWRFName d(nullptr);
     d.show();
-    d.lstRgFileList->setCurrentRow(1);
-    ASSERT_TRUE(d.cmdDel->isEnabled());
-    d.cmdAllDel->click();
+    Find<QListWidget>(d, "lstRgFileList")->setCurrentRow(1);
+    ASSERT_TRUE(Find<QPushButton>(d, "cmdDel")->isEnabled());
+    Find<QPushButton>(d, "cmdAllDel")->click();
     EXPECT_TRUE(d.WorkingList().empty());
-    EXPECT_EQ(d.lstRgFileList->count(), 0);
-    EXPECT_EQ(d.lblFileNum->text(), Count(0));
-    EXPECT_FALSE(d.cmdAllDel->isEnabled());
-    EXPECT_FALSE(d.cmdDel->isEnabled());
+    EXPECT_EQ(Find<QListWidget>(d, "lstRgFileList")->count(), 0);
+    EXPECT_EQ(Find<QLabel>(d, "lblFileNum")->text(), Count(0));
+    EXPECT_FALSE(Find<QPushButton>(d, "cmdAllDel")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(d, "cmdDel")->isEnabled());
 
     dialogs.answers = {"/p/new.bmp"};
-    d.cmdAppend->click();
-    EXPECT_TRUE(d.cmdAllDel->isEnabled());
-    EXPECT_FALSE(d.cmdDel->isEnabled()) << "until an entry is clicked";
-    QListWidget* list = d.lstRgFileList;
+    Find<QPushButton>(d, "cmdAppend")->click();
+    EXPECT_TRUE(Find<QPushButton>(d, "cmdAllDel")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(d, "cmdDel")->isEnabled()) << "until an entry is clicked";
+    QListWidget* list = Find<QListWidget>(d, "lstRgFileList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
-    EXPECT_TRUE(d.cmdDel->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(d, "cmdDel")->isEnabled());
 }
 
 TEST_F(frmSetWRFNameTest, OkWritesTheListBackAndCancelEnterAndEscDoNot) {
@@ -175,9 +177,12 @@ TEST_F(frmSetWRFNameTest, OkWritesTheListBackAndCancelEnterAndEscDoNot) {
         std::function<void(frmSetWRFName&)> close;
         bool kept;
     } cases[] = {
-        {"ok", [](frmSetWRFName& d) { d.cmdOK->click(); }, true},
-        {"cancel", [](frmSetWRFName& d) { d.cmdCancel->click(); }, false},
-        {"enter", [](frmSetWRFName& d) { QTest::keyClick(d.lstRgFileList, Qt::Key_Return); },
+        {"ok", [](frmSetWRFName& d) { Find<QPushButton>(d, "cmdOK")->click(); }, true},
+        {"cancel", [](frmSetWRFName& d) { Find<QPushButton>(d, "cmdCancel")->click(); }, false},
+        {"enter",
+         [](frmSetWRFName& d) {
+             QTest::keyClick(Find<QListWidget>(d, "lstRgFileList"), Qt::Key_Return);
+         },
          false},
         {"esc", [](frmSetWRFName& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
     };
@@ -188,9 +193,9 @@ TEST_F(frmSetWRFNameTest, OkWritesTheListBackAndCancelEnterAndEscDoNot) {
         dialogs.answers = {"/p/3.bmp"};
         frmSetWRFName d(nullptr);
         d.show();
-        d.lstRgFileList->setCurrentRow(0);
-        d.cmdDel->click();
-        d.cmdAppend->click();
+        Find<QListWidget>(d, "lstRgFileList")->setCurrentRow(0);
+        Find<QPushButton>(d, "cmdDel")->click();
+        Find<QPushButton>(d, "cmdAppend")->click();
         c.close(d);
         EXPECT_FALSE(d.isVisible());
         const RandomList& list = model().wall.WR.list;
@@ -211,10 +216,10 @@ TEST_F(frmSetWRFNameTest, RegisterButtonStopsTheRotationWhileOpen) {
     test::WhenModal<frmSetWRFName>([&](frmSetWRFName& d) {
         opened = true;
         EXPECT_FALSE(w.Schedule()->timWRChange->isActive());
-        d.cmdCancel->click();
+        Find<QPushButton>(d, "cmdCancel")->click();
     });
-    Parts(w).fraWR->cmdWRResist->setEnabled(true);
-    Parts(w).fraWR->cmdWRResist->click();
+    Find<QPushButton>(w, "cmdWRResist")->setEnabled(true);
+    Find<QPushButton>(w, "cmdWRResist")->click();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWRChange->isActive());
 }

@@ -1,6 +1,6 @@
 #include "ui/frmSetWTime.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/ChangePanel.h"
@@ -19,7 +19,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 class frmSetWTimeTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -44,30 +45,30 @@ TEST_F(frmSetWTimeTest, ShowsEachRowAsStoredWithPlainNumbers) {
     model().wall.WC[4].WCHour = 30; // only a damaged file can hold this
     frmSetWTime d(nullptr);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("変更する時間の設定"));
-    EXPECT_EQ(d.Label1[0]->text(), QStringLiteral("壁紙１"));
-    EXPECT_EQ(d.Label1[5]->text(), QStringLiteral("壁紙６"));
-    EXPECT_EQ(d.cmbWeek[0]->count(), 8);
-    EXPECT_EQ(d.cmbWeek[1]->currentText(), QStringLiteral("日曜日"));
-    EXPECT_EQ(d.cmbWeek[3]->currentIndex(), -1);
-    EXPECT_EQ(d.txtMin[2]->text(), QStringLiteral("5"));
+    EXPECT_EQ(FindAt<QLabel>(d, "Label1", 0)->text(), QStringLiteral("壁紙１"));
+    EXPECT_EQ(FindAt<QLabel>(d, "Label1", 5)->text(), QStringLiteral("壁紙６"));
+    EXPECT_EQ(FindAt<QComboBox>(d, "cmbWeek", 0)->count(), 8);
+    EXPECT_EQ(FindAt<QComboBox>(d, "cmbWeek", 1)->currentText(), QStringLiteral("日曜日"));
+    EXPECT_EQ(FindAt<QComboBox>(d, "cmbWeek", 3)->currentIndex(), -1);
+    EXPECT_EQ(FindAt<QLineEdit>(d, "txtMin", 2)->text(), QStringLiteral("5"));
     EXPECT_EQ(d.MinuteBarValue(2), 5);
-    EXPECT_EQ(d.txtHour[1]->text(), QStringLiteral("4"));
+    EXPECT_EQ(FindAt<QLineEdit>(d, "txtHour", 1)->text(), QStringLiteral("4"));
     EXPECT_EQ(d.HourBarValue(1), 4);
-    EXPECT_EQ(d.txtHour[4]->text(), QStringLiteral("30"));
+    EXPECT_EQ(FindAt<QLineEdit>(d, "txtHour", 4)->text(), QStringLiteral("30"));
     EXPECT_EQ(d.HourBarValue(4), 23);
 
     // The up arrow raises the number and overwrites whatever was typed.
-    d.txtHour[1]->setText(QStringLiteral("abc"));
-    d.vscHour[1]->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(d.txtHour[1]->text(), QStringLiteral("5"));
-    d.vscMin[0]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(d.txtMin[0]->text(), QStringLiteral("0"));
-    d.vscMin[0]->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(d.txtMin[0]->text(), QStringLiteral("1"));
+    FindAt<QLineEdit>(d, "txtHour", 1)->setText(QStringLiteral("abc"));
+    FindAt<QScrollBar>(d, "vscHour", 1)->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(FindAt<QLineEdit>(d, "txtHour", 1)->text(), QStringLiteral("5"));
+    FindAt<QScrollBar>(d, "vscMin", 0)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(FindAt<QLineEdit>(d, "txtMin", 0)->text(), QStringLiteral("0"));
+    FindAt<QScrollBar>(d, "vscMin", 0)->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(FindAt<QLineEdit>(d, "txtMin", 0)->text(), QStringLiteral("1"));
 
     // The day list cannot be changed by the user.
-    QTest::keyClick(d.cmbWeek[1], Qt::Key_Down);
-    EXPECT_EQ(d.cmbWeek[1]->currentIndex(), 1);
+    QTest::keyClick(FindAt<QComboBox>(d, "cmbWeek", 1), Qt::Key_Down);
+    EXPECT_EQ(FindAt<QComboBox>(d, "cmbWeek", 1)->currentIndex(), 1);
 }
 
 TEST_F(frmSetWTimeTest, RefusesBadInputWithItsMessageAndStoresNothing) {
@@ -98,9 +99,10 @@ TEST_F(frmSetWTimeTest, RefusesBadInputWithItsMessageAndStoresNothing) {
         const Model before = model();
         frmSetWTime d(nullptr);
         if (c.row == 2)
-            d.txtMin[2]->setText(QStringLiteral("1"));
-        (c.minute ? d.txtMin : d.txtHour)[c.row]->setText(QString::fromUtf8(c.text));
-        d.cmdOK->click();
+            FindAt<QLineEdit>(d, "txtMin", 2)->setText(QStringLiteral("1"));
+        FindAt<QLineEdit>(d, c.minute ? "txtMin" : "txtHour", c.row)
+            ->setText(QString::fromUtf8(c.text));
+        Find<QPushButton>(d, "cmdOK")->click();
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, c.message);
         EXPECT_EQ(boxes.shown[0].title, "設定ミス！");
@@ -116,11 +118,11 @@ TEST_F(frmSetWTimeTest, RefusesBadInputWithItsMessageAndStoresNothing) {
 
 TEST_F(frmSetWTimeTest, FirstFailingRowDecidesTheMessage) {
     frmSetWTime d(nullptr);
-    d.txtMin[0]->setText(QStringLiteral("99"));
-    d.txtHour[3]->setText(QStringLiteral("zz"));
-    d.txtHour[4]->setText(QStringLiteral("0"));
-    d.txtMin[4]->setText(QStringLiteral("0"));
-    d.cmdOK->click();
+    FindAt<QLineEdit>(d, "txtMin", 0)->setText(QStringLiteral("99"));
+    FindAt<QLineEdit>(d, "txtHour", 3)->setText(QStringLiteral("zz"));
+    FindAt<QLineEdit>(d, "txtHour", 4)->setText(QStringLiteral("0"));
+    FindAt<QLineEdit>(d, "txtMin", 4)->setText(QStringLiteral("0"));
+    Find<QPushButton>(d, "cmdOK")->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, kSetTimeOutOfRangeText);
 }
@@ -130,21 +132,21 @@ TEST_F(frmSetWTimeTest, OkSortsWholeSlotsByTimeOfDay) {
     for (int i = 0; i < 6; ++i) {
         ChangeSlot& s = model().wall.WC[i];
         s.WCPos = uint8_t(i % 2);
-        s.WCStretch = uint8_t(i == 5);
-        s.WCTempCopy = uint8_t(i == 0);
-        s.WCSave = uint8_t(i == 1);
+        s.options.Stretch = uint8_t(i == 5);
+        s.options.TempCopy = uint8_t(i == 0);
+        s.options.Save = uint8_t(i == 1);
     }
     model().run.ScheduleArmed = 0;
     model().run.LastAppliedSlot = 3;
     frmSetWTime d(nullptr);
     for (int i = 0; i < 6; ++i) {
-        d.txtHour[i]->setText(QString::number(hours[i]));
-        d.txtMin[i]->setText(QStringLiteral(" 0 "));
+        FindAt<QLineEdit>(d, "txtHour", i)->setText(QString::number(hours[i]));
+        FindAt<QLineEdit>(d, "txtMin", i)->setText(QStringLiteral(" 0 "));
     }
     // Halves go to the even neighbour: 4.5 is 4, 2.5 minutes are 2.
-    d.txtHour[1]->setText(QStringLiteral("4.5"));
-    d.txtMin[1]->setText(QStringLiteral("2.5"));
-    d.cmdOK->click();
+    FindAt<QLineEdit>(d, "txtHour", 1)->setText(QStringLiteral("4.5"));
+    FindAt<QLineEdit>(d, "txtMin", 1)->setText(QStringLiteral("2.5"));
+    Find<QPushButton>(d, "cmdOK")->click();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(sound.played, std::vector<std::string>{"ok.wav"});
@@ -165,9 +167,9 @@ TEST_F(frmSetWTimeTest, OkSortsWholeSlotsByTimeOfDay) {
         EXPECT_EQ(s.WCMin, expected[i].minute);
         EXPECT_EQ(s.WCDay, expected[i].day);
         EXPECT_EQ(s.WCPos, expected[i].pos);
-        EXPECT_EQ(s.WCStretch, expected[i].stretch);
-        EXPECT_EQ(s.WCTempCopy, expected[i].temp);
-        EXPECT_EQ(s.WCSave, expected[i].save);
+        EXPECT_EQ(s.options.Stretch, expected[i].stretch);
+        EXPECT_EQ(s.options.TempCopy, expected[i].temp);
+        EXPECT_EQ(s.options.Save, expected[i].save);
     }
     EXPECT_EQ(model().run.ScheduleArmed, 1);
     EXPECT_EQ(model().run.LastAppliedSlot, 255);
@@ -175,9 +177,9 @@ TEST_F(frmSetWTimeTest, OkSortsWholeSlotsByTimeOfDay) {
 
 TEST_F(frmSetWTimeTest, NumbersAsAJapaneseKeyboardTypesThem) {
     frmSetWTime d(nullptr);
-    d.txtHour[5]->setText(QStringLiteral("２３"));
-    d.txtMin[5]->setText(QStringLiteral("　０７ "));
-    d.cmdOK->click();
+    FindAt<QLineEdit>(d, "txtHour", 5)->setText(QStringLiteral("２３"));
+    FindAt<QLineEdit>(d, "txtMin", 5)->setText(QStringLiteral("　０７ "));
+    Find<QPushButton>(d, "cmdOK")->click();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(model().wall.WC[5].WCHour, 23);
     EXPECT_EQ(model().wall.WC[5].WCMin, 7);
@@ -186,7 +188,7 @@ TEST_F(frmSetWTimeTest, NumbersAsAJapaneseKeyboardTypesThem) {
 TEST_F(frmSetWTimeTest, UnknownDayIsStoredAsEveryDay) {
     model().wall.WC[3].WCDay = 200;
     frmSetWTime d(nullptr);
-    d.cmdOK->click();
+    Find<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(model().wall.WC[3].WCDay, 0);
 }
 
@@ -195,12 +197,12 @@ TEST_F(frmSetWTimeTest, CancelAndEscChangeNothing) {
         SCOPED_TRACE(esc);
         sound.played.clear();
         frmSetWTime d(nullptr);
-        d.txtHour[0]->setText(QStringLiteral("23"));
-        d.txtHour[5]->setText(QStringLiteral("1"));
+        FindAt<QLineEdit>(d, "txtHour", 0)->setText(QStringLiteral("23"));
+        FindAt<QLineEdit>(d, "txtHour", 5)->setText(QStringLiteral("1"));
         if (esc)
             QTest::keyClick(&d, Qt::Key_Escape);
         else
-            d.cmdCancel->click();
+            Find<QPushButton>(d, "cmdCancel")->click();
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(model().wall.WC[0].WCHour, 0);
         EXPECT_EQ(model().wall.WC[5].WCHour, 20);
@@ -208,7 +210,7 @@ TEST_F(frmSetWTimeTest, CancelAndEscChangeNothing) {
     }
     // Enter answers no button.
     frmSetWTime d(nullptr);
-    QTest::keyClick(d.txtHour[0], Qt::Key_Return);
+    QTest::keyClick(FindAt<QLineEdit>(d, "txtHour", 0), Qt::Key_Return);
     EXPECT_EQ(d.result(), 0);
 }
 
@@ -222,17 +224,17 @@ TEST_F(frmSetWTimeTest, TimeLabelDoubleClickOpensItWithTheScheduleStopped) {
         opened = true;
         EXPECT_EQ(model().run.SelectedChangeSlot, 3);
         EXPECT_FALSE(w.Schedule()->timWall->isActive());
-        d.txtHour[0]->setText(QStringLiteral("22"));
-        d.cmdOK->click();
+        FindAt<QLineEdit>(d, "txtHour", 0)->setText(QStringLiteral("22"));
+        Find<QPushButton>(d, "cmdOK")->click();
     });
-    emit Parts(w).fraWC->lblWCTime[3]->doubleClicked();
+    emit FindAt<EventLabel>(w, "lblWCTime", 3)->doubleClicked();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(model().wall.WC[5].WCFileName, "/pics/0.bmp");
-    EXPECT_EQ(Parts(w).fraWC->lblWCFName[5]->toolTip(), QStringLiteral("/pics/0.bmp"));
-    EXPECT_EQ(Parts(w).fraWC->lblWCTime[5]->text(), QStringLiteral("毎日 22：00"));
-    EXPECT_EQ(Parts(w).fraWC->lblWCTime[0]->text(), QStringLiteral("日曜 04：01"));
+    EXPECT_EQ(FindAt<EventLabel>(w, "lblWCFName", 5)->toolTip(), QStringLiteral("/pics/0.bmp"));
+    EXPECT_EQ(FindAt<EventLabel>(w, "lblWCTime", 5)->text(), QStringLiteral("毎日 22：00"));
+    EXPECT_EQ(FindAt<EventLabel>(w, "lblWCTime", 0)->text(), QStringLiteral("日曜 04：01"));
 }
 
 } // namespace

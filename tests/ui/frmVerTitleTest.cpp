@@ -1,4 +1,4 @@
-#include "MainParts.h"
+#include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/EventLabel.h"
@@ -18,7 +18,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 class frmVerTest : public ::testing::Test, protected test::AppHost {};
 
@@ -26,15 +27,17 @@ TEST_F(frmVerTest, ShowsTheLaunchesOfThisRunAndTheFixedTexts) {
     for (int launches : {1, 12}) {
         model().app.CarryNum = launches;
         frmVer d(nullptr);
-        EXPECT_EQ(d.lblCarryNum->text(), QStringLiteral("今回で ") + QString::number(launches) +
-                                             QStringLiteral("回起動しました"));
+        EXPECT_EQ(Find<QLabel>(d, "lblCarryNum")->text(), QStringLiteral("今回で ") +
+                                                              QString::number(launches) +
+                                                              QStringLiteral("回起動しました"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("ばぁーじょん情報"));
-        EXPECT_EQ(d.lblTool->text(), QStringLiteral("らんだむぜぶりーぬ"));
-        EXPECT_EQ(d.lblTitle->text(), QStringLiteral("Zebrine"));
-        EXPECT_EQ(d.lblVer->text(), QStringLiteral("Version 1.5"));
-        EXPECT_EQ(d.lblLastUpDate->text(), QStringLiteral("LastUpDate 1998/11/16"));
-        EXPECT_EQ(d.lblMail->text(), QStringLiteral("メールを送る"));
-        EXPECT_EQ(d.cmdOK->text(), QStringLiteral("OK"));
+        EXPECT_EQ(Find<QLabel>(d, "lblTool")->text(), QStringLiteral("らんだむぜぶりーぬ"));
+        EXPECT_EQ(Find<QLabel>(d, "lblTitle")->text(), QStringLiteral("Zebrine"));
+        EXPECT_EQ(Find<QLabel>(d, "lblVer")->text(), QStringLiteral("Version 1.5"));
+        EXPECT_EQ(Find<QLabel>(d, "lblLastUpDate")->text(),
+                  QStringLiteral("LastUpDate 1998/11/16"));
+        EXPECT_EQ(Find<EventLabel>(d, "lblMail")->text(), QStringLiteral("メールを送る"));
+        EXPECT_EQ(Find<QPushButton>(d, "cmdOK")->text(), QStringLiteral("OK"));
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     }
 }
@@ -43,17 +46,17 @@ TEST_F(frmVerTest, IconAnswersMailLinkOpensTheMailProgramAndOkSounds) {
     model().se.SeFileName[SoundOk] = "ok.wav";
     frmVer d(nullptr);
     d.show();
-    QTest::mouseClick(d.Image1, Qt::LeftButton);
+    QTest::mouseClick(Find<EventLabel>(d, "Image1"), Qt::LeftButton);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "あれっ！？見つかっちゃった！(^^)ゞ");
     EXPECT_EQ(boxes.shown[0].title, "見つかっちゃった！");
     EXPECT_EQ(boxes.shown[0].style, 0);
 
-    QTest::mouseClick(d.lblMail, Qt::LeftButton);
+    QTest::mouseClick(Find<EventLabel>(d, "lblMail"), Qt::LeftButton);
     EXPECT_EQ(launcher.documents, std::vector<std::string>{"mailto:zebrine@example.org"});
     EXPECT_TRUE(launcher.programs.empty());
 
-    d.cmdOK->click();
+    Find<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(sound.played, std::vector<std::string>{"ok.wav"});
 }
@@ -66,11 +69,11 @@ TEST_F(frmVerTest, HelpMenuOpensItWithTheMainWindowOutOfTheTopBand) {
     bool opened = false;
     test::WhenModal<frmVer>([&](frmVer& d) {
         opened = true;
-        EXPECT_EQ(d.lblCarryNum->text(), QStringLiteral("今回で 3回起動しました"));
+        EXPECT_EQ(Find<QLabel>(d, "lblCarryNum")->text(), QStringLiteral("今回で 3回起動しました"));
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         d.close();
     });
-    Parts(w).mnuHelpVer->trigger();
+    Find<QAction>(w, "mnuHelpVer")->trigger();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
@@ -102,11 +105,11 @@ TEST_F(frmTitleTest, PlaysTheStartSoundOfTheHoursBand) {
 TEST_F(frmTitleTest, BlueGradientAndWhiteTexts) {
     frmTitle title({});
     EXPECT_EQ(title.size(), QSize(312, 168));
-    EXPECT_EQ(title.lblTitle->text(), QStringLiteral("Zebrine"));
-    EXPECT_EQ(title.lblVer->text(), QStringLiteral("Version1.5"));
-    EXPECT_EQ(title.lblMes->text(), QString());
-    EXPECT_EQ(title.Label1->text(), QString::fromUtf8(kTitleCredit));
-    EXPECT_TRUE(title.lblTitle->font().italic());
+    EXPECT_EQ(Find<QLabel>(title, "lblTitle")->text(), QStringLiteral("Zebrine"));
+    EXPECT_EQ(Find<QLabel>(title, "lblVer")->text(), QStringLiteral("Version1.5"));
+    EXPECT_EQ(Find<QLabel>(title, "lblMes")->text(), QString());
+    EXPECT_EQ(Find<QLabel>(title, "Label1")->text(), QString::fromUtf8(kTitleCredit));
+    EXPECT_TRUE(Find<QLabel>(title, "lblTitle")->font().italic());
     const QImage image = title.grab().toImage();
     // Sample the right edge, clear of every label.
     const int x = image.width() - 2;
@@ -119,12 +122,12 @@ TEST_F(frmTitleTest, ClickBeforeTheTimerOpensTheMainWindowOnce) {
     frmTitle title([&] { ++shown; });
     title.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&title));
-    EXPECT_TRUE(title.Timer1->isActive());
-    EXPECT_EQ(title.Timer1->interval(), 2000);
-    QTest::mouseClick(title.lblVer, Qt::LeftButton);
+    EXPECT_TRUE(Find<QTimer>(title, "Timer1")->isActive());
+    EXPECT_EQ(Find<QTimer>(title, "Timer1")->interval(), 2000);
+    QTest::mouseClick(Find<QLabel>(title, "lblVer"), Qt::LeftButton);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(title.isVisible());
-    EXPECT_FALSE(title.Timer1->isActive());
+    EXPECT_FALSE(Find<QTimer>(title, "Timer1")->isActive());
     title.Timer1_Timer(); // a tick already queued
     title.close();
     EXPECT_EQ(shown, 1);
@@ -135,12 +138,12 @@ TEST_F(frmTitleTest, TimerOpensTheMainWindowAfterTwoSeconds) {
     frmTitle title([&] { ++shown; });
     title.show();
     // The designed two seconds, counted once from the showing...
-    EXPECT_TRUE(title.Timer1->isActive());
-    EXPECT_EQ(title.Timer1->interval(), 2000);
-    EXPECT_TRUE(title.Timer1->isSingleShot());
+    EXPECT_TRUE(Find<QTimer>(title, "Timer1")->isActive());
+    EXPECT_EQ(Find<QTimer>(title, "Timer1")->interval(), 2000);
+    EXPECT_TRUE(Find<QTimer>(title, "Timer1")->isSingleShot());
     EXPECT_EQ(shown, 0);
     // ...then the timer itself is run at once rather than waited for.
-    title.Timer1->start(0);
+    Find<QTimer>(title, "Timer1")->start(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 5000));
     EXPECT_FALSE(title.isVisible());
     QTest::mouseClick(&title, Qt::LeftButton);

@@ -1,6 +1,6 @@
 #include "ui/frmWallOption.h"
 
-#include "MainParts.h"
+#include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/EventLabel.h"
@@ -26,7 +26,8 @@
 namespace zeb {
 namespace {
 
-using test::Parts;
+using test::Find;
+using test::FindAt;
 
 class frmWallOptionTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -53,7 +54,7 @@ class frmWallOptionTest : public ::testing::Test, protected test::AppHost {
     }
     static std::array<uint8_t, 3> ChangeFlags(int i) {
         const ChangeSlot& s = model().wall.WC[i];
-        return {s.WCStretch, s.WCSave, s.WCTempCopy};
+        return {s.options.Stretch, s.options.Save, s.options.TempCopy};
     }
 
     test::TempFolder folder;
@@ -85,50 +86,51 @@ TEST_F(frmWallOptionTest, DetailsOfABitmapAJpegAnEmptySlotAndAMissingFile) {
         SCOPED_TRACE(c.index);
         frmWallOption d(nullptr, c.index);
         EXPECT_EQ(d.Selection(), c.index);
-        EXPECT_TRUE(c.index < 6 ? d.optWCWallNum[c.index]->isChecked()
-                                : d.optWMWallNum[c.index - 8]->isChecked());
-        EXPECT_FALSE(d.fraFileInfo->isHidden());
-        EXPECT_EQ(d.txtFileName->toPlainText(), c.name);
-        EXPECT_EQ(d.lblSize->text(), c.size);
-        EXPECT_EQ(d.lblFileSize->text(), c.bytes);
-        EXPECT_EQ(d.lblColor->text(), c.colours);
+        EXPECT_TRUE(c.index < 6
+                        ? FindAt<QRadioButton>(d, "optWCWallNum", c.index)->isChecked()
+                        : FindAt<QRadioButton>(d, "optWMWallNum", c.index - 8)->isChecked());
+        EXPECT_FALSE(Find<QGroupBox>(d, "fraFileInfo")->isHidden());
+        EXPECT_EQ(Find<QPlainTextEdit>(d, "txtFileName")->toPlainText(), c.name);
+        EXPECT_EQ(Find<QLabel>(d, "lblSize")->text(), c.size);
+        EXPECT_EQ(Find<QLabel>(d, "lblFileSize")->text(), c.bytes);
+        EXPECT_EQ(Find<QLabel>(d, "lblColor")->text(), c.colours);
     }
     EXPECT_FALSE(std::filesystem::exists(model().wall.WC[3].WCFileName));
 }
 
 TEST_F(frmWallOptionTest, RandomSourcesHideTheDetailsAndShowTheirOwnFlag) {
-    model().wall.WR.list.WRRgStretch = 1;
-    model().wall.WR.list.WRRgTempCopy = 1;
+    model().wall.WR.list.options.Stretch = 1;
+    model().wall.WR.list.options.TempCopy = 1;
     frmWallOption d(nullptr, 0);
-    d.optWRWallNum[1]->click();
+    FindAt<QRadioButton>(d, "optWRWallNum", 1)->click();
     EXPECT_EQ(d.Selection(), 7);
-    EXPECT_TRUE(d.fraFileInfo->isHidden());
-    EXPECT_TRUE(d.chkSizeCng->isChecked());
-    d.optWRWallNum[0]->click();
+    EXPECT_TRUE(Find<QGroupBox>(d, "fraFileInfo")->isHidden());
+    EXPECT_TRUE(Find<QCheckBox>(d, "chkSizeCng")->isChecked());
+    FindAt<QRadioButton>(d, "optWRWallNum", 0)->click();
     EXPECT_EQ(d.Selection(), 6);
-    EXPECT_FALSE(d.chkSizeCng->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(d, "chkSizeCng")->isChecked());
 }
 
 TEST_F(frmWallOptionTest, CancelKeepsEveryFlagAndOkWritesThemAll) {
     for (bool ok : {false, true}) {
         SCOPED_TRACE(ok);
         ApplyDefaults(model());
-        model().wall.WC[4].WCSave = 1;
-        model().wall.WR.WRSave = 1;
+        model().wall.WC[4].options.Save = 1;
+        model().wall.WR.options.Save = 1;
         const Model before = model();
         sound.played.clear();
         model().se.SeFileName[SoundOk] = "ok.wav";
         model().se.SeFileName[SoundCancel] = "cancel.wav";
 
         frmWallOption d(nullptr, 2);
-        d.chkSizeCng->click();
-        d.optWCWallNum[3]->click();
-        EXPECT_FALSE(d.chkSizeCng->isChecked());
-        d.optWRWallNum[0]->click();
-        d.chkSizeCng->click();
-        d.optWMWallNum[1]->click();
-        d.chkSizeCng->click();
-        (ok ? d.cmdOK : d.cmdCancel)->click();
+        Find<QCheckBox>(d, "chkSizeCng")->click();
+        FindAt<QRadioButton>(d, "optWCWallNum", 3)->click();
+        EXPECT_FALSE(Find<QCheckBox>(d, "chkSizeCng")->isChecked());
+        FindAt<QRadioButton>(d, "optWRWallNum", 0)->click();
+        Find<QCheckBox>(d, "chkSizeCng")->click();
+        FindAt<QRadioButton>(d, "optWMWallNum", 1)->click();
+        Find<QCheckBox>(d, "chkSizeCng")->click();
+        (ok ? Find<QPushButton>(d, "cmdOK") : Find<QPushButton>(d, "cmdCancel"))->click();
         EXPECT_EQ(d.result(), ok ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(sound.played, std::vector<std::string>{ok ? "ok.wav" : "cancel.wav"});
 
@@ -137,22 +139,22 @@ TEST_F(frmWallOptionTest, CancelKeepsEveryFlagAndOkWritesThemAll) {
         EXPECT_EQ(ChangeFlags(2), (std::array<uint8_t, 3>{v, 0, v}));
         EXPECT_EQ(ChangeFlags(3), (std::array<uint8_t, 3>{0, 0, 0}));
         EXPECT_EQ(ChangeFlags(4), (std::array<uint8_t, 3>{0, 1, 0}));
-        EXPECT_EQ(w.WR.WRStretch, v);
-        EXPECT_EQ(w.WR.WRTempCopy, v);
-        EXPECT_EQ(w.WR.WRSave, 1);
-        EXPECT_EQ(w.WM[1].WMStretch, v);
-        EXPECT_EQ(w.WM[1].WMTempCopy, v);
-        EXPECT_EQ(w.WM[0].WMStretch, 0);
-        EXPECT_EQ(w.WR.list.WRRgStretch, before.wall.WR.list.WRRgStretch);
+        EXPECT_EQ(w.WR.options.Stretch, v);
+        EXPECT_EQ(w.WR.options.TempCopy, v);
+        EXPECT_EQ(w.WR.options.Save, 1);
+        EXPECT_EQ(w.WM[1].options.Stretch, v);
+        EXPECT_EQ(w.WM[1].options.TempCopy, v);
+        EXPECT_EQ(w.WM[0].options.Stretch, 0);
+        EXPECT_EQ(w.WR.list.options.Stretch, before.wall.WR.list.options.Stretch);
     }
 }
 
 TEST_F(frmWallOptionTest, EscIsCancel) {
     model().se.SeFileName[SoundCancel] = "cancel.wav";
     frmWallOption d(nullptr, 0);
-    d.chkSizeCng->click();
+    Find<QCheckBox>(d, "chkSizeCng")->click();
     QTest::keyClick(&d, Qt::Key_Escape);
-    EXPECT_EQ(model().wall.WC[0].WCStretch, 0);
+    EXPECT_EQ(model().wall.WC[0].options.Stretch, 0);
     EXPECT_EQ(sound.played, std::vector<std::string>{"cancel.wav"});
 }
 
@@ -163,12 +165,12 @@ TEST_F(frmWallOptionTest, EntryPointIsModalAndTellsOkFromCancel) {
             EXPECT_EQ(d.Selection(), 8);
             EXPECT_TRUE(d.isModal());
             EXPECT_EQ(d.windowTitle(), QStringLiteral("壁紙の設定"));
-            d.chkSizeCng->click();
-            (ok ? d.cmdOK : d.cmdCancel)->click();
+            Find<QCheckBox>(d, "chkSizeCng")->click();
+            (ok ? Find<QPushButton>(d, "cmdOK") : Find<QPushButton>(d, "cmdCancel"))->click();
         });
         EXPECT_EQ(ShowWallOption(nullptr, 8), ok);
-        EXPECT_EQ(model().wall.WM[0].WMStretch, ok ? 1 : 0);
-        model().wall.WM[0].WMStretch = 0;
+        EXPECT_EQ(model().wall.WM[0].options.Stretch, ok ? 1 : 0);
+        model().wall.WM[0].options.Stretch = 0;
     }
 }
 
@@ -186,9 +188,9 @@ TEST_F(frmWallOptionTest, MenuOpensOnTheCurrentWallpaperWithTheScheduleAndTopmos
         EXPECT_FALSE(w.Schedule()->timWall->isActive());
         EXPECT_FALSE(w.Schedule()->timWRChange->isActive());
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        d.cmdCancel->click();
+        Find<QPushButton>(d, "cmdCancel")->click();
     });
-    Parts(w).mnuOptionWall->trigger();
+    Find<QAction>(w, "mnuOptionWall")->trigger();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(w.Schedule()->timWall->isActive());
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -205,8 +207,8 @@ TEST_F(frmWallOptionManualTest, OkRedrawsTheThumbnailsAndForgetsADeletedFile) {
     model().wall.WM[0].WMFileName = small;
     model().wall.WM[1].WMFileName = gone;
     frmMain w;
-    Parts(w).fraWM->RefreshThumbnails(true);
-    const QImage centred = Parts(w).fraWM->picWMWall[0]->pixmap().toImage();
+    Find<ManualPanel>(w, "fraWM")->RefreshThumbnails(true);
+    const QImage centred = FindAt<EventLabel>(w, "picWMWall", 0)->pixmap().toImage();
     ASSERT_FALSE(centred.isNull());
     EXPECT_NE(centred.pixelColor(1, 1), QColor(Qt::red));
 
@@ -214,15 +216,16 @@ TEST_F(frmWallOptionManualTest, OkRedrawsTheThumbnailsAndForgetsADeletedFile) {
     model().run.SelectedManualSlot = 0;
     test::WhenModal<frmWallOption>([&](frmWallOption& d) {
         ASSERT_EQ(d.Selection(), 8);
-        d.chkSizeCng->click();
+        Find<QCheckBox>(d, "chkSizeCng")->click();
         std::filesystem::remove(gone);
-        d.cmdOK->click();
+        Find<QPushButton>(d, "cmdOK")->click();
     });
-    Parts(w).mnuOptionWall->trigger();
+    Find<QAction>(w, "mnuOptionWall")->trigger();
     // Stretched, the small red picture now covers the whole miniature.
-    EXPECT_EQ(Parts(w).fraWM->picWMWall[0]->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->pixmap().isNull());
-    EXPECT_TRUE(Parts(w).fraWM->picWMWall[1]->toolTip().isEmpty());
+    EXPECT_EQ(FindAt<EventLabel>(w, "picWMWall", 0)->pixmap().toImage().pixelColor(1, 1),
+              QColor(Qt::red));
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->pixmap().isNull());
+    EXPECT_TRUE(FindAt<EventLabel>(w, "picWMWall", 1)->toolTip().isEmpty());
     EXPECT_EQ(model().wall.WM[1].WMFileName, "");
     EXPECT_TRUE(desktop.calls.empty()) << "no wallpaper is applied";
 }
