@@ -4,12 +4,12 @@
 // first stretched, the second centred, the preview on) against the same start
 // with both slots empty. The floor beside it: `djpeg -scale 1/8` decoding both
 // pictures one after the other, timed in the same run. Medians of RUNS (15).
+#include "HostServices.h"
 #include "core/Model.h"
 #include "platform/Services.h"
-#include "ui/EventLabel.h"
-#include "ui/HostServices.h"
-#include "ui/ManualPanel.h"
 #include "ui/frmMain.h"
+#include "ui/kit/EventLabel.h"
+#include "ui/panels/ManualPanel.h"
 
 #include <QApplication>
 #include <QPixmap>

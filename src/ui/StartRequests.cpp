@@ -1,6 +1,6 @@
 #include "ui/StartRequests.h"
 
-#include "ui/FileCommands.h"
+#include "ui/commands/FileCommands.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ControlTable.h"
+#include "ui/kit/ControlTable.h"
 
 #include <QMainWindow>
 #include <span>

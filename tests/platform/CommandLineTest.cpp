@@ -1,4 +1,4 @@
-#include "platform/qt/CommandLine.h"
+#include "platform/startup/CommandLine.h"
 
 #include <gtest/gtest.h>
 

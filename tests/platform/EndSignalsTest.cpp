@@ -1,4 +1,4 @@
-#include "platform/qt/EndSignals.h"
+#include "platform/startup/EndSignals.h"
 
 #include <QTest>
 #include <csignal>

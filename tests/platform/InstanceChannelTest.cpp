@@ -1,7 +1,7 @@
-#include "platform/qt/InstanceChannel.h"
+#include "platform/startup/InstanceChannel.h"
 
 #include "fakes/Fakes.h"
-#include "platform/qt/CommandLine.h"
+#include "platform/startup/CommandLine.h"
 
 #include <QDataStream>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/qt/QtBusyCursor.h"
+#include "platform/host/QtBusyCursor.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "platform/qt/QtFileDialogs.h"
+#include "platform/host/QtFileDialogs.h"
 
 #include "fakes/Fakes.h"
 #include "platform/FileChoosers.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/QtMessageBox.h"
+#include "platform/host/QtMessageBox.h"
 
 #include "platform/Services.h"
 

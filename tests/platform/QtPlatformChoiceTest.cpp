@@ -1,4 +1,4 @@
-#include "platform/qt/QtPlatformChoice.h"
+#include "platform/startup/QtPlatformChoice.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,11 +1,11 @@
-#include "ui/ControlPanelCommands.h"
+#include "ui/commands/ControlPanelCommands.h"
 
 #include "FindControl.h"
 #include "fakes/AppHost.h"
 #include "platform/desktop/SettingsPages.h"
-#include "platform/qt/QtLauncher.h"
-#include "ui/ControlPanelBox.h"
+#include "platform/host/QtLauncher.h"
 #include "ui/frmMain.h"
+#include "ui/panels/ControlPanelBox.h"
 
 #include <QDir>
 #include <QPushButton>

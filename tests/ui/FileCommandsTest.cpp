@@ -1,16 +1,16 @@
-#include "ui/FileCommands.h"
+#include "ui/commands/FileCommands.h"
 
 #include "FindControl.h"
 #include "ModalDriver.h"
 #include "WallHost.h"
 #include "files/SettingsFile.h"
 #include "platform/FileChoosers.h"
-#include "ui/EventLabel.h"
-#include "ui/ManualPanel.h"
-#include "ui/ModePanel.h"
-#include "ui/RandomPanel.h"
+#include "ui/dialogs/frmSaveTitle.h"
 #include "ui/frmMain.h"
-#include "ui/frmSaveTitle.h"
+#include "ui/kit/EventLabel.h"
+#include "ui/panels/ManualPanel.h"
+#include "ui/panels/ModePanel.h"
+#include "ui/panels/RandomPanel.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "ui/HelpCommands.h"
+#include "ui/commands/HelpCommands.h"
 
 #include "FindControl.h"
 #include "fakes/AppHost.h"
 #include "platform/HelpFiles.h"
-#include "platform/qt/HelpViewer.h"
-#include "platform/qt/HelpWindow.h"
-#include "platform/qt/QtLauncher.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
+#include "platform/host/QtLauncher.h"
 #include "ui/frmMain.h"
 
 #include <QAction>

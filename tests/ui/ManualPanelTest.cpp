@@ -1,12 +1,12 @@
-#include "ui/ManualPanel.h"
+#include "ui/panels/ManualPanel.h"
 
 #include "FindControl.h"
 #include "WallHost.h"
 #include "core/Model.h"
-#include "ui/DesktopMiniature.h"
-#include "ui/EventLabel.h"
-#include "ui/QuickHelpBar.h"
 #include "ui/frmMain.h"
+#include "ui/kit/DesktopMiniature.h"
+#include "ui/kit/EventLabel.h"
+#include "ui/panels/QuickHelpBar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
+#include "HostServices.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "fakes/Fakes.h"
-#include "ui/ClockBox.h"
-#include "ui/HostServices.h"
-#include "ui/ProgressBox.h"
-#include "ui/ScheduleTimers.h"
 #include "ui/frmMain.h"
+#include "ui/kit/ClockBox.h"
+#include "ui/kit/ProgressBox.h"
+#include "ui/panels/ScheduleTimers.h"
 
 #include <QCoreApplication>
 #include <QImage>

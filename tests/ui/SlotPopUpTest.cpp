@@ -1,17 +1,17 @@
-#include "ui/SlotPopUp.h"
+#include "ui/commands/SlotPopUp.h"
 
 #include "FindControl.h"
 #include "ModalDriver.h"
 #include "WallHost.h"
-#include "ui/ChangePanel.h"
-#include "ui/EventLabel.h"
-#include "ui/ManualPanel.h"
-#include "ui/RandomPanel.h"
-#include "ui/ScheduleTimers.h"
-#include "ui/WindowTopmost.h"
+#include "ui/dialogs/frmWallOption.h"
+#include "ui/dialogs/frmWallPrev.h"
 #include "ui/frmMain.h"
-#include "ui/frmWallOption.h"
-#include "ui/frmWallPrev.h"
+#include "ui/kit/EventLabel.h"
+#include "ui/kit/WindowTopmost.h"
+#include "ui/panels/ChangePanel.h"
+#include "ui/panels/ManualPanel.h"
+#include "ui/panels/RandomPanel.h"
+#include "ui/panels/ScheduleTimers.h"
 
 #include <QAction>
 #include <QMenu>

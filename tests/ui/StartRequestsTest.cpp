@@ -3,11 +3,11 @@
 #include "FindControl.h"
 #include "WallHost.h"
 #include "files/SettingsFile.h"
-#include "ui/ChangePanel.h"
-#include "ui/EventLabel.h"
-#include "ui/ManualPanel.h"
-#include "ui/ModePanel.h"
 #include "ui/frmMain.h"
+#include "ui/kit/EventLabel.h"
+#include "ui/panels/ChangePanel.h"
+#include "ui/panels/ManualPanel.h"
+#include "ui/panels/ModePanel.h"
 
 #include <QAction>
 #include <QDialog>

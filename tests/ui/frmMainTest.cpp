@@ -1,9 +1,9 @@
 #include "ui/frmMain.h"
 
+#include "HostServices.h"
 #include "core/Model.h"
 #include "core/ProgramSettings.h"
 #include "fakes/AppHost.h"
-#include "ui/HostServices.h"
 
 #include <QAction>
 #include <QFontInfo>

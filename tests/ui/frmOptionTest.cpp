@@ -1,4 +1,4 @@
-#include "ui/frmOption.h"
+#include "ui/dialogs/frmOption.h"
 
 #include "FindControl.h"
 #include "core/Model.h"

@@ -1,13 +1,13 @@
-#include "ui/frmSetWRFName.h"
+#include "ui/dialogs/frmSetWRFName.h"
 
 #include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/FileChoosers.h"
 #include "ui/ModalDriver.h"
-#include "ui/RandomPanel.h"
-#include "ui/ScheduleTimers.h"
 #include "ui/frmMain.h"
+#include "ui/panels/RandomPanel.h"
+#include "ui/panels/ScheduleTimers.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

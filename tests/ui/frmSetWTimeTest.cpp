@@ -1,13 +1,13 @@
-#include "ui/frmSetWTime.h"
+#include "ui/dialogs/frmSetWTime.h"
 
 #include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
-#include "ui/ChangePanel.h"
-#include "ui/EventLabel.h"
 #include "ui/ModalDriver.h"
-#include "ui/ScheduleTimers.h"
 #include "ui/frmMain.h"
+#include "ui/kit/EventLabel.h"
+#include "ui/panels/ChangePanel.h"
+#include "ui/panels/ScheduleTimers.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
-#include "ui/EventLabel.h"
 #include "ui/ModalDriver.h"
+#include "ui/dialogs/frmTitle.h"
+#include "ui/dialogs/frmVer.h"
 #include "ui/frmMain.h"
-#include "ui/frmTitle.h"
-#include "ui/frmVer.h"
+#include "ui/kit/EventLabel.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,14 +1,14 @@
-#include "ui/frmWallOption.h"
+#include "ui/dialogs/frmWallOption.h"
 
 #include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
-#include "ui/EventLabel.h"
-#include "ui/ManualPanel.h"
 #include "ui/ModalDriver.h"
-#include "ui/ScheduleTimers.h"
 #include "ui/WallHost.h"
 #include "ui/frmMain.h"
+#include "ui/kit/EventLabel.h"
+#include "ui/panels/ManualPanel.h"
+#include "ui/panels/ScheduleTimers.h"
 
 #include <QAction>
 #include <QCheckBox>

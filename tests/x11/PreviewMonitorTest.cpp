@@ -1,7 +1,7 @@
 #include "fakes/AppHost.h"
 #include "fakes/ChildProcess.h"
+#include "ui/dialogs/frmWallPrev.h"
 #include "ui/frmMain.h"
-#include "ui/frmWallPrev.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

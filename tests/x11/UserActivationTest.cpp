@@ -1,4 +1,4 @@
-#include "platform/qt/UserActivation.h"
+#include "platform/screens/UserActivation.h"
 
 #include <QGuiApplication>
 #include <QWindow>
