@@ -30,17 +30,18 @@ struct Root {
     QSize size() const { return QSize(attributes.width, attributes.height); }
 };
 
+// The part of the picture that a monitor of `monitor` size shows.
+QRect ShownOn(WallpaperPlacement placement, QSize monitor, QSize picture) {
+    return ToRect(ShownRegion(placement, ToPixelSize(monitor), ToPixelSize(picture)));
+}
+
 // The part of the picture that some monitor shows: the picture at its own size
 // placed in each monitor's rectangle (a stretched one is shown whole).
-QRect ShownRegion(const WallpaperRequest& request, QSize picture,
-                  const std::vector<QRect>& monitors) {
-    if (request.placement == WallpaperPlacement::Stretch)
-        return QRect(QPoint(0, 0), picture);
+QRect ShownOnAny(const WallpaperRequest& request, QSize picture,
+                 const std::vector<QRect>& monitors) {
     QRect shown;
     for (const QRect& m : monitors)
-        shown |= request.placement == WallpaperPlacement::Center
-                     ? SavedBitmap::centredRegion(m.size(), picture)
-                     : SavedBitmap::tiledRegion(m.size(), picture);
+        shown |= ShownOn(request.placement, m.size(), picture);
     return shown;
 }
 
@@ -113,18 +114,21 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
     QSize picture;
     QPoint origin(0, 0);
     if (request.placement != WallpaperPlacement::ColorOnly) {
-        // The temporary bitmap was usually saved by this process a moment ago; its
-        // rows already are the root's pixels when the visual is plain 8-8-8.
+        // The temporary bitmap was usually saved by this process a moment ago and
+        // its pixels came along; their rows already are the root's pixels when the
+        // visual is plain 8-8-8, and are copied to be packed otherwise.
         bool read = false;
-        if (const QSize whole = SavedBitmap::size(request.file); layout.plain && whole.isValid()) {
-            SavedBitmap::Part part;
-            if (SavedBitmap::takeRegion(request.file, ShownRegion(request, whole, root.monitors),
-                                        part) &&
-                image.borrow(part.pixels)) {
+        if (const KeptPixels& kept = request.pixels; kept && layout.plain) {
+            const SavedBitmap::Part* part =
+                kept->partHolding(ShownOnAny(request, kept->size(), root.monitors));
+            if (part && image.borrow(part->pixels)) {
                 read = true;
-                picture = whole;
-                origin = part.origin;
+                picture = kept->size();
+                origin = part->origin;
             }
+        } else if (kept && !kept->whole().isNull()) {
+            read = BitmapReader::copy(kept->whole(), image);
+            picture = QSize(image.width(), image.height());
         }
         if (!read) {
             if (!BitmapReader::read(request.file, image)) {
@@ -189,7 +193,7 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
                     ->put(pixmap, gc, 0, 0, m.x(), m.y(), m.width(), m.height());
         } else if (request.placement == WallpaperPlacement::Center) {
             // A picture larger than the monitor shows its middle, as centring promises.
-            const QRect shown = SavedBitmap::centredRegion(m.size(), picture);
+            const QRect shown = ShownOn(request.placement, m.size(), picture);
             put(pixmap, gc, shown.x(), shown.y(), m.x() + std::max(0, (m.width() - w) / 2),
                 m.y() + std::max(0, (m.height() - h) / 2), shown.width(), shown.height());
         } else if (w >= m.width() && h >= m.height()) {
