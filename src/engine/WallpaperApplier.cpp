@@ -37,7 +37,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             return;
 
         bool viaTemp = tempCopy == 1;
-        if (!viaTemp && ProbeBitmap(path) != 1)
+        if (!viaTemp && !ProbeBitmap(path))
             viaTemp = true;
         if (!viaTemp && stretch == 1)
             viaTemp = true;
