@@ -46,8 +46,8 @@ class DisplayScreen : public zeb::ScreenInfo {
 class CheckedDesktop : public zeb::DesktopService {
   public:
     explicit CheckedDesktop(zeb::DesktopService& real) : m_real(real) {}
-    bool setWallpaper(const std::string& path) override {
-        done = m_real.setWallpaper(path);
+    bool setWallpaper(const zeb::WallpaperRequest& request) override {
+        done = m_real.setWallpaper(request);
         return done;
     }
     bool done = false;

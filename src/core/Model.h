@@ -118,17 +118,8 @@ struct ClockStamp {
     int16_t Second = 0;
 };
 
-struct BitmapFacts {
-    int32_t FileSize = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    // Wider than the header's fields so that a 32-bit bitmap's 2^32 colours fit.
-    int64_t ColorCount = 0;
-};
-
 struct RunState {
     ClockStamp ClockNow;
-    BitmapFacts BitmapInfo;
     uint8_t CurrentTab = 0;
     uint8_t SelectedChangeSlot = 0;
     uint8_t SelectedManualSlot = 0;

@@ -1,6 +1,5 @@
 #include "engine/BitmapProbe.h"
 
-#include "core/Model.h"
 #include "platform/LittleEndian.h"
 
 #include <array>
@@ -33,9 +32,9 @@ int64_t ColorCountOf(uint16_t bitCount) {
 
 } // namespace
 
-uint8_t ProbeBitmap(const std::string& path) {
+std::optional<BitmapFacts> ProbeBitmap(const std::string& path) {
     if (path.empty())
-        return 0;
+        return std::nullopt;
 
     std::array<uint8_t, FileHeaderSize> fileHeader{};
     std::array<uint8_t, InfoHeaderSize> infoHeader{};
@@ -48,16 +47,15 @@ uint8_t ProbeBitmap(const std::string& path) {
         ReadPadded(in, infoHeader);
     }
 
-    BitmapFacts& info = model().run.BitmapInfo;
-    info = BitmapFacts{};
     if (ReadLe16(fileHeader.data()) != BitmapSignature)
-        return 0;
+        return std::nullopt;
 
+    BitmapFacts info;
     info.FileSize = int32_t(ReadLe32(fileHeader.data() + 2));
     info.Width = int32_t(ReadLe32(infoHeader.data() + 4));
     info.Height = int32_t(ReadLe32(infoHeader.data() + 8));
     info.ColorCount = ColorCountOf(ReadLe16(infoHeader.data() + 14));
-    return 1;
+    return info;
 }
 
 } // namespace zeb

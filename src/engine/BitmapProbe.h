@@ -1,12 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zeb {
 
-// 1 when the file starts with "BM" (a Windows bitmap), else 0. Refreshes
-// model().run.BitmapInfo from the header for every non-empty path.
-uint8_t ProbeBitmap(const std::string& path);
+// What a Windows bitmap's header claims about it.
+struct BitmapFacts {
+    int32_t FileSize = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    // Wider than the header's fields so that a 32-bit bitmap's 2^32 colours fit.
+    int64_t ColorCount = 0;
+    bool operator==(const BitmapFacts&) const = default;
+};
+
+// The header's facts when the file starts with "BM" (a Windows bitmap), whatever
+// else it holds; nothing for any other file, an empty path or an unreadable one.
+std::optional<BitmapFacts> ProbeBitmap(const std::string& path);
 
 } // namespace zeb

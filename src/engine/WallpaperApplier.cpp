@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/PictureSurface.h"
 #include "platform/Services.h"
+#include "platform/SystemColors.h"
 
 #include <filesystem>
 #include <system_error>
@@ -31,28 +32,38 @@ bool HasStretchSize(const BitmapFacts& bitmap) {
 void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
     BusyCursorGuard busy;
     try {
+        WallpaperRequest request;
+        request.color = DesktopColor();
         if (path.empty()) {
+            request.placement = WallpaperPlacement::ColorOnly;
             if (model().wall.WMode == WallModeManual && host().desktop)
-                host().desktop->setWallpaper(std::string());
+                host().desktop->setWallpaper(request);
             return;
         }
         if (!FileExists(path))
             return;
 
         bool viaTemp = tempCopy == 1;
-        if (!viaTemp && ProbeBitmap(path) != 1)
+        if (!viaTemp && !ProbeBitmap(path))
             viaTemp = true;
         if (!viaTemp && stretch == 1 && !HasStretchSize(model().run.BitmapInfo))
             viaTemp = true;
 
         std::string fileToSet = path;
         if (viaTemp) {
-            if (BuildTempBitmap(path, stretch) != 1)
+            if (BuildTempBitmap(path, stretch, &request.pixels) != 1)
                 return;
             fileToSet = TempBitmapPath();
         }
         if (stretch == 1)
             position = 0;
+
+        request.file = fileToSet;
+        // The desktop learns the placement from the request; the registry values
+        // below are the record of it, which nothing reads back to decide.
+        request.placement = stretch == 1    ? WallpaperPlacement::Stretch
+                            : position == 1 ? WallpaperPlacement::Tile
+                                            : WallpaperPlacement::Center;
 
         if (FileExists(fileToSet)) {
             const auto read = [](const char* name) {
@@ -69,7 +80,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             // A desktop that could not take the picture (a bitmap that turned out
             // cut short, a file gone in the meantime) still shows the old one: the
             // registry must go on describing that one, not half of the new change.
-            if (host().desktop && !host().desktop->setWallpaper(fileToSet)) {
+            if (host().desktop && !host().desktop->setWallpaper(request)) {
                 WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                    previous);
                 WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
@@ -87,7 +98,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
     }
 }
 
-int16_t BuildTempBitmap(const std::string& path, uint8_t stretch) {
+int16_t BuildTempBitmap(const std::string& path, uint8_t stretch, KeptPixels* kept) {
     PictureSurface* offScr = host().picOffScr;
     PictureSurface* wallOffScr = host().picWallOffScr;
     if (!offScr || !wallOffScr || !host().screen)
@@ -127,7 +138,7 @@ int16_t BuildTempBitmap(const std::string& path, uint8_t stretch) {
     const std::string target = TempBitmapPath();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
-    return offScr->saveBitmap(target) ? 1 : 0;
+    return offScr->saveBitmap(target, kept) ? 1 : 0;
 }
 
 void WriteRegistryValue(uint32_t rootKey, const std::string& subKey, const std::string& valueName,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Services.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,8 +34,10 @@ class PictureSurface {
     virtual void stretchBlt(int dx, int dy, int dw, int dh, const PictureSurface& src, int sx,
                             int sy, int sw, int sh) = 0;
 
-    // Saves the drawn image as a Windows bitmap, replacing an older file.
-    virtual bool saveBitmap(const std::string& path) = 0;
+    // Saves the drawn image as a Windows bitmap, replacing an older file. When
+    // `kept` is given it receives the pixels the file was written from, for a
+    // desktop of this process to take instead of reading the file back.
+    virtual bool saveBitmap(const std::string& path, KeptPixels* kept = nullptr) = 0;
 };
 
 } // namespace zeb

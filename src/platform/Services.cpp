@@ -1,6 +1,30 @@
 #include "platform/Services.h"
 
+#include <algorithm>
+
 namespace zeb {
+
+PixelRect ShownRegion(WallpaperPlacement placement, PixelSize screen, PixelSize picture) {
+    switch (placement) {
+    case WallpaperPlacement::Stretch:
+        return {0, 0, picture.width, picture.height};
+    case WallpaperPlacement::Tile:
+        return {0, 0, std::min(picture.width, screen.width),
+                std::min(picture.height, screen.height)};
+    case WallpaperPlacement::Center: {
+        // Rounded as the screen places the picture: a picture one pixel wider than
+        // an even overhang shows its left middle.
+        const int x = (screen.width - picture.width) / 2;
+        const int y = (screen.height - picture.height) / 2;
+        const int sx = std::max(0, -x), sy = std::max(0, -y);
+        return {sx, sy, std::min(picture.width - sx, screen.width),
+                std::min(picture.height - sy, screen.height)};
+    }
+    case WallpaperPlacement::ColorOnly:
+        break;
+    }
+    return {};
+}
 
 Host& host() {
     static Host services;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/SystemColors.h"
+
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,22 +75,57 @@ class ScreenInfo {
     virtual PixelSize stretchSize() { return screenSize(); }
 };
 
-// Sets the wallpaper on the running desktop. Reads TileWallpaper from the
-// registry to tile or centre, and WallpaperStyle "2" for a picture stretched to
-// the screen, like the system service it stands in for.
+// A rectangle of pixels, its top-left corner at x, y.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// ColorOnly: no picture, the desktop colour alone (not "None", which X11 defines).
+// Stretch: a picture the program composed at the screen's size to fill it; a desktop
+// stretches it to each monitor, so one of another size is filled too, not cropped.
+enum class WallpaperPlacement { Tile, Center, Stretch, ColorOnly };
+
+// The part of a picture that a screen (or monitor) shows with the picture placed
+// so: the top-left of a tiled one, the middle of a centred one larger than the
+// screen, all of a stretched one; nothing without a picture.
+PixelRect ShownRegion(WallpaperPlacement placement, PixelSize screen, PixelSize picture);
+
+// The pixels of a bitmap this process has just written (platform/picture/SavedBitmap.h).
+// They travel with a change so the desktop need not read the file back.
+class SavedBitmap;
+using KeptPixels = std::shared_ptr<const SavedBitmap>;
+
+// One wallpaper change. Everything a desktop needs travels with the call, so a
+// desktop service that lives for days never carries an old placement into a new
+// change, and nothing is looked up elsewhere to decide it.
+struct WallpaperRequest {
+    std::string file; // a Windows bitmap; empty for ColorOnly
+    WallpaperPlacement placement = WallpaperPlacement::Center;
+    Rgb color; // what shows around a centred picture, or alone for ColorOnly
+    // The pixels `file` was written from, when this process wrote it a moment ago;
+    // they stand for the file only while it is unchanged (SavedBitmap::describes).
+    KeptPixels pixels = {};
+};
+
+// Sets the wallpaper on the running desktop.
 class DesktopService {
   public:
     virtual ~DesktopService() = default;
-    // An empty path removes the wallpaper (desktop colour only). Returns false when
-    // the desktop could not be told; callers of the wallpaper applier ignore it.
-    virtual bool setWallpaper(const std::string& path) = 0;
+    // An empty file, or ColorOnly, removes the wallpaper (desktop colour only).
+    // Returns false when the desktop could not be told; callers of the wallpaper
+    // applier ignore it.
+    virtual bool setWallpaper(const WallpaperRequest& request) = 0;
     // Monitors came, went or changed: the wallpaper in force is drawn again for
     // them when the desktop places it per monitor. True when it was redrawn.
     virtual bool screenLayoutChanged() { return false; }
 };
 
 // HKEY_CURRENT_USER values, kept in registry.ini.
-// Where the wallpaper's tiling is kept: "1" tiled, "0" not.
+// The record of the wallpaper's tiling: "1" tiled, "0" not.
 inline constexpr const char* kDesktopKey = "Control Panel\\Desktop";
 inline constexpr const char* kTileWallpaperValue = "TileWallpaper";
 // "2" for a picture the program stretched to the primary screen, "0" otherwise.

@@ -1,6 +1,5 @@
 #include "engine/BitmapProbe.h"
 
-#include "core/Model.h"
 #include "fakes/Fakes.h"
 
 #include <cstdint>
@@ -45,14 +44,13 @@ class BitmapProbeTest : public ::testing::Test {
         WriteBytes(path, bytes);
         return path;
     }
-    void TearDown() override { model().run.BitmapInfo = BitmapFacts{}; }
     TempHome home;
 };
 
 struct ProbeCase {
     const char* name;
     std::string bytes;
-    uint8_t result;
+    bool bitmap;
     BitmapFacts facts;
 };
 
@@ -65,54 +63,49 @@ TEST_F(BitmapProbeTest, ReadsTheHeaderFacts) {
     twenty.append(18, '\x01');
 
     const ProbeCase cases[] = {
-        {"24-bit 800x600", full24, 1, {int32_t(full24.size()), 800, 600, int64_t(1) << 24}},
-        {"8-bit", BitmapHeader(1000, 16, 8, 8), 1, {1000, 16, 8, 256}},
-        {"4-bit", BitmapHeader(1000, 16, 8, 4), 1, {1000, 16, 8, 16}},
-        {"1-bit", BitmapHeader(1000, 16, 8, 1), 1, {1000, 16, 8, 2}},
-        {"16-bit", BitmapHeader(1000, 16, 8, 16), 1, {1000, 16, 8, 65536}},
-        {"32-bit colours fit", BitmapHeader(1000, 16, 8, 32), 1, {1000, 16, 8, int64_t(1) << 32}},
-        {"top-down rows", BitmapHeader(1000, 16, -8, 24), 1, {1000, 16, -8, int64_t(1) << 24}},
+        {"24-bit 800x600", full24, true, {int32_t(full24.size()), 800, 600, int64_t(1) << 24}},
+        {"8-bit", BitmapHeader(1000, 16, 8, 8), true, {1000, 16, 8, 256}},
+        {"4-bit", BitmapHeader(1000, 16, 8, 4), true, {1000, 16, 8, 16}},
+        {"1-bit", BitmapHeader(1000, 16, 8, 1), true, {1000, 16, 8, 2}},
+        {"16-bit", BitmapHeader(1000, 16, 8, 16), true, {1000, 16, 8, 65536}},
+        {"32-bit colours fit",
+         BitmapHeader(1000, 16, 8, 32),
+         true,
+         {1000, 16, 8, int64_t(1) << 32}},
+        {"top-down rows", BitmapHeader(1000, 16, -8, 24), true, {1000, 16, -8, int64_t(1) << 24}},
         {"bfSize is the claim, not the length",
          BitmapHeader(123456, 2, 2, 24),
-         1,
+         true,
          {123456, 2, 2, int64_t(1) << 24}},
-        {"garbage bit count", BitmapHeader(1000, 1, 1, 65535), 1, {1000, 1, 1, INT64_MAX}},
+        {"garbage bit count", BitmapHeader(1000, 1, 1, 65535), true, {1000, 1, 1, INT64_MAX}},
         // Only 20 bytes: width is 0x01010101 read from bytes 18..21, the rest is zeros.
-        {"20-byte BM", twenty, 1, {0x01010101, 0x0101, 0, 1}},
-        {"JPEG", jpeg, 0, {0, 0, 0, 0}},
-        {"empty file", "", 0, {0, 0, 0, 0}},
-        {"one byte B", "B", 0, {0, 0, 0, 0}},
-        {"lower-case bm", "bm" + BitmapHeader(1000, 1, 1, 24).substr(2), 0, {0, 0, 0, 0}},
+        {"20-byte BM", twenty, true, {0x01010101, 0x0101, 0, 1}},
+        {"JPEG", jpeg, false, {0, 0, 0, 0}},
+        {"empty file", "", false, {0, 0, 0, 0}},
+        {"one byte B", "B", false, {0, 0, 0, 0}},
+        {"lower-case bm", "bm" + BitmapHeader(1000, 1, 1, 24).substr(2), false, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model().run.BitmapInfo = {7, 7, 7, 7};
-        EXPECT_EQ(ProbeBitmap(file("probe.bin", c.bytes)), c.result);
-        const BitmapFacts& got = model().run.BitmapInfo;
-        EXPECT_EQ(got.FileSize, c.facts.FileSize);
-        EXPECT_EQ(got.Width, c.facts.Width);
-        EXPECT_EQ(got.Height, c.facts.Height);
-        EXPECT_EQ(got.ColorCount, c.facts.ColorCount);
+        const std::optional<BitmapFacts> got = ProbeBitmap(file("probe.bin", c.bytes));
+        ASSERT_EQ(got.has_value(), c.bitmap);
+        if (!got)
+            continue;
+        EXPECT_EQ(got->FileSize, c.facts.FileSize);
+        EXPECT_EQ(got->Width, c.facts.Width);
+        EXPECT_EQ(got->Height, c.facts.Height);
+        EXPECT_EQ(got->ColorCount, c.facts.ColorCount);
     }
 }
 
-TEST_F(BitmapProbeTest, EmptyPathKeepsFactsAndUnreadableFileClearsThem) {
-    model().run.BitmapInfo = {1, 2, 3, 4};
-    EXPECT_EQ(ProbeBitmap(""), 0);
-    EXPECT_EQ(model().run.BitmapInfo.Width, 2);
-    EXPECT_EQ(model().run.BitmapInfo.ColorCount, 4);
-
+TEST_F(BitmapProbeTest, EmptyPathAndUnreadableFilesAreNoBitmaps) {
+    EXPECT_FALSE(ProbeBitmap(""));
     // A named pipe with no writer must not make the probe wait.
     const std::string pipe = home.root() + "pipe.bmp";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& path : {home.root() + "missing.bmp", home.root(), pipe}) {
         SCOPED_TRACE(path);
-        model().run.BitmapInfo = {1, 2, 3, 4};
-        EXPECT_EQ(ProbeBitmap(path), 0);
-        EXPECT_EQ(model().run.BitmapInfo.FileSize, 0);
-        EXPECT_EQ(model().run.BitmapInfo.Width, 0);
-        EXPECT_EQ(model().run.BitmapInfo.Height, 0);
-        EXPECT_EQ(model().run.BitmapInfo.ColorCount, 0);
+        EXPECT_FALSE(ProbeBitmap(path));
     }
     EXPECT_FALSE(std::filesystem::exists(home.root() + "missing.bmp"));
 }

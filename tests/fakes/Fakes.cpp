@@ -50,9 +50,10 @@ void ManualClock::advanceSeconds(long long seconds) {
     time.millisecond = ms;
 }
 
-bool RecordingDesktop::setWallpaper(const std::string& path) {
-    calls.push_back(
-        {path, m_registry ? m_registry->value("Control Panel\\Desktop", "TileWallpaper") : ""});
+bool RecordingDesktop::setWallpaper(const WallpaperRequest& request) {
+    calls.push_back({request.file,
+                     m_registry ? m_registry->value("Control Panel\\Desktop", "TileWallpaper") : "",
+                     request.placement, request.color, request.pixels != nullptr});
     return true;
 }
 

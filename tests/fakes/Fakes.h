@@ -52,15 +52,18 @@ class FixedScreen : public ScreenInfo {
 };
 
 // Records each wallpaper the desktop was asked for, with the TileWallpaper value
-// the registry held at that moment.
+// the registry held at that moment (the record, which must agree with the request).
 class RecordingDesktop : public DesktopService {
   public:
     struct Call {
         std::string path;
         std::string tileWallpaper;
+        WallpaperPlacement placement = WallpaperPlacement::Center;
+        Rgb color;
+        bool pixels = false; // whether the kept pixels came with the request
     };
     explicit RecordingDesktop(Registry* registry = nullptr) : m_registry(registry) {}
-    bool setWallpaper(const std::string& path) override;
+    bool setWallpaper(const WallpaperRequest& request) override;
     std::vector<Call> calls;
 
   private:

@@ -41,21 +41,27 @@ TEST(BitmapWriter, StreamedRowsArriveWholeAcrossManyBandsOrNotAtAll) {
     // 12000 bytes a row: a band is 174 rows, so 700 rows are five bands.
     const QSize size(3000, 700);
     const QRect shown(1000, 300, 200, 100);
-    ASSERT_TRUE(StreamBitmap(path, size, {shown},
-                             [&](RowTarget& t) { return Stream(t, size, size.height()); }));
+    KeptPixels kept;
+    ASSERT_TRUE(StreamBitmap(
+        path, size, {shown}, [&](RowTarget& t) { return Stream(t, size, size.height()); }, &kept));
     EXPECT_EQ(std::filesystem::file_size(path), 54u + 3000u * 700u * 4u);
     const QImage written(QString::fromStdString(path));
     ASSERT_EQ(written.size(), size);
     for (int y = 0; y < size.height(); ++y)
         for (int x : {0, 1234, 2999})
             ASSERT_EQ(written.pixel(x, y) & 0xffffff, Colour(x, y) & 0xffffff) << x << "," << y;
-    SavedBitmap::Part part;
-    ASSERT_TRUE(SavedBitmap::takeRegion(path, shown, part));
-    EXPECT_EQ(part.pixels.pixel(shown.topLeft() - part.origin) & 0xffffff,
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), size);
+    EXPECT_TRUE(kept->whole().isNull()) << "a streamed picture is kept only in parts";
+    const SavedBitmap::Part* part = kept->partHolding(shown);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->pixels.pixel(shown.topLeft() - part->origin) & 0xffffff,
               Colour(1000, 300) & 0xffffff);
 
     const std::string before = ReadBytes(path);
-    EXPECT_FALSE(StreamBitmap(path, size, {}, [&](RowTarget& t) { return Stream(t, size, 400); }));
+    EXPECT_FALSE(StreamBitmap(
+        path, size, {}, [&](RowTarget& t) { return Stream(t, size, 400); }, &kept));
+    EXPECT_FALSE(kept);
     EXPECT_EQ(ReadBytes(path), before);
 }
 

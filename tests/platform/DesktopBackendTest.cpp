@@ -10,6 +10,7 @@
 #include "platform/desktop/ProcessRunner.h"
 #include "platform/desktop/SwaybgBackend.h"
 #include "platform/picture/ImageSurface.h"
+#include "platform/picture/SavedBitmap.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -827,6 +828,13 @@ std::string WriteBmp(const std::string& path, int w, int h, QColor color) {
     return path;
 }
 
+WallpaperRequest Tiled(const std::string& file) {
+    WallpaperRequest request;
+    request.file = file;
+    request.placement = WallpaperPlacement::Tile;
+    return request;
+}
+
 // The whole path a user meets: the applier, the real work surfaces and registry,
 // the service and a desktop that reads the file later.
 class DesktopServiceTest : public testing::Test {
@@ -911,7 +919,7 @@ TEST_F(DesktopServiceTest, AfterClearedFolderOrRestartTheNameStillDiffers) {
 
     {
         LinuxDesktopService restarted(BackendFactory::make(DesktopKind::Gnome));
-        ASSERT_TRUE(restarted.setWallpaper(pic));
+        ASSERT_TRUE(restarted.setWallpaper(Tiled(pic)));
     }
     EXPECT_NE(shownFile(), held);
 
@@ -924,7 +932,7 @@ TEST_F(DesktopServiceTest, AfterClearedFolderOrRestartTheNameStillDiffers) {
     fs::last_write_time(folder / "wallpaper-a.bmp",
                         fs::last_write_time(onScreen) - std::chrono::hours(1));
     LinuxDesktopService restarted(BackendFactory::make(DesktopKind::Gnome));
-    ASSERT_TRUE(restarted.setWallpaper(pic));
+    ASSERT_TRUE(restarted.setWallpaper(Tiled(pic)));
     EXPECT_EQ(Copies(folder),
               (std::set<std::string>{"notes.txt", fs::path(onScreen).filename().string(),
                                      fs::path(shownFile()).filename().string()}));
@@ -997,8 +1005,102 @@ TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
     EXPECT_TRUE(shownFile().empty());
     // A vanished file reaches no desktop tool at all.
     m_tools.clearLog();
-    EXPECT_FALSE(m_service.setWallpaper(m_tools.root() + "gone.bmp"));
+    EXPECT_FALSE(m_service.setWallpaper(Tiled(m_tools.root() + "gone.bmp")));
     EXPECT_TRUE(m_tools.calls().empty());
+}
+
+// Remembers what each apply was asked for, and whether the pixels it came with
+// still held the file's picture.
+class RecordingBackend : public DesktopBackend {
+  public:
+    explicit RecordingBackend(bool readsLater) : m_readsLater(readsLater) {}
+    std::string name() const override { return "recording"; }
+    bool readsFileLater() const override { return m_readsLater; }
+    bool apply(const WallpaperRequest& request) override {
+        QImage kept;
+        if (request.pixels)
+            kept = request.pixels->whole();
+        applied.push_back({request, kept, QImage(QString::fromStdString(request.file))});
+        return true;
+    }
+    struct Applied {
+        WallpaperRequest request;
+        QImage kept;
+        QImage file;
+    };
+    std::vector<Applied> applied;
+
+  private:
+    bool m_readsLater;
+};
+
+// The placement travels with the change: whatever the registry holds, a desktop
+// that reads the file later (handed a copy) and one that takes the pixels both get
+// what the applier decided, and the pixels only while they are the file's.
+TEST(WallpaperRequestTest, EveryBackendGetsThePlacementTheApplierChose) {
+    test::TempHome home;
+    model() = Model{};
+    RegistryFile registry(home.root() + "registry.ini");
+    registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
+    const std::string bmp = WriteBmp(home.root() + "p.bmp", 8, 6, Qt::red);
+    const std::string png = home.root() + "p.png";
+    ASSERT_TRUE(QImage(QSize(8, 6), QImage::Format_RGB32).save(QString::fromStdString(png)));
+    const struct {
+        const char* name;
+        const std::string& picture;
+        uint8_t position, stretch;
+        WallpaperPlacement placement;
+        bool pixels;
+    } cases[] = {
+        {"bitmap tiled", bmp, 1, 0, WallpaperPlacement::Tile, false},
+        {"bitmap centred", bmp, 0, 0, WallpaperPlacement::Center, false},
+        {"picture tiled", png, 1, 0, WallpaperPlacement::Tile, true},
+        {"picture centred", png, 0, 0, WallpaperPlacement::Center, true},
+        {"stretched, tiled asked", png, 1, 1, WallpaperPlacement::Stretch, true},
+        {"stretched bitmap", bmp, 0, 1, WallpaperPlacement::Stretch, true},
+    };
+    for (const bool readsLater : {true, false}) {
+        auto owned = std::make_unique<RecordingBackend>(readsLater);
+        RecordingBackend& backend = *owned;
+        LinuxDesktopService service(std::move(owned), home.root() + "copies");
+        test::WallpaperPipeline<> pipeline({.desktop = &service, .registry = &registry},
+                                           Rgb{255, 255, 255}, Rgb{0, 128, 128});
+        pipeline.screen.size = {64, 48};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (readsLater ? ", reads later" : ", at once"));
+            // A record that says the opposite of each change.
+            registry.setValue("Control Panel\\Desktop", "TileWallpaper", c.position ? "0" : "1");
+            registry.setValue("Control Panel\\Desktop", "WallpaperStyle", c.stretch ? "0" : "2");
+            backend.applied.clear();
+            ApplyWallpaper(c.picture, c.position, c.stretch, 0);
+            ASSERT_EQ(backend.applied.size(), 1u);
+            const auto& got = backend.applied[0];
+            EXPECT_EQ(got.request.placement, c.placement);
+            EXPECT_EQ(got.request.color, (Rgb{1, 2, 3}));
+            EXPECT_EQ(got.request.pixels != nullptr, c.pixels);
+            if (c.pixels) {
+                EXPECT_EQ(got.kept, got.file.convertToFormat(QImage::Format_RGB32));
+            }
+            // The record still says what was done.
+            EXPECT_EQ(registry.value("Control Panel\\Desktop", "TileWallpaper"),
+                      c.stretch ? "0" : std::to_string(c.position));
+            EXPECT_EQ(registry.value("Control Panel\\Desktop", "WallpaperStyle"),
+                      c.stretch ? "2" : "0");
+        }
+
+        // Pixels that no longer stand for their file do not travel.
+        KeptPixels kept;
+        ASSERT_EQ(BuildTempBitmap(png, 0, &kept), 1);
+        ASSERT_TRUE(kept);
+        WriteBmp(TempBitmapPath(), 3, 2, Qt::green);
+        backend.applied.clear();
+        WallpaperRequest rewritten = Tiled(TempBitmapPath());
+        rewritten.pixels = kept;
+        ASSERT_TRUE(service.setWallpaper(rewritten));
+        ASSERT_EQ(backend.applied.size(), 1u);
+        EXPECT_FALSE(backend.applied[0].request.pixels);
+    }
+    model() = Model{};
 }
 
 } // namespace

@@ -20,9 +20,9 @@ QImage Filled(int w, int h, QRgb colour) {
     return image;
 }
 
-// The temporary bitmap goes from the surface to the desktop reader in memory, but
-// only while the file on disk is still the one that was saved.
-TEST(SavedBitmap, ReaderTakesTheSavedPixelsOnlyWhileTheFileIsUnchanged) {
+// The temporary bitmap's pixels go from the surface to the desktop in memory, but
+// they stand for the file only while it is still the one that was saved.
+TEST(SavedBitmap, KeptPixelsStandForTheFileOnlyWhileItIsUnchanged) {
     TempHome home;
     const std::string path = home.root() + "ZEB_Temp.bmp";
     const std::string other = home.root() + "other.bmp";
@@ -34,42 +34,44 @@ TEST(SavedBitmap, ReaderTakesTheSavedPixelsOnlyWhileTheFileIsUnchanged) {
     struct Case {
         const char* name;
         void (*change)(const std::string& path, const std::string& other);
-        QSize size;
-        QRgb pixel;
+        bool stands;
     };
     const Case cases[] = {
-        {"unchanged", [](const std::string&, const std::string&) {}, {6, 4}, 0xfa0000},
+        {"unchanged", [](const std::string&, const std::string&) {}, true},
         {"rewritten in place",
          [](const std::string& p, const std::string&) {
              ASSERT_TRUE(Filled(3, 2, qRgb(0, 250, 0)).save(QString::fromStdString(p), "BMP"));
          },
-         {3, 2},
-         0x00fa00},
+         false},
         {"replaced by another file of the same size",
          [](const std::string& p, const std::string& o) {
              ASSERT_TRUE(Filled(6, 4, qRgb(0, 0, 250)).save(QString::fromStdString(o), "BMP"));
              ASSERT_EQ(std::rename(o.c_str(), p.c_str()), 0);
          },
-         {6, 4},
-         0x0000fa},
+         false},
+        {"removed", [](const std::string& p, const std::string&) { std::remove(p.c_str()); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(surface.saveBitmap(path));
+        KeptPixels kept;
+        ASSERT_TRUE(surface.saveBitmap(path, &kept));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->size(), QSize(6, 4));
+        EXPECT_EQ(kept->whole().pixel(5, 3) & 0xffffff, 0xfa0000u);
         c.change(path, other);
-        DecodedPicture picture;
-        ASSERT_TRUE(BitmapReader::read(path, picture));
-        ASSERT_EQ(QSize(picture.width, picture.height), c.size);
-        EXPECT_EQ(picture.pixels[0], c.pixel);
-        EXPECT_EQ(picture.pixels[std::size_t(c.size.width() * c.size.height() - 1)], c.pixel);
+        EXPECT_EQ(kept->describes(path), c.stands);
+        EXPECT_FALSE(kept->describes(other));
     }
 
-    // Handed out once, and only for the file that was saved.
-    ASSERT_TRUE(surface.saveBitmap(path));
-    EXPECT_TRUE(SavedBitmap::take(other).isNull());
-    ASSERT_TRUE(surface.saveBitmap(path));
-    EXPECT_FALSE(SavedBitmap::take(path).isNull());
-    EXPECT_TRUE(SavedBitmap::take(path).isNull());
+    // The reader goes by the file alone.
+    KeptPixels kept;
+    ASSERT_TRUE(surface.saveBitmap(path, &kept));
+    ASSERT_TRUE(Filled(3, 2, qRgb(0, 250, 0)).save(QString::fromStdString(path), "BMP"));
+    DecodedPicture picture;
+    ASSERT_TRUE(BitmapReader::read(path, picture));
+    ASSERT_EQ(QSize(picture.width, picture.height), QSize(3, 2));
+    EXPECT_EQ(picture.pixels[0], 0x00fa00u);
 }
 
 // A write killed before its rename leaves its temporary; the next write of the

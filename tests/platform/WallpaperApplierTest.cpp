@@ -25,9 +25,10 @@ const char* const DesktopKey = "Control Panel\\Desktop";
 class PictureDesktop : public RecordingDesktop {
   public:
     using RecordingDesktop::RecordingDesktop;
-    bool setWallpaper(const std::string& path) override {
-        seen.push_back(path.empty() ? QImage() : QImage(QString::fromStdString(path)));
-        return RecordingDesktop::setWallpaper(path);
+    bool setWallpaper(const WallpaperRequest& request) override {
+        seen.push_back(request.file.empty() ? QImage()
+                                            : QImage(QString::fromStdString(request.file)));
+        return RecordingDesktop::setWallpaper(request);
     }
     std::vector<QImage> seen;
 };
@@ -92,6 +93,10 @@ TEST_F(WallpaperApplierTest, PlainBitmapGoesToTheDesktopDirectly) {
         ASSERT_EQ(desktop.calls.size(), 1u);
         EXPECT_EQ(desktop.calls[0].path, bmp);
         EXPECT_EQ(desktop.calls[0].tileWallpaper, position ? "1" : "0");
+        EXPECT_EQ(desktop.calls[0].placement,
+                  position ? WallpaperPlacement::Tile : WallpaperPlacement::Center);
+        // The user's own file: no pixels of ours stand for it.
+        EXPECT_FALSE(desktop.calls[0].pixels);
         expectCursorRestored();
     }
     EXPECT_EQ(ReadBytes(TempBitmapPath()), "an older temporary bitmap");
@@ -134,6 +139,8 @@ TEST_F(WallpaperApplierTest, OtherPicturesGoThroughTheTemporaryBitmapAtTheirOwnS
         ASSERT_EQ(desktop.calls.size(), 1u);
         EXPECT_EQ(desktop.calls[0].path, TempBitmapPath());
         EXPECT_EQ(desktop.calls[0].tileWallpaper, "1");
+        EXPECT_EQ(desktop.calls[0].placement, WallpaperPlacement::Tile);
+        EXPECT_TRUE(desktop.calls[0].pixels);
         const QImage written(QString::fromStdString(TempBitmapPath()));
         EXPECT_EQ(written.size(), c.size);
         EXPECT_TRUE(Near(written.pixel(c.probe), c.colour));
@@ -173,6 +180,9 @@ TEST_F(WallpaperApplierTest, StretchFillsTheScreenAndIsNeverTiled) {
         ASSERT_EQ(desktop.calls.size(), 1u);
         EXPECT_EQ(desktop.calls[0].path, TempBitmapPath());
         EXPECT_EQ(desktop.calls[0].tileWallpaper, "0");
+        EXPECT_EQ(registry.value(DesktopKey, "WallpaperStyle"), "2");
+        EXPECT_EQ(desktop.calls[0].placement, WallpaperPlacement::Stretch);
+        EXPECT_TRUE(desktop.calls[0].pixels);
         const QImage& written = desktop.seen[0];
         EXPECT_EQ(written.size(), QSize(64, 48));
         EXPECT_TRUE(Near(written.pixel(5, 24), qRgb(255, 0, 0)));
@@ -256,9 +266,12 @@ TEST_F(WallpaperApplierTest, EmptyPathRemovesTheWallpaperOnlyInManualMode) {
     }
     EXPECT_TRUE(desktop.calls.empty());
     model().wall.WMode = 2;
+    registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
     ApplyWallpaper("", 1, 0, 0);
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].path, "");
+    EXPECT_EQ(desktop.calls[0].placement, WallpaperPlacement::ColorOnly);
+    EXPECT_EQ(desktop.calls[0].color, (Rgb{1, 2, 3}));
     EXPECT_EQ(tile(), "untouched");
     expectCursorRestored();
 }

@@ -1,35 +1,18 @@
 #pragma once
 
-#include "platform/SystemColors.h"
+#include "platform/Services.h"
 
 #include <string>
 
 namespace zeb {
 
-// ColorOnly: no picture, the desktop colour alone (not "None", which X11 defines).
-// Stretch: a picture the program composed at the screen's size to fill it; a desktop
-// stretches it to each monitor, so one of another size is filled too, not cropped.
-enum class WallpaperPlacement { Tile, Center, Stretch, ColorOnly };
-
-// One wallpaper change. Everything a backend needs travels with the call, so a
-// backend that lives for days never carries an old placement into a new change.
-struct WallpaperRequest {
-    std::string file; // a Windows bitmap; ignored for ColorOnly
-    WallpaperPlacement placement = WallpaperPlacement::Center;
-    Rgb color; // what shows around a centred picture, or alone for ColorOnly
-    // The bitmap the program wrote, when `file` is a copy made for a desktop that
-    // reads it later: its pixels may still be in the SavedBitmap record.
-    std::string source = {};
-};
-
 // One desktop's way of being told about a new wallpaper.
 //
 // The file of a request was usually written a moment ago by this very process
-// (platform/picture/BitmapWriter.h), which also keeps its pixels in the
-// process-wide SavedBitmap record. A backend that needs the pixels takes them
-// from there (SavedBitmap::take, takeRegion) rather than reading the file back;
-// the record hands them out only while the file is unchanged, and only once.
-// The desktop service drops the record after every change.
+// (platform/picture/BitmapWriter.h), and its pixels come with the request. A
+// backend that needs the pixels takes them from there rather than reading the
+// file back; the desktop service hands them on only while the file is the one
+// they were written to, and a request kept to draw again later holds none.
 class DesktopBackend {
   public:
     virtual ~DesktopBackend() = default;

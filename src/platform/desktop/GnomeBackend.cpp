@@ -19,18 +19,20 @@ const char* const kSchema = "org.gnome.desktop.background";
 // pixels this process kept when it wrote the bitmap, so a big picture is neither
 // read back nor held whole, else from the file.
 QImage ShownPart(const WallpaperRequest& request, QSize screen, QSize& whole) {
-    const bool tile = request.placement == WallpaperPlacement::Tile;
+    const WallpaperPlacement placement = request.placement == WallpaperPlacement::Tile
+                                             ? WallpaperPlacement::Tile
+                                             : WallpaperPlacement::Center;
     const auto regionOf = [&](QSize picture) {
-        return tile ? SavedBitmap::tiledRegion(screen, picture)
-                    : SavedBitmap::centredRegion(screen, picture);
+        return ToRect(ShownRegion(placement, ToPixelSize(screen), ToPixelSize(picture)));
     };
-    whole = SavedBitmap::size(request.source);
-    SavedBitmap::Part part;
-    if (whole.isValid() && SavedBitmap::takeRegion(request.source, regionOf(whole), part)) {
+    if (const KeptPixels& kept = request.pixels) {
+        whole = kept->size();
         const QRect region = regionOf(whole);
-        return QRect(part.origin, part.pixels.size()) == region
-                   ? part.pixels
-                   : part.pixels.copy(region.translated(-part.origin));
+        if (const SavedBitmap::Part* part = kept->partHolding(region)) {
+            return QRect(part->origin, part->pixels.size()) == region
+                       ? part->pixels
+                       : part->pixels.copy(region.translated(-part->origin));
+        }
     }
     const QImage picture(QString::fromStdString(request.file));
     whole = picture.size();

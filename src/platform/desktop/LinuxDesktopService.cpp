@@ -1,7 +1,6 @@
 #include "platform/desktop/LinuxDesktopService.h"
 
 #include "platform/Folders.h"
-#include "platform/SystemColors.h"
 #include "platform/desktop/BackendFactory.h"
 #include "platform/picture/SavedBitmap.h"
 
@@ -115,44 +114,40 @@ void LinuxDesktopService::dropOldCopies(const std::string& folder, const std::st
     }
 }
 
-bool LinuxDesktopService::setWallpaper(const std::string& path) {
-    WallpaperRequest request;
-    request.color = DesktopColor();
-    if (path.empty()) {
+bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
+    WallpaperRequest request = wanted;
+    if (request.file.empty() || request.placement == WallpaperPlacement::ColorOnly) {
+        request.file.clear();
         request.placement = WallpaperPlacement::ColorOnly;
+        request.pixels.reset();
         const bool applied = m_backend->apply(request);
         if (applied)
             keepInForce(request);
         return applied;
     }
+    const std::string path = request.file;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return false;
-    const auto value = [](const char* name) {
-        return host().registry ? host().registry->value(kDesktopKey, name) : "";
-    };
-    // The applier marks a picture it stretched to the primary screen; a desktop
-    // stretches it again to each monitor rather than cropping or framing it.
-    request.placement = value(kWallpaperStyleValue) == "2"  ? WallpaperPlacement::Stretch
-                        : value(kTileWallpaperValue) == "1" ? WallpaperPlacement::Tile
-                                                            : WallpaperPlacement::Center;
+    // Pixels that no longer stand for the file (it was written again or replaced
+    // since) would show another picture than the desktop's copy holds.
+    if (request.pixels && !request.pixels->describes(path))
+        request.pixels.reset();
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
-    request.source = path;
     const bool applied = !request.file.empty() && m_backend->apply(request);
     // A desktop that could not be told still shows the copy before.
     if (applied && m_backend->readsFileLater())
         m_shown = request.file;
     if (applied)
         keepInForce(request);
-    // A backend that reads the file itself leaves the saved picture unused; it
-    // must not stay in memory until the next wallpaper.
-    SavedBitmap::forget();
     return applied;
 }
 
 void LinuxDesktopService::keepInForce(WallpaperRequest request) {
     if (!m_backend->placesPerMonitor() || m_backend->readsFileLater())
         return;
+    // Drawn again from the file: the pixels must not stay in memory until then.
+    request.pixels.reset();
     std::string link;
     if (!request.file.empty()) {
         link = keepCopy(request.file, true);

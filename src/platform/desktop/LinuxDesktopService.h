@@ -9,14 +9,14 @@
 
 namespace zeb {
 
-// The wallpaper as the running desktop shows it. Like the system service it stands
-// in for, it reads TileWallpaper from the registry to tile ("1") or centre.
+// The wallpaper as the running desktop shows it: each request is handed to the
+// backend, with a copy of the file of its own for a desktop that reads it later.
 class LinuxDesktopService : public DesktopService {
   public:
     // Without a backend, the one for the running desktop.
     explicit LinuxDesktopService(std::unique_ptr<DesktopBackend> backend = {},
                                  std::string copyFolder = {});
-    bool setWallpaper(const std::string& path) override;
+    bool setWallpaper(const WallpaperRequest& request) override;
     bool screenLayoutChanged() override;
     DesktopBackend& backend() { return *m_backend; }
 

@@ -9,6 +9,10 @@
 
 namespace zeb {
 
+void DisplayCloser::operator()(Display* d) const {
+    XCloseDisplay(d);
+}
+
 namespace {
 
 constexpr int NativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/desktop/XConnection.h"
 #include "platform/picture/BitmapReader.h"
 
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // Xlib's macros (None, Bool, Status) break Qt's headers: it comes after them.
 #include <X11/Xlib.h>
@@ -13,10 +16,31 @@
 // What the root-window backend needs of the X server to put a picture on it.
 namespace zeb {
 
-struct DisplayCloser {
-    void operator()(Display* d) const { XCloseDisplay(d); }
+// A pixmap of ours on the server, freed when the holder goes unless handed on.
+class PixmapHolder {
+  public:
+    PixmapHolder(Display* d, Pixmap pixmap) : m_display(d), m_pixmap(pixmap) {}
+    ~PixmapHolder() { reset(); }
+    PixmapHolder(const PixmapHolder&) = delete;
+    PixmapHolder& operator=(const PixmapHolder&) = delete;
+    Pixmap get() const { return m_pixmap; }
+    Pixmap release() { return std::exchange(m_pixmap, 0); }
+    void reset() {
+        if (m_pixmap)
+            XFreePixmap(m_display, release());
+    }
+
+  private:
+    Display* m_display;
+    Pixmap m_pixmap;
 };
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+// A graphics context, freed when the holder goes.
+struct GcFreer {
+    Display* display;
+    void operator()(GC gc) const { XFreeGC(display, gc); }
+};
+using GcPtr = std::unique_ptr<std::remove_pointer_t<GC>, GcFreer>;
 
 // Xlib reports protocol errors through one process-wide handler; count them
 // while our own requests run instead of letting the default handler exit.

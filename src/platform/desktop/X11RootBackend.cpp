@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // Xlib's macros (None, Bool, Status) break Qt's headers: it comes after them.
@@ -30,17 +31,18 @@ struct Root {
     QSize size() const { return QSize(attributes.width, attributes.height); }
 };
 
+// The part of the picture that a monitor of `monitor` size shows.
+QRect ShownOn(WallpaperPlacement placement, QSize monitor, QSize picture) {
+    return ToRect(ShownRegion(placement, ToPixelSize(monitor), ToPixelSize(picture)));
+}
+
 // The part of the picture that some monitor shows: the picture at its own size
 // placed in each monitor's rectangle (a stretched one is shown whole).
-QRect ShownRegion(const WallpaperRequest& request, QSize picture,
-                  const std::vector<QRect>& monitors) {
-    if (request.placement == WallpaperPlacement::Stretch)
-        return QRect(QPoint(0, 0), picture);
+QRect ShownOnAny(const WallpaperRequest& request, QSize picture,
+                 const std::vector<QRect>& monitors) {
     QRect shown;
     for (const QRect& m : monitors)
-        shown |= request.placement == WallpaperPlacement::Center
-                     ? SavedBitmap::centredRegion(m.size(), picture)
-                     : SavedBitmap::tiledRegion(m.size(), picture);
+        shown |= ShownOn(request.placement, m.size(), picture);
     return shown;
 }
 
@@ -113,18 +115,21 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
     QSize picture;
     QPoint origin(0, 0);
     if (request.placement != WallpaperPlacement::ColorOnly) {
-        // The temporary bitmap was usually saved by this process a moment ago; its
-        // rows already are the root's pixels when the visual is plain 8-8-8.
+        // The temporary bitmap was usually saved by this process a moment ago and
+        // its pixels came along; their rows already are the root's pixels when the
+        // visual is plain 8-8-8, and are copied to be packed otherwise.
         bool read = false;
-        if (const QSize whole = SavedBitmap::size(request.file); layout.plain && whole.isValid()) {
-            SavedBitmap::Part part;
-            if (SavedBitmap::takeRegion(request.file, ShownRegion(request, whole, root.monitors),
-                                        part) &&
-                image.borrow(part.pixels)) {
+        if (const KeptPixels& kept = request.pixels; kept && layout.plain) {
+            const SavedBitmap::Part* part =
+                kept->partHolding(ShownOnAny(request, kept->size(), root.monitors));
+            if (part && image.borrow(part->pixels)) {
                 read = true;
-                picture = whole;
-                origin = part.origin;
+                picture = kept->size();
+                origin = part->origin;
             }
+        } else if (kept && !kept->whole().isNull()) {
+            read = BitmapReader::copy(kept->whole(), image);
+            picture = QSize(image.width(), image.height());
         }
         if (!read) {
             if (!BitmapReader::read(request.file, image)) {
@@ -170,61 +175,64 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
     };
     const int W = wa.width, H = wa.height;
     const int w = picture.width(), h = picture.height();
-    const Pixmap pixmap =
-        XCreatePixmap(d, root.window, static_cast<unsigned>(W), static_cast<unsigned>(H), depth);
-    GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XSetForeground(d, gc, background);
-    if (LeavesBackground(request, picture, root))
-        XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(W), static_cast<unsigned>(H));
+    PixmapHolder pixmap(d, XCreatePixmap(d, root.window, static_cast<unsigned>(W),
+                                         static_cast<unsigned>(H), depth));
+    {
+        // Both go before the check below, so that the server has seen them freed.
+        const GcPtr gc(XCreateGC(d, pixmap.get(), 0, nullptr), GcFreer{d});
+        XSetForeground(d, gc.get(), background);
+        if (LeavesBackground(request, picture, root))
+            XFillRectangle(d, pixmap.get(), gc.get(), 0, 0, static_cast<unsigned>(W),
+                           static_cast<unsigned>(H));
 
-    Pixmap tile = 0;
-    for (const QRect& m : root.monitors) {
-        if (request.placement == WallpaperPlacement::ColorOnly)
-            break;
-        if (request.placement == WallpaperPlacement::Stretch) {
-            if (m.size() == picture)
-                put(pixmap, gc, 0, 0, m.x(), m.y(), w, h);
-            else
-                stretched.at(std::pair(m.width(), m.height()))
-                    ->put(pixmap, gc, 0, 0, m.x(), m.y(), m.width(), m.height());
-        } else if (request.placement == WallpaperPlacement::Center) {
-            // A picture larger than the monitor shows its middle, as centring promises.
-            const QRect shown = SavedBitmap::centredRegion(m.size(), picture);
-            put(pixmap, gc, shown.x(), shown.y(), m.x() + std::max(0, (m.width() - w) / 2),
-                m.y() + std::max(0, (m.height() - h) / 2), shown.width(), shown.height());
-        } else if (w >= m.width() && h >= m.height()) {
-            put(pixmap, gc, 0, 0, m.x(), m.y(), m.width(), m.height());
-        } else {
-            // Send the picture once and let the server repeat it from each
-            // monitor's top-left corner.
-            if (!tile) {
-                int tw = 0, th = 0;
-                for (const QRect& n : root.monitors) {
-                    tw = std::max(tw, std::min(w, n.width()));
-                    th = std::max(th, std::min(h, n.height()));
+        // Made after the GC, so freed before it.
+        std::optional<PixmapHolder> tile;
+        for (const QRect& m : root.monitors) {
+            if (request.placement == WallpaperPlacement::ColorOnly)
+                break;
+            if (request.placement == WallpaperPlacement::Stretch) {
+                if (m.size() == picture)
+                    put(pixmap.get(), gc.get(), 0, 0, m.x(), m.y(), w, h);
+                else
+                    stretched.at(std::pair(m.width(), m.height()))
+                        ->put(pixmap.get(), gc.get(), 0, 0, m.x(), m.y(), m.width(), m.height());
+            } else if (request.placement == WallpaperPlacement::Center) {
+                // A picture larger than the monitor shows its middle, as centring promises.
+                const QRect shown = ShownOn(request.placement, m.size(), picture);
+                put(pixmap.get(), gc.get(), shown.x(), shown.y(),
+                    m.x() + std::max(0, (m.width() - w) / 2),
+                    m.y() + std::max(0, (m.height() - h) / 2), shown.width(), shown.height());
+            } else if (w >= m.width() && h >= m.height()) {
+                put(pixmap.get(), gc.get(), 0, 0, m.x(), m.y(), m.width(), m.height());
+            } else {
+                // Send the picture once and let the server repeat it from each
+                // monitor's top-left corner.
+                if (!tile) {
+                    int tw = 0, th = 0;
+                    for (const QRect& n : root.monitors) {
+                        tw = std::max(tw, std::min(w, n.width()));
+                        th = std::max(th, std::min(h, n.height()));
+                    }
+                    tile.emplace(d, XCreatePixmap(d, root.window, static_cast<unsigned>(tw),
+                                                  static_cast<unsigned>(th), depth));
+                    put(tile->get(), gc.get(), 0, 0, 0, 0, tw, th);
+                    XSetTile(d, gc.get(), tile->get());
+                    XSetFillStyle(d, gc.get(), FillTiled);
                 }
-                tile = XCreatePixmap(d, root.window, static_cast<unsigned>(tw),
-                                     static_cast<unsigned>(th), depth);
-                put(tile, gc, 0, 0, 0, 0, tw, th);
-                XSetTile(d, gc, tile);
-                XSetFillStyle(d, gc, FillTiled);
+                XSetTSOrigin(d, gc.get(), m.x(), m.y());
+                XFillRectangle(d, pixmap.get(), gc.get(), m.x(), m.y(),
+                               static_cast<unsigned>(m.width()), static_cast<unsigned>(m.height()));
             }
-            XSetTSOrigin(d, gc, m.x(), m.y());
-            XFillRectangle(d, pixmap, gc, m.x(), m.y(), static_cast<unsigned>(m.width()),
-                           static_cast<unsigned>(m.height()));
         }
     }
-    if (tile)
-        XFreePixmap(d, tile);
-    XFreeGC(d, gc);
     XSync(d, False);
     if (trap.errors()) {
-        XFreePixmap(d, pixmap);
+        pixmap.reset();
         XSync(d, False);
         error = "the X server refused the wallpaper pixmap";
         return 0;
     }
-    return pixmap;
+    return pixmap.release();
 }
 
 // Makes the pixmap the root's background and the one pseudo-transparent
@@ -260,15 +268,10 @@ bool Publish(const Root& root, Pixmap pixmap, std::string& error) {
 
 } // namespace
 
-X11RootBackend::~X11RootBackend() {
-    if (m_adopted)
-        XCloseDisplay(m_adopted);
-}
+X11RootBackend::~X11RootBackend() = default;
 
 void X11RootBackend::adoptConnection(Display* display) {
-    if (m_adopted)
-        XCloseDisplay(m_adopted);
-    m_adopted = display;
+    m_adopted.reset(display);
 }
 
 bool X11RootBackend::fail(std::string why) {
@@ -278,7 +281,7 @@ bool X11RootBackend::fail(std::string why) {
 
 Display* X11RootBackend::openDisplay() {
     if (m_adopted)
-        return std::exchange(m_adopted, nullptr);
+        return m_adopted.release();
     return XOpenDisplay(m_displayName.empty() ? nullptr : m_displayName.c_str());
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/XConnection.h"
 
 #include <QRect>
 #include <vector>
-
-struct _XDisplay; // Xlib's Display
 
 namespace zeb {
 
@@ -41,7 +40,7 @@ class X11RootBackend : public DesktopBackend {
     std::string m_displayName;
     bool m_sharedMemory;
     std::string m_error;
-    _XDisplay* m_adopted = nullptr;
+    DisplayPtr m_adopted;
     // The root's size and monitors the last wallpaper was drawn for.
     std::vector<QRect> m_drawnFor;
 };

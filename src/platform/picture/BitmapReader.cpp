@@ -2,7 +2,6 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/picture/PixelMemory.h"
-#include "platform/picture/SavedBitmap.h"
 
 #include <QImage>
 #include <QString>
@@ -226,9 +225,7 @@ PictureResult BitmapReader::readBitmap(int fd, PixelSink& out) {
     return PictureResult::Decoded;
 }
 
-// An RGB32 image into the sink, with the unused top byte cleared as the reader's
-// own output has it.
-static bool CopyRgb32(const QImage& image, PixelSink& out) {
+bool BitmapReader::copy(const QImage& image, PixelSink& out) {
     const int width = image.width();
     uint32_t* const pixels = out.allocate(width, image.height());
     if (!pixels)
@@ -243,9 +240,6 @@ static bool CopyRgb32(const QImage& image, PixelSink& out) {
 }
 
 bool BitmapReader::read(const std::string& path, PixelSink& out) {
-    // The temporary bitmap was usually saved by this very process a moment ago.
-    if (const QImage saved = SavedBitmap::take(path); !saved.isNull())
-        return CopyRgb32(saved, out);
     switch (readBitmap(path, out)) {
     case PictureResult::Decoded:
         return true;
@@ -259,7 +253,7 @@ bool BitmapReader::read(const std::string& path, PixelSink& out) {
         return false;
     if (!AcceptablePictureSize(image.width(), image.height()))
         return false;
-    return CopyRgb32(image.convertToFormat(QImage::Format_RGB32), out);
+    return copy(image.convertToFormat(QImage::Format_RGB32), out);
 }
 
 } // namespace zeb

@@ -2,6 +2,7 @@
 
 #include "platform/picture/PictureFile.h"
 
+#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ class BitmapReader {
     static PictureResult readBitmap(const std::string& path, PixelSink& out);
     // The same from an open regular file; the descriptor stays open.
     static PictureResult readBitmap(int fd, PixelSink& out);
+    // An RGB32 picture into the sink, with the unused top byte cleared as the
+    // reader's own output has it.
+    static bool copy(const QImage& picture, PixelSink& out);
 };
 
 } // namespace zeb

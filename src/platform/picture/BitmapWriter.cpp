@@ -208,7 +208,9 @@ class BitmapStream : public RowTarget {
 
 } // namespace
 
-bool WriteBitmap(const std::string& path, const QImage& picture) {
+bool WriteBitmap(const std::string& path, const QImage& picture, KeptPixels* kept) {
+    if (kept)
+        kept->reset();
     const int width = picture.width(), height = picture.height();
     if (width <= 0 || height <= 0)
         return false;
@@ -238,19 +240,23 @@ bool WriteBitmap(const std::string& path, const QImage& picture) {
     }
     if (!file.commit())
         return false;
-    SavedBitmap::remember(path, picture);
+    if (kept)
+        *kept = SavedBitmap::keep(path, picture);
     return true;
 }
 
 bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>& shown,
-                  const std::function<PictureResult(RowTarget&)>& decode) {
+                  const std::function<PictureResult(RowTarget&)>& decode, KeptPixels* kept) {
+    if (kept)
+        kept->reset();
     StreamedFile file(path);
     if (file.fd() < 0)
         return false;
     BitmapStream stream(file.fd(), size, shown);
     if (decode(stream) != PictureResult::Decoded || !file.commit())
         return false;
-    SavedBitmap::rememberParts(path, size, stream.takeParts());
+    if (kept)
+        *kept = SavedBitmap::keepParts(path, size, stream.takeParts());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Services.h"
 #include "platform/picture/PictureFile.h"
 
 #include <QImage>
@@ -14,17 +15,18 @@ namespace zeb {
 // The desktop may read the file at any moment, so it only ever sees a whole one:
 // each is written beside `path` and then put in its place.
 //
-// Every bitmap written here is also handed to the process-wide SavedBitmap
-// record, from which the desktop backends of this process take the pixels
-// instead of reading the file back.
+// When `kept` is given, it receives the pixels the file was written from
+// (SavedBitmap), which a desktop of this process takes instead of reading the
+// file back; null when they cannot be kept.
 
-// Writes `picture` (Format_RGB32) whole and remembers it whole.
-bool WriteBitmap(const std::string& path, const QImage& picture);
+// Writes `picture` (Format_RGB32) whole and keeps it whole.
+bool WriteBitmap(const std::string& path, const QImage& picture, KeptPixels* kept = nullptr);
 
 // Writes a picture of `size` whose rows `decode` streams into the target it is
 // given, so the picture is never whole in memory. Of it, only the regions of
-// `shown` are remembered.
+// `shown` are kept.
 bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>& shown,
-                  const std::function<PictureResult(RowTarget&)>& decode);
+                  const std::function<PictureResult(RowTarget&)>& decode,
+                  KeptPixels* kept = nullptr);
 
 } // namespace zeb

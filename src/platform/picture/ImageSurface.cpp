@@ -245,11 +245,11 @@ void ImageSurface::stretchBlt(int dx, int dy, int dw, int dh, const PictureSurfa
     CopyBlock(pixels(), dx, dy, result, 0, 0, dw, dh);
 }
 
-bool ImageSurface::saveBitmap(const std::string& path) {
+bool ImageSurface::saveBitmap(const std::string& path, KeptPixels* kept) {
     if (m_width <= 0 || m_height <= 0)
         return false;
     if (m_deferred && m_deferredWidth == m_width && m_deferredHeight == m_height) {
-        if (streamBitmap(path))
+        if (streamBitmap(path, kept))
             return true;
         if (!m_deferred->decodesWhatStreamRefuses())
             return false;
@@ -260,20 +260,25 @@ bool ImageSurface::saveBitmap(const std::string& path) {
         m_image = std::move(picture);
         m_deferred.reset();
     }
-    return WriteBitmap(path, image());
+    return WriteBitmap(path, image(), kept);
 }
 
-bool ImageSurface::streamBitmap(const std::string& path) {
+bool ImageSurface::streamBitmap(const std::string& path, KeptPixels* kept) {
     const std::shared_ptr<DeferredPicture> deferred = m_deferred;
     std::vector<QRect> shown;
     if (const QSize screen = ScreenSize(); screen.isValid()) {
-        shown.push_back(SavedBitmap::tiledRegion(screen, deferred->size()));
-        const QRect centred = SavedBitmap::centredRegion(screen, deferred->size());
+        const auto region = [&](WallpaperPlacement placement) {
+            return ToRect(
+                ShownRegion(placement, ToPixelSize(screen), ToPixelSize(deferred->size())));
+        };
+        shown.push_back(region(WallpaperPlacement::Tile));
+        const QRect centred = region(WallpaperPlacement::Center);
         if (centred != shown.front())
             shown.push_back(centred);
     }
-    const bool written = StreamBitmap(path, deferred->size(), shown,
-                                      [&](RowTarget& rows) { return deferred->stream(rows); });
+    const bool written = StreamBitmap(
+        path, deferred->size(), shown, [&](RowTarget& rows) { return deferred->stream(rows); },
+        kept);
     // The picture is not read again unless its pixels are asked for.
     deferred->release();
     return written;

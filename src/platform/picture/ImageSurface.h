@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PictureSurface.h"
+#include "platform/Services.h"
 #include "platform/SystemColors.h"
 
 #include <QImage>
@@ -26,7 +27,7 @@ class ImageSurface : public PictureSurface {
     void bitBlt(int dx, int dy, int w, int h, const PictureSurface& src, int sx, int sy) override;
     void stretchBlt(int dx, int dy, int dw, int dh, const PictureSurface& src, int sx, int sy,
                     int sw, int sh) override;
-    bool saveBitmap(const std::string& path) override;
+    bool saveBitmap(const std::string& path, KeptPixels* kept = nullptr) override;
 
     int x() const { return m_x; }
     int y() const { return m_y; }
@@ -37,7 +38,7 @@ class ImageSurface : public PictureSurface {
     QImage& pixels(); // materialises the background before drawing
     QImage filled(int width, int height) const;
     void decodeDeferred() const;
-    bool streamBitmap(const std::string& path);
+    bool streamBitmap(const std::string& path, KeptPixels* kept);
 
     QRgb m_background;
     bool m_autoSize;

@@ -17,6 +17,7 @@
 #include <QStylePainter>
 #include <QTextDocument>
 #include <filesystem>
+#include <optional>
 
 namespace zeb {
 
@@ -236,11 +237,10 @@ void frmWallOption::ShowFileDetails(const std::string& path) {
         return;
     }
     txtFileName->setPlainText(QString::fromStdString(path));
-    if (ProbeBitmap(path) == 1) {
-        const BitmapFacts& info = model().run.BitmapInfo;
-        lblSize->setText(Number(info.Width) + QStringLiteral(" × ") + Number(info.Height));
-        lblFileSize->setText(Number(info.FileSize) + QStringLiteral(" Byte"));
-        lblColor->setText(Number(info.ColorCount) + QStringLiteral("色"));
+    if (const std::optional<BitmapFacts> info = ProbeBitmap(path)) {
+        lblSize->setText(Number(info->Width) + QStringLiteral(" × ") + Number(info->Height));
+        lblFileSize->setText(Number(info->FileSize) + QStringLiteral(" Byte"));
+        lblColor->setText(Number(info->ColorCount) + QStringLiteral("色"));
         return;
     }
     std::error_code ec;
