@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,16 @@ class PictureFormat {
 const PictureFormat& BitmapFormat();
 const PictureFormat& JpegFormat();
 const PictureFormat& PngFormat();
+const PictureFormat& WebpFormat();
+const PictureFormat& AvifFormat();
+const PictureFormat& HeifFormat();
+const PictureFormat& JxlFormat();
 const PictureFormat& ToolkitFormat();
+
+// Whether a file starting with `head` is an ISO media file (HEIF, AVIF) whose
+// file type box names one of `brands` (four characters each), as its major
+// brand or a compatible one.
+bool HasIsoBrand(const uint8_t* head, std::size_t size, std::initializer_list<const char*> brands);
 
 // A picture through the toolkit's readers, from the start of an open file.
 // `fitWidth`/`fitHeight` > 0 let a JPEG decode reduced. Any QImage format.

@@ -2,19 +2,38 @@
 
 #include "platform/picture/AlphaOver.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unistd.h>
 
 namespace zeb {
 
 const std::vector<const PictureFormat*>& PictureFormats() {
-    static const std::vector<const PictureFormat*> formats = {&BitmapFormat(), &JpegFormat(),
-                                                              &PngFormat(), &ToolkitFormat()};
+    static const std::vector<const PictureFormat*> formats = {
+        &BitmapFormat(), &JpegFormat(), &PngFormat(), &WebpFormat(),
+        &AvifFormat(),   &HeifFormat(), &JxlFormat(), &ToolkitFormat()};
     return formats;
 }
 
 bool Exceeds(QSize picture, QSize deferBeyond) {
     return deferBeyond.isValid() &&
            (picture.width() > deferBeyond.width() || picture.height() > deferBeyond.height());
+}
+
+bool HasIsoBrand(const uint8_t* head, std::size_t size, std::initializer_list<const char*> brands) {
+    if (size < 16 || std::memcmp(head + 4, "ftyp", 4) != 0)
+        return false;
+    const std::size_t box = std::size_t(head[0]) << 24 | std::size_t(head[1]) << 16 |
+                            std::size_t(head[2]) << 8 | head[3];
+    const std::size_t end = std::min(box, size);
+    // The major brand, the minor version, then the compatible brands.
+    for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+        for (const char* brand : brands) {
+            if (std::memcmp(head + at, brand, 4) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 DeferredPicture::DeferredPicture(const PictureFormat& format, std::string path, QSize size,

@@ -3,6 +3,7 @@
 #include "platform/picture/PixelMemory.h"
 
 #include <algorithm>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -99,6 +100,21 @@ int ShrinkFactor(QSize picture, int fitWidth, int fitHeight) {
         return 1;
     const int factor = std::min(picture.width() / fitWidth, picture.height() / fitHeight);
     return std::clamp(factor, 1, BoxShrink::MaxFactor);
+}
+
+QImage ShrinkToFit(QImage picture, int fitWidth, int fitHeight) {
+    const int k = ShrinkFactor(picture.size(), fitWidth, fitHeight);
+    if (k <= 1)
+        return picture;
+    BoxShrink shrink(k);
+    if (!shrink.begin(picture.width(), picture.height()))
+        return picture;
+    const std::size_t bytes = std::size_t(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        std::memcpy(shrink.row(y), picture.constScanLine(y), bytes);
+        shrink.rowDone(y);
+    }
+    return std::move(shrink.image);
 }
 
 } // namespace zeb

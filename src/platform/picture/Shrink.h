@@ -34,4 +34,8 @@ class BoxShrink : public RowTarget {
 // size; 1 when it cannot.
 int ShrinkFactor(QSize picture, int fitWidth, int fitHeight);
 
+// A whole opaque picture shrunk by ShrinkFactor, so that the stretch that follows
+// starts from about the fit size; the picture itself when it cannot shrink.
+QImage ShrinkToFit(QImage picture, int fitWidth, int fitHeight);
+
 } // namespace zeb
