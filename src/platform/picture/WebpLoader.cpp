@@ -76,11 +76,12 @@ PictureResult FirstFrame(int fd, QRgb background, QImage& out) {
 class WebpLoader : public PictureFormat {
   public:
     PictureResult load(const PictureRequest& request, LoadedPicture& out) const override {
+        uint8_t head[12];
+        if (!IsWebp(head, ReadSignature(request.fd, head, sizeof head)))
+            return PictureResult::NotMine;
         // Enough for the header of any WebP file, and the first bytes to decode.
         std::vector<uint8_t> chunk(64 * 1024);
         const std::size_t first = ReadSignature(request.fd, chunk.data(), chunk.size());
-        if (!IsWebp(chunk.data(), first))
-            return PictureResult::NotMine;
         WebPDecoderConfig config;
         if (!WebPInitDecoderConfig(&config) ||
             WebPGetFeatures(chunk.data(), first, &config.input) != VP8_STATUS_OK)
