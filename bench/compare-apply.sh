@@ -21,6 +21,12 @@ BENCH=$(realpath "$BUILD/bench/apply-bench")
 source bench/pictures.sh
 zeb_bench_pictures
 
+# The same 4K render in each of today's formats, at the quality people download.
+[ -s "$PICS/uhd.webp" ] || cwebp -quiet -q 90 "$PICS/uhd.png" -o "$PICS/uhd.webp"
+[ -s "$PICS/uhd.avif" ] || avifenc -s 8 -j 2 --min 20 --max 30 "$PICS/uhd.png" "$PICS/uhd.avif" >/dev/null
+[ -s "$PICS/uhd.heic" ] || heif-enc -q 80 "$PICS/uhd.png" -o "$PICS/uhd.heic" >/dev/null
+[ -s "$PICS/uhd.jxl" ] || cjxl -q 90 "$PICS/uhd.png" "$PICS/uhd.jxl" >/dev/null 2>&1
+
 source scripts/services.sh
 zeb_start_x
 # apply-bench keeps its registry, temporary bitmap and copies in a private home.
@@ -29,31 +35,45 @@ for v in XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME; do
   export "$v=$ZEB_TMP/$v"
 done
 
-# name|picture|apply-bench placement|feh option|xwallpaper option|hsetroot option
-cases="big JPEG tiled|$PICS/big.jpg|tile|--bg-tile|--tile|-tile
-big JPEG centred|$PICS/big.jpg|center|--bg-center|--center|-center
-big JPEG stretched|$PICS/big.jpg|stretch|--bg-scale|--stretch|-fill
-1920x1080 JPEG centred|$PICS/hd.jpg|center|--bg-center|--center|-center
-1920x1080 BMP tiled|$PICS/hd.bmp|tile|--bg-tile|--tile|-tile
-1920x1080 BMP centred|$PICS/hd.bmp|center|--bg-center|--center|-center
-1920x1080 BMP stretched|$PICS/hd.bmp|stretch|--bg-scale|--stretch|-fill
-3840x2160 PNG tiled|$PICS/uhd.png|tile|--bg-tile|--tile|-tile
-3840x2160 PNG centred|$PICS/uhd.png|center|--bg-center|--center|-center
-3840x2160 PNG stretched|$PICS/uhd.png|stretch|--bg-scale|--stretch|-fill"
+# name|picture|apply-bench placement|feh option|xwallpaper option|hsetroot option|the
+# format's own decoder, the floor for a whole decode (PICTURE and OUT stand for its files)
+cases="big JPEG tiled|$PICS/big.jpg|tile|--bg-tile|--tile|-tile|
+big JPEG centred|$PICS/big.jpg|center|--bg-center|--center|-center|
+big JPEG stretched|$PICS/big.jpg|stretch|--bg-scale|--stretch|-fill|
+1920x1080 JPEG centred|$PICS/hd.jpg|center|--bg-center|--center|-center|
+1920x1080 BMP tiled|$PICS/hd.bmp|tile|--bg-tile|--tile|-tile|
+1920x1080 BMP centred|$PICS/hd.bmp|center|--bg-center|--center|-center|
+1920x1080 BMP stretched|$PICS/hd.bmp|stretch|--bg-scale|--stretch|-fill|
+3840x2160 PNG tiled|$PICS/uhd.png|tile|--bg-tile|--tile|-tile|
+3840x2160 PNG centred|$PICS/uhd.png|center|--bg-center|--center|-center|
+3840x2160 PNG stretched|$PICS/uhd.png|stretch|--bg-scale|--stretch|-fill|
+3840x2160 WebP tiled|$PICS/uhd.webp|tile|--bg-tile|--tile|-tile|dwebp -quiet -ppm PICTURE -o OUT.ppm
+3840x2160 WebP centred|$PICS/uhd.webp|center|--bg-center|--center|-center|dwebp -quiet -ppm PICTURE -o OUT.ppm
+3840x2160 WebP stretched|$PICS/uhd.webp|stretch|--bg-scale|--stretch|-fill|dwebp -quiet -ppm PICTURE -o OUT.ppm
+3840x2160 AVIF tiled|$PICS/uhd.avif|tile|--bg-tile|--tile|-tile|avifdec -j 2 PICTURE OUT.y4m
+3840x2160 AVIF centred|$PICS/uhd.avif|center|--bg-center|--center|-center|avifdec -j 2 PICTURE OUT.y4m
+3840x2160 AVIF stretched|$PICS/uhd.avif|stretch|--bg-scale|--stretch|-fill|avifdec -j 2 PICTURE OUT.y4m
+3840x2160 HEIC tiled|$PICS/uhd.heic|tile|--bg-tile|--tile|-tile|heif-convert PICTURE OUT.y4m
+3840x2160 HEIC centred|$PICS/uhd.heic|center|--bg-center|--center|-center|heif-convert PICTURE OUT.y4m
+3840x2160 HEIC stretched|$PICS/uhd.heic|stretch|--bg-scale|--stretch|-fill|heif-convert PICTURE OUT.y4m
+3840x2160 JPEG XL tiled|$PICS/uhd.jxl|tile|--bg-tile|--tile|-tile|djxl PICTURE OUT.ppm
+3840x2160 JPEG XL centred|$PICS/uhd.jxl|center|--bg-center|--center|-center|djxl PICTURE OUT.ppm
+3840x2160 JPEG XL stretched|$PICS/uhd.jxl|stretch|--bg-scale|--stretch|-fill|djxl PICTURE OUT.ppm"
 
 python3 -B - "$BENCH" "$RUNS" "$ONLY" "$cases" <<'PY'
-import re, subprocess, sys
+import os, re, subprocess, sys
 sys.path.insert(0, "bench")
 from rounds import medians
 
 bench, runs, only, cases = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+out = os.path.join(os.environ.get("ZEB_TMP", "/tmp"), "floor-output")
 
 def quiet(cmd):
     return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 rows = []
 for line in cases.splitlines():
-    name, pic, mode, fehopt, xwopt, hsopt = line.split("|")
+    name, pic, mode, fehopt, xwopt, hsopt, floor = line.split("|")
     if not re.search(only, name):
         continue
     programs = {"apply-bench": [bench, pic, mode]}
@@ -63,26 +83,37 @@ for line in cases.splitlines():
                       ("hsetroot", ["hsetroot", hsopt, pic])):
         if quiet(cmd):
             programs[peer] = cmd
+    # The format's own decoder, writing the whole picture out uncompressed.
+    if floor:
+        cmd = [pic if w == "PICTURE" else w.replace("OUT", out) for w in floor.split()]
+        if quiet(cmd):
+            programs["decoder"] = cmd
     # Fails loudly if the wallpaper is not set.
     subprocess.run(programs["apply-bench"], check=True)
     med = medians(programs, runs)
     ours_t, ours_m = med["apply-bench"]
     parts = [f"{p} {t:.1f} ms {m:.1f} MB" for p, (t, m) in med.items()]
     # Held against the fastest peer on the same job.
-    peer = min((p for p in med if p != "apply-bench"), key=lambda p: med[p][0])
-    ratio = f"time {ours_t / med[peer][0]:.2f}x, memory {ours_m / med[peer][1]:.2f}x {peer}"
+    peers = [p for p in med if p not in ("apply-bench", "decoder")]
+    peer = min(peers, key=lambda p: med[p][0])
+    smallest = min(peers, key=lambda p: med[p][1])
+    ratio = f"time {ours_t / med[peer][0]:.2f}x {peer}, memory {ours_m / med[smallest][1]:.2f}x {smallest}"
+    if "decoder" in med:
+        ratio += f", time {ours_t / med['decoder'][0]:.2f}x its own decoder"
     print(f"== {name}: " + ", ".join(parts) + f"; {ratio}", flush=True)
-    rows.append((name, med, peer))
+    rows.append((name, med, peer, smallest))
 
 print()
-print("| case | apply-bench | xwallpaper | feh | hsetroot | time vs fastest peer | memory vs it |")
-print("|---|---|---|---|---|---|---|")
-for name, med, peer in rows:
+print("| case | apply-bench | xwallpaper | feh | hsetroot | own decoder | time vs fastest peer "
+      "| memory vs smallest peer | time vs own decoder |")
+print("|---|---|---|---|---|---|---|---|---|")
+for name, med, peer, smallest in rows:
     cell = lambda p: f"{med[p][0]:.0f} ms, {med[p][1]:.1f} MB" if p in med else "(cannot read it)"
+    own = f"{med['apply-bench'][0] / med['decoder'][0]:.2f}x" if "decoder" in med else ""
     print(f"| {name} | {cell('apply-bench')} | {cell('xwallpaper')} | {cell('feh')} | "
-          f"{cell('hsetroot')} | "
+          f"{cell('hsetroot')} | {cell('decoder') if 'decoder' in med else ''} | "
           f"{med['apply-bench'][0] / med[peer][0]:.2f}x {peer} | "
-          f"{med['apply-bench'][1] / med[peer][1]:.2f}x {peer} |")
+          f"{med['apply-bench'][1] / med[smallest][1]:.2f}x {smallest} | {own} |")
 PY
 
 # Two monitors of different sizes side by side on one 3200x1080 root: 1280x1024

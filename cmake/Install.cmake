@@ -91,8 +91,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # qt6-wayland: where a Wayland session has no XWayland the windows are Wayland's own.
 # The X and PNG libraries are found by the library scan too; named so a package
 # built without it still has them.
+# The picture libraries' names carry their ABI, which differs between releases.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, qt6-wayland, libspng0, libxrandr2, libxinerama1")
+    "fonts-ipafont-gothic, qt6-wayland, libspng0, libxrandr2, libxinerama1, libwebp7, "
+    "libwebpdemux2, libavif15 | libavif16, libheif1, libjxl0.7 | libjxl0.11")
+# From libheif 1.16 on, HEVC is decoded by a plug-in that no library points at.
+if(HEIF_VERSION VERSION_GREATER_EQUAL 1.16)
+  list(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libheif-plugin-libde265")
+endif()
+string(JOIN "" CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS})
 # Sounds reach a PulseAudio or PipeWire server through this plug-in; the text
 # editor and the desktop's opener are found on the PATH when asked for.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, xdg-utils")

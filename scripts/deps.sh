@@ -11,7 +11,8 @@ bookworm)
 *)
   # Plasma 6's tray watcher is a module of kded6; its Qt platform plugin needs
   # xcb-cursor, which Debian only recommends.
-  release_pkgs=(libclang-rt-dev kded6 libxcb-cursor0)
+  # libheif reads and writes HEIC through plug-ins of their own here.
+  release_pkgs=(libclang-rt-dev kded6 libxcb-cursor0 libheif-plugin-libde265 libheif-plugin-x265)
   ;;
 esac
 pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config
@@ -22,6 +23,7 @@ pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config
       xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
       trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic
       hyperfine feh xwallpaper hsetroot libjpeg-dev libspng-dev zlib1g-dev xrestop libjpeg-turbo-progs
+      libwebp-dev libavif-dev libheif-dev libjxl-dev webp libavif-bin libheif-examples libjxl-tools
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf xfwm4 caja pcmanfm pcmanfm-qt
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
       plasma-desktop plasma-workspace kwin-x11 cinnamon-settings-daemon python3-gi

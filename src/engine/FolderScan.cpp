@@ -10,22 +10,29 @@ namespace zeb {
 
 namespace {
 
-// Index of the picture kind a name's extension names (0 bmp, 1 ico, 2 jpg), or -1.
+// The name endings listed, in their order: the three of the Windows program
+// first, so that a folder of only those lists as it always has, then the kinds
+// wallpapers come in today.
+constexpr std::array<std::string_view, 12> Extensions = {
+    "bmp", "ico", "jpg", "png", "jpeg", "jpe", "gif", "webp", "avif", "heic", "heif", "jxl"};
+
+// Index in Extensions of the kind a name's extension names (letter case ignored), or -1.
 int PictureKind(std::string_view name) {
-    if (name.size() < 5 || name[name.size() - 4] != '.')
+    const std::size_t dot = name.rfind('.');
+    // A name that is only an extension (".jpg") is a hidden file, skipped before.
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 > 4)
         return -1;
-    char ext[3];
-    for (int i = 0; i < 3; ++i) {
-        char c = name[name.size() - 3 + i];
+    char ext[4];
+    const std::size_t length = name.size() - dot - 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = name[dot + 1 + i];
         ext[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    std::string_view e(ext, 3);
-    if (e == "bmp")
-        return 0;
-    if (e == "ico")
-        return 1;
-    if (e == "jpg")
-        return 2;
+    const std::string_view e(ext, length);
+    for (std::size_t kind = 0; kind < Extensions.size(); ++kind) {
+        if (e == Extensions[kind])
+            return int(kind);
+    }
     return -1;
 }
 
@@ -53,7 +60,7 @@ struct NameBucket {
     }
 };
 
-using Buckets = std::array<NameBucket, 3>;
+using Buckets = std::array<NameBucket, Extensions.size()>;
 
 bool ReadFolder(const std::string& folder, Buckets& buckets) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));

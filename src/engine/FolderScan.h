@@ -10,7 +10,8 @@ namespace zeb {
 constexpr int16_t MaxFolderPictures = 32767;
 
 // Lists the pictures directly in `folder`: every "*.bmp", then every "*.ico", then every
-// "*.jpg" (letter case ignored), each group in the order the file system lists them, as
+// "*.jpg", then "*.png", "*.jpeg", "*.jpe", "*.gif", "*.webp", "*.avif", "*.heic", "*.heif"
+// and "*.jxl" (letter case ignored), each group in the order the file system lists them, as
 // full paths. Sub-folders, hidden (dot) files and anything but regular files are left
 // out. `list` is overwritten in place, keeping its strings' storage for the next scan.
 // Returns the number of entries, which is also the list's new size; a folder that

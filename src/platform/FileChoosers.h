@@ -13,6 +13,7 @@ inline const std::string kZebSaveFilter = kZebOpenFilter;
 inline const std::string kSoundFileFilter = "WAVEﾌｧｲﾙ(*.WAV)\0*.wav\0全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
 inline const std::string kSlotPictureFilter =
     "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)\0*.bmp\0ｱｲｺﾝﾌｧｲﾙ(*.ICO)\0*.ico\0JPEGﾌｧｲﾙ(*.JPG)\0*.jpg\0"
+    "画像ﾌｧｲﾙ(*.PNG;*.JPEG;*.WEBP;*.AVIF;*.HEIC;*.JXL)\0*.png;*.jpeg;*.webp;*.avif;*.heic;*.jxl\0"
     "全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
 inline const std::string kRandomListFilter = kSlotPictureFilter;
 // Where a pattern goes: every file the user may run. Programs on this host carry

@@ -65,6 +65,7 @@ std::vector<std::string> Elements(const std::string& filter) {
 }
 
 TEST(FileChooserFilters, HoldDescriptionAndPatternPairsForTheirFiles) {
+    const std::string Todays = "*.png;*.jpeg;*.webp;*.avif;*.heic;*.jxl";
     const struct {
         const std::string& filter;
         std::vector<std::string> patterns;
@@ -72,8 +73,8 @@ TEST(FileChooserFilters, HoldDescriptionAndPatternPairsForTheirFiles) {
         {kZebOpenFilter, {"*.zeb"}},
         {kZebSaveFilter, {"*.zeb"}},
         {kSoundFileFilter, {"*.wav", "*.*"}},
-        {kSlotPictureFilter, {"*.bmp", "*.ico", "*.jpg", "*.*"}},
-        {kRandomListFilter, {"*.bmp", "*.ico", "*.jpg", "*.*"}},
+        {kSlotPictureFilter, {"*.bmp", "*.ico", "*.jpg", Todays, "*.*"}},
+        {kRandomListFilter, {"*.bmp", "*.ico", "*.jpg", Todays, "*.*"}},
         {kPaintProgramFilter, {kExecutablesPattern, "*.*"}},
     };
     for (const auto& c : cases) {

@@ -164,10 +164,12 @@ TEST_F(Rotation, NothingToPickAppliesNothingAndRestartsTheCountdown) {
     }
 }
 
-TEST(FolderScan, ListsBitmapsThenIconsThenJpegsInDirectoryOrder) {
+TEST(FolderScan, ListsTheOldThreeKindsFirstThenTodaysInDirectoryOrder) {
     ScanFolder folder;
-    for (const char* name : {"b.JPG", "a.bmp", "C.Bmp", "d.ico", "e.jpg", "notes.txt", "f.jpeg",
-                             "g.gif", ".hidden.bmp", "h.ICO", "bmp", "x.bmp.txt"})
+    for (const char* name :
+         {"b.JPG",       "a.bmp",  "C.Bmp", "d.ico",     "e.jpg",  "notes.txt", "f.jpeg", "g.gif",
+          ".hidden.bmp", "h.ICO",  "bmp",   "x.bmp.txt", "i.WEBP", "j.png",     "k.JPE",  "l.avif",
+          "m.HEIC",      "n.heif", "o.jxl", "p.jpegx",   "q.tiff", "r.PNG"})
         folder.touch(name);
     fs::create_directory(folder.path() + "sub.bmp");
     std::ofstream(folder.path() + "sub.bmp/inner.bmp").put('x');
@@ -175,31 +177,33 @@ TEST(FolderScan, ListsBitmapsThenIconsThenJpegsInDirectoryOrder) {
     fs::create_symlink(folder.path() + "missing.bmp", folder.path() + "dangling.bmp");
 
     // The expected order within each group is the file system's own listing order.
+    static const std::set<std::string> valid{
+        "a.bmp",  "C.Bmp", "d.ico", "h.ICO",  "b.JPG",  "e.jpg",  "link.jpg", "f.jpeg", "g.gif",
+        "i.WEBP", "j.png", "k.JPE", "l.avif", "m.HEIC", "n.heif", "o.jxl",    "r.PNG"};
     std::map<std::string, std::vector<std::string>> groups;
     for (const auto& e : fs::directory_iterator(folder.path())) {
         std::string name = e.path().filename().string();
-        std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : "";
+        std::string ext = e.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-        static const std::set<std::string> valid{"a.bmp", "C.Bmp", "d.ico",   "h.ICO",
-                                                 "b.JPG", "e.jpg", "link.jpg"};
         if (valid.count(name))
             groups[ext].push_back(folder.path() + name);
     }
     std::vector<std::string> expected;
-    for (const char* ext : {".bmp", ".ico", ".jpg"})
+    for (const char* ext : {".bmp", ".ico", ".jpg", ".png", ".jpeg", ".jpe", ".gif", ".webp",
+                            ".avif", ".heic", ".heif", ".jxl"})
         expected.insert(expected.end(), groups[ext].begin(), groups[ext].end());
-    ASSERT_EQ(expected.size(), 7u);
+    ASSERT_EQ(expected.size(), 17u);
 
     // Stale entries from an earlier, larger scan must not survive.
-    std::vector<std::string> list(20, "stale");
-    EXPECT_EQ(ScanPictureFolder(folder.path(), list), 7);
+    std::vector<std::string> list(30, "stale");
+    EXPECT_EQ(ScanPictureFolder(folder.path(), list), 17);
     EXPECT_EQ(list, expected);
-    EXPECT_EQ(CountPictures(folder.path()), 7);
+    EXPECT_EQ(CountPictures(folder.path()), 17);
 
     // Without the trailing slash the paths are still whole.
     std::string bare = folder.path();
     bare.pop_back();
-    EXPECT_EQ(ScanPictureFolder(bare, list), 7);
+    EXPECT_EQ(ScanPictureFolder(bare, list), 17);
     EXPECT_EQ(list, expected);
 }
 

@@ -185,7 +185,8 @@ done
   "$run/contents" || fail "the package carries a generated MIME or desktop database"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libcanberra0 fonts-ipafont-gothic qt6-wayland; do
+for d in libqt6widgets6 libcanberra0 fonts-ipafont-gothic qt6-wayland libwebp7 libavif libheif1 \
+    libjxl0; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 echo "package: $(basename "$deb"), $(wc -l <"$run/contents") entries"

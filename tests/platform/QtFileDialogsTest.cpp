@@ -86,17 +86,23 @@ TEST_F(QtFileDialogsTest, FiltersMatchWithoutRegardToCase) {
     EXPECT_EQ(zebFiles, (std::set<std::string>{"SKY.ZEB"}));
     EXPECT_EQ(shownFilters, QStringList{QStringLiteral("ZEB設定ﾌｧｲﾙ(*.ZEB)")});
 
+    for (const char* name : {"d.WEBP", "e.jpeg", "f.Jxl"})
+        test::WriteBytes(folder() + name, "x");
+    std::set<std::string> todaysFiles;
     WhenShown<QFileDialog>([&](QFileDialog* d) {
         d->selectNameFilter(d->nameFilters().at(2));
         jpegFiles = Listed(d);
         d->selectNameFilter(d->nameFilters().at(3));
+        todaysFiles = Listed(d);
+        d->selectNameFilter(d->nameFilters().at(4));
         allFiles = Listed(d);
         d->reject();
     });
     EXPECT_EQ(dialogs.chooseOpenFile(kSlotPictureFilter, folder()), "");
     EXPECT_EQ(jpegFiles, (std::set<std::string>{"b.Jpg"}));
-    EXPECT_EQ(allFiles,
-              (std::set<std::string>{"SKY.ZEB", "b.Jpg", "c.bmp", "notes.txt", "README"}));
+    EXPECT_EQ(todaysFiles, (std::set<std::string>{"d.WEBP", "e.jpeg", "f.Jxl"}));
+    EXPECT_EQ(allFiles, (std::set<std::string>{"SKY.ZEB", "b.Jpg", "c.bmp", "notes.txt", "README",
+                                               "d.WEBP", "e.jpeg", "f.Jxl"}));
 }
 
 TEST_F(QtFileDialogsTest, ProgramFilterListsWhatTheUserMayRun) {

@@ -361,14 +361,14 @@ TEST_F(MainPanelsTest, FolderIsTakenOnlyWithPicturesAndTheRotationPausesMeanwhil
     model().wall.WR.WRFolderName = "/old/";
     model().wall.WR.WRFileNum = 5;
     const std::string pictures = files.path() + "wall";
-    const std::string gifs = files.path() + "gifs";
+    const std::string gifs = files.path() + "tiffs";
     std::filesystem::create_directories(pictures + "/sub");
     std::filesystem::create_directories(gifs);
     Touch(pictures + "/a.BMP");
     Touch(pictures + "/b.Jpg");
     Touch(pictures + "/c.txt");
     Touch(pictures + "/sub/d.bmp");
-    Touch(gifs + "/e.gif");
+    Touch(gifs + "/e.tiff");
     auto w = Open();
     RandomPanel* r = Find<RandomPanel>(*w, "fraWR");
     QTimer* rotation = w->Schedule()->timWRChange;
@@ -393,7 +393,7 @@ TEST_F(MainPanelsTest, FolderIsTakenOnlyWithPicturesAndTheRotationPausesMeanwhil
     ASSERT_EQ(probe.asked.size(), 1u);
     EXPECT_TRUE(probe.asked[0].folder);
 
-    // Only GIFs and pictures in a sub-folder do not count.
+    // Only pictures of kinds no folder lists, and pictures in a sub-folder, do not count.
     probe.answers = {gifs};
     Find<QPushButton>(*r, "cmdWRFolder")->click();
     ExpectRefused(kNoPictures, "フォルダ選択エラー", true);

@@ -293,6 +293,51 @@ TEST_F(SlotPopUpTest, PreviewLaysOutTheChosenSlotOrNothing) {
     EXPECT_EQ(p.image().pixelColor(400, 300), Desktop());
 }
 
+TEST_F(SlotPopUpTest, PreviewOfAPngLargerThanTheScreenShowsItsPixels) {
+    // A 3840x2160 PNG on a 1920x1080 screen is kept undecoded until the preview
+    // needs its pixels. Four bands across, darker below the middle, so that
+    // centred and tiled each show their own part of it.
+    screen.size = {1920, 1080};
+    const QColor bands[4] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                             QColor(200, 200, 0)};
+    const auto at = [&](int x, int y) {
+        const QColor c = bands[x / 960];
+        return y < 1080 ? c : c.darker(200);
+    };
+    QImage big(3840, 2160, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, at(x, y).rgb());
+    const std::string pic = folder.path() + "uhd.png";
+    ASSERT_TRUE(big.save(QString::fromStdString(pic)));
+
+    model().wall.WMode = WallModeChange;
+    model().run.SelectedChangeSlot = 3;
+    frmMain w;
+    auto* preview = w.findChild<QAction*>(QStringLiteral("mnuPopUpPrev"));
+    ASSERT_NE(preview, nullptr);
+    const struct {
+        const char* name;
+        uint8_t pos;
+        QPoint origin; // the picture's pixel at the screen's top-left
+    } cases[] = {{"centred", 0, {960, 540}}, {"tiled", 1, {0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model().wall.WC[3] = {pic, 0, 8, 0, c.pos, 0, 0, 0};
+        QImage shown;
+        test::WhenModal<frmWallPrev>([&](frmWallPrev& p) {
+            shown = p.grab().toImage();
+            p.accept();
+        });
+        preview->trigger();
+        ASSERT_EQ(shown.size(), QSize(1920, 1080));
+        for (const QPoint& s : {QPoint(0, 0), QPoint(959, 539), QPoint(960, 540),
+                                QPoint(1919, 1079), QPoint(100, 1000), QPoint(1500, 20)})
+            EXPECT_EQ(shown.pixelColor(s), at(s.x() + c.origin.x(), s.y() + c.origin.y()))
+                << s.x() << "," << s.y();
+    }
+}
+
 TEST_F(SlotPopUpTest, PreviewOfAVanishedFileEmptiesTheSlotOnThePanel) {
     model().app.WMPrevView = 1;
     model().wall.WC[2] = {Picture("c2.bmp", {8, 8}, Qt::red), 0, 8, 0, 0, 0, 0, 0};

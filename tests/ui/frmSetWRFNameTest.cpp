@@ -92,17 +92,21 @@ TEST_F(frmSetWRFNameTest, OpensOnTheStoredListAndItsCount) {
 
 TEST_F(frmSetWRFNameTest, DropTakesOnlyPictureFilesInTheirOrder) {
     SetList({"/p/old.bmp"});
-    for (const char* name : {"a.BMP", "b.txt", "c.gif", "photo.jpeg", "d.Jpg"})
+    for (const char* name :
+         {"a.BMP", "b.txt", "c.gif", "photo.jpeg", "d.Jpg", "e.WEBP", "f.tiff", "g.jxl", "hpng"})
         test::WriteBytes(folder.path() + name, "x");
     std::filesystem::create_directory(folder.path() + "pics.bmp");
+    std::filesystem::create_directory(folder.path() + "more.png");
     const QString f = QString::fromStdString(folder.path());
     frmSetWRFName d(nullptr);
     Drop(Find<QListWidget>(d, "lstRgFileList"),
-         {f + "a.BMP", f + "b.txt", f + "pics.bmp", f + "c.gif", f + "photo.jpeg", f + "d.Jpg"});
-    EXPECT_EQ(d.WorkingList(), (Paths{"/p/old.bmp", folder.path() + "a.BMP",
-                                      folder.path() + "c.gif", folder.path() + "d.Jpg"}));
+         {f + "a.BMP", f + "b.txt", f + "pics.bmp", f + "c.gif", f + "photo.jpeg", f + "d.Jpg",
+          f + "e.WEBP", f + "f.tiff", f + "more.png", f + "g.jxl", f + "hpng"});
+    const std::string p = folder.path();
+    EXPECT_EQ(d.WorkingList(), (Paths{"/p/old.bmp", p + "a.BMP", p + "c.gif", p + "photo.jpeg",
+                                      p + "d.Jpg", p + "e.WEBP", p + "g.jxl"}));
     EXPECT_EQ(Shown(d), d.WorkingList());
-    EXPECT_EQ(Find<QLabel>(d, "lblFileNum")->text(), Count(4));
+    EXPECT_EQ(Find<QLabel>(d, "lblFileNum")->text(), Count(7));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(sound.played.empty());
     EXPECT_EQ(cursor.transitions, (std::vector<bool>{true, false}));

@@ -237,6 +237,45 @@ TEST_F(RootWallpaperTest, APictureLargerThanTheScreenShowsItsOwnPixels) {
         EXPECT_EQ(m_screen.pixel(x, y), at(x + sx, y + sy)) << x << "," << y;
 }
 
+// Today's formats, each made by its own encoder, tiled over the root.
+TEST_F(RootWallpaperTest, WebpAvifHeicAndJpegXlWallpapersReachTheScreen) {
+    constexpr int w = 64, h = 48;
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y,
+                             x < w / 2 ? (y < h / 2 ? 0xdc1e1e : 0xf0f028)
+                                       : (y < h / 2 ? 0x1e1edc : 0x282828));
+    const std::string png = m_home.root() + "quadrants.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+    const struct {
+        const char* ext;
+        std::vector<std::string> encode;
+    } cases[] = {
+        {"webp", {"cwebp", "-quiet", "-q", "95", png, "-o"}},
+        {"avif", {"avifenc", "-s", "10", png}},
+        {"heic", {"heif-enc", "-q", "95", png, "-o"}},
+        {"jxl", {"cjxl", "-d", "0.5", png}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const std::string path = m_home.root() + "wallpaper." + c.ext;
+        std::vector<std::string> encode = c.encode;
+        encode.push_back(path);
+        ASSERT_TRUE(test::RunProgram(encode, nullptr, std::chrono::seconds(60)));
+        ApplyWallpaper(patternBmp(), 1, 0, 0);
+        ApplyWallpaper(path, 1, 0, 0);
+        // Well inside each quadrant, where lossy coding keeps the colour.
+        for (auto [x, y] : {std::pair{8, 8},
+                            {w + 40, 10},
+                            {12, 2 * h + 30},
+                            {w * 10 + 48, h * 7 + 36},
+                            {w * 20 + 16, h * 15 + 12}})
+            EXPECT_TRUE(Near(m_screen.pixel(x, y), picture.pixel(x % w, y % h) & 0xffffff))
+                << x << "," << y << std::hex << " " << m_screen.pixel(x, y);
+    }
+}
+
 TEST_F(RootWallpaperTest, NoPictureShowsTheDesktopColourAndFreesThePicture) {
     ApplyWallpaper(patternBmp(), 1, 0, 0);
     const Pixmap before = m_screen.rootPixmap("_XROOTPMAP_ID");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -37,5 +38,13 @@ class RowTarget {
 // Opens a picture for reading without ever blocking (a named pipe, a device): a
 // descriptor of a regular file, or -1.
 int OpenPictureFile(const std::string& path);
+
+// The whole of an open file, read from its start for a reader that wants it in
+// memory; false for a file it cannot read or one larger than any picture's
+// pixels could be (a compressed picture never is).
+bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes);
+
+// The first bytes of an open file, however far it was read; fewer for a short file.
+std::size_t ReadSignature(int fd, uint8_t* bytes, std::size_t count);
 
 } // namespace zeb

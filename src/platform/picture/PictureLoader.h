@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture/PictureFile.h"
+#include "platform/picture/PictureFormat.h"
 
 #include <QImage>
 #include <cstdio>
@@ -13,9 +13,9 @@ namespace zeb {
 // its pixels are first needed or streamed row by row into a bitmap file.
 class DeferredPicture {
   public:
-    enum class Format { Jpeg, Png };
-    using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-    DeferredPicture(Format format, std::string path, QSize size, QRgb background, File file);
+    using File = PictureStream;
+    DeferredPicture(const PictureFormat& format, std::string path, QSize size, QRgb background,
+                    File file);
 
     QSize size() const { return m_size; }
     // The whole picture, Format_RGB32; false when it can no longer be decoded.
@@ -24,14 +24,14 @@ class DeferredPicture {
     PictureResult stream(RowTarget& target);
     // Whether decode() may still succeed after stream() failed: the toolkit's
     // reader takes over a PNG that libspng gives up on.
-    bool decodesWhatStreamRefuses() const { return m_format == Format::Png; }
+    bool decodesWhatStreamRefuses() const { return m_format.decodesWhatStreamRefuses(); }
     // Lets the file go; it is opened again by its path when needed.
     void release() { m_file.reset(); }
 
   private:
     std::FILE* open();
 
-    Format m_format;
+    const PictureFormat& m_format;
     std::string m_path;
     QSize m_size;
     QRgb m_background; // under the transparent parts of a PNG
@@ -39,15 +39,7 @@ class DeferredPicture {
     File m_file;
 };
 
-// What a picture file gave: its pixels, or a picture to decode later.
-struct LoadedPicture {
-    // Format_RGB32, transparent parts already composed over the background.
-    QImage pixels;
-    std::shared_ptr<DeferredPicture> deferred;
-};
-
-// Reads any picture file the program knows: Windows bitmaps, JPEG and PNG files
-// through the lean readers, everything else through the toolkit, all within one
+// Reads any picture file the program knows (PictureFormats), all within one
 // pixel budget. `fitWidth`/`fitHeight` > 0 allow a reduced decode that still
 // covers them. When `deferBeyond` is valid, a big JPEG or (not interlaced) PNG
 // with a side longer than it is not decoded now but handed back deferred.

@@ -23,6 +23,15 @@ void Refuse(const std::string& text, DropTarget target) {
         DropRejected(text, kDropErrorTitle);
 }
 
+// The kinds a random folder lists beyond the old three, by the name's extension.
+bool IsTodaysPictureName(const QString& path) {
+    static const QStringList Kinds = {QStringLiteral("png"),  QStringLiteral("jpeg"),
+                                      QStringLiteral("jpe"),  QStringLiteral("webp"),
+                                      QStringLiteral("avif"), QStringLiteral("heic"),
+                                      QStringLiteral("heif"), QStringLiteral("jxl")};
+    return Kinds.contains(QFileInfo(path).suffix().toLower());
+}
+
 QList<QUrl> DroppedUrls(const QMimeData* data) {
     return data && data->hasUrls() ? data->urls() : QList<QUrl>{};
 }
@@ -75,7 +84,8 @@ std::vector<std::string> AcceptPictureListDrop(const QMimeData* data) {
             continue;
         std::string path = local.toStdString();
         const std::string tail = LastThreeLower(path);
-        if (tail == "bmp" || tail == "ico" || tail == "jpg" || tail == "gif")
+        if (tail == "bmp" || tail == "ico" || tail == "jpg" || tail == "gif" ||
+            IsTodaysPictureName(local))
             accepted.push_back(std::move(path));
     }
     return accepted;

@@ -30,7 +30,8 @@ inline constexpr const char* kDropNotFolderText =
 std::optional<std::string> AcceptSingleDrop(const QMimeData* data, DropTarget target);
 
 // The random list's drop: every dropped local file that is not a folder and whose
-// name ends in bmp, ico, jpg or gif (any case), in the order dropped. Anything
+// name ends in bmp, ico, jpg or gif, or in a random folder's other kinds (.png,
+// .jpeg, .jpe, .webp, .avif, .heic, .heif, .jxl), any case, in the order dropped. Anything
 // else is skipped without a word.
 std::vector<std::string> AcceptPictureListDrop(const QMimeData* data);
 

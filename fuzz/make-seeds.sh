@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Makes the seed files of the WebP, AVIF, HEIC and JPEG XL fuzz targets with
+# Debian's own encoders, so that no binary they can make is kept in the tree:
+# small pictures, opaque and with alpha, lossy and lossless, and a two-frame
+# animation where the format has them.
+# Usage: fuzz/make-seeds.sh OUT_DIR   (makes OUT_DIR/fuzz_webp/ and the others)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/imagemagick.sh
+out=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"/fuzz_webp "$out"/fuzz_avif "$out"/fuzz_heif "$out"/fuzz_jxl
+
+$IM -size 24x16 gradient:red-blue -depth 8 PNG24:"$work/opaque.png"
+$IM -size 17x11 gradient:'#00ff0080'-'#ff00ffff' -depth 8 PNG32:"$work/alpha.png"
+$IM -size 8x8 xc:red -size 8x8 xc:blue -set delay 10 -loop 0 "$work/two.gif"
+$IM "$work/two.gif[0]" PNG24:"$work/frame0.png"
+$IM "$work/two.gif[1]" PNG24:"$work/frame1.png"
+
+q() { "$@" >/dev/null 2>&1; }
+q cwebp -q 60 "$work/opaque.png" -o "$out/fuzz_webp/lossy.webp"
+q cwebp -lossless "$work/opaque.png" -o "$out/fuzz_webp/lossless.webp"
+q cwebp -q 60 -alpha_q 50 "$work/alpha.png" -o "$out/fuzz_webp/alpha.webp"
+q img2webp -loop 0 "$work/frame0.png" -d 100 "$work/frame1.png" -o "$out/fuzz_webp/animated.webp"
+
+q avifenc -s 10 "$work/opaque.png" "$out/fuzz_avif/lossy.avif"
+q avifenc -s 10 "$work/alpha.png" "$out/fuzz_avif/alpha.avif"
+q avifenc -s 10 -d 10 -y 444 "$work/opaque.png" "$out/fuzz_avif/deep444.avif"
+
+q heif-enc -q 50 "$work/opaque.png" -o "$out/fuzz_heif/opaque.heic"
+q heif-enc -q 50 "$work/alpha.png" -o "$out/fuzz_heif/alpha.heic"
+
+q cjxl -d 1 "$work/opaque.png" "$out/fuzz_jxl/lossy.jxl"
+q cjxl -d 0 "$work/alpha.png" "$out/fuzz_jxl/lossless-alpha.jxl"
+q cjxl "$work/two.gif" "$out/fuzz_jxl/animated.jxl"
+
+for d in "$out"/fuzz_webp "$out"/fuzz_avif "$out"/fuzz_heif "$out"/fuzz_jxl; do
+  [ -n "$(ls -A "$d")" ] || { echo "make-seeds: no seeds in $d" >&2; exit 1; }
+done

@@ -1,0 +1,221 @@
+#include "core/Model.h"
+#include "engine/FolderScan.h"
+#include "engine/WallpaperApplier.h"
+#include "fakes/ChildProcess.h"
+#include "fakes/Fakes.h"
+#include "fakes/WallpaperPipeline.h"
+#include "platform/RegistryFile.h"
+#include "platform/picture/PictureLoader.h"
+
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace zeb;
+using namespace zeb::test;
+
+namespace {
+
+const QRgb Background = qRgb(10, 200, 30);
+
+// Four quadrants of their own colour: big flat blocks that lossy coding keeps.
+QImage Quadrants(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, QColor(220, 30, 30));
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(30, 30, 220));
+    p.fillRect(0, h / 2, w / 2, h - h / 2, QColor(240, 240, 40));
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(40, 40, 40));
+    return image;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance = 24) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Each format made by its own encoder from a PNG, as a user's files are.
+struct Encoder {
+    const char* ext;
+    std::vector<std::string> (*command)(const std::string& png, const std::string& out);
+};
+const Encoder Encoders[] = {
+    {"webp",
+     [](const std::string& in, const std::string& out) -> std::vector<std::string> {
+         return {"cwebp", "-quiet", "-q", "90", in, "-o", out};
+     }},
+    {"avif",
+     [](const std::string& in, const std::string& out) -> std::vector<std::string> {
+         return {"avifenc", "-s", "10", in, out};
+     }},
+    {"heic",
+     [](const std::string& in, const std::string& out) -> std::vector<std::string> {
+         return {"heif-enc", "-q", "90", in, "-o", out};
+     }},
+    {"jxl",
+     [](const std::string& in, const std::string& out) -> std::vector<std::string> {
+         return {"cjxl", "-d", "1", in, out};
+     }},
+};
+
+class ModernFormatsTest : public ::testing::Test {
+  protected:
+    std::string encode(const Encoder& e, const QImage& image, const std::string& name) {
+        const std::string png = home.root() + name + ".png";
+        EXPECT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+        const std::string out = home.root() + name + "." + e.ext;
+        EXPECT_TRUE(RunProgram(e.command(png, out), nullptr, std::chrono::seconds(60)))
+            << e.ext << " encoder failed";
+        return out;
+    }
+    static bool Load(const std::string& path, LoadedPicture& loaded, QSize fit = QSize()) {
+        return LoadPicture(path, fit.width(), fit.height(), Background, QSize(), loaded);
+    }
+
+    TempHome home;
+};
+
+TEST_F(ModernFormatsTest, EachShowsItsPixelsWithAlphaOverTheBackground) {
+    QImage alpha(40, 30, QImage::Format_ARGB32);
+    alpha.fill(Qt::transparent);
+    QPainter(&alpha).fillRect(0, 0, 20, 30, QColor(220, 30, 30));
+    for (const Encoder& e : Encoders) {
+        SCOPED_TRACE(e.ext);
+        LoadedPicture loaded;
+        ASSERT_TRUE(Load(encode(e, Quadrants(64, 48), "quadrants"), loaded));
+        const QImage& p = loaded.pixels;
+        ASSERT_EQ(p.size(), QSize(64, 48));
+        EXPECT_EQ(p.format(), QImage::Format_RGB32);
+        for (const auto& [at, colour] : {std::pair{QPoint(10, 10), qRgb(220, 30, 30)},
+                                         {QPoint(53, 10), qRgb(30, 30, 220)},
+                                         {QPoint(10, 37), qRgb(240, 240, 40)},
+                                         {QPoint(53, 37), qRgb(40, 40, 40)}})
+            EXPECT_TRUE(Near(p.pixel(at), colour))
+                << at.x() << "," << at.y() << " " << std::hex << p.pixel(at);
+
+        ASSERT_TRUE(Load(encode(e, alpha, "alpha"), loaded));
+        EXPECT_TRUE(Near(loaded.pixels.pixel(5, 15), qRgb(220, 30, 30)))
+            << std::hex << loaded.pixels.pixel(5, 15);
+        EXPECT_TRUE(Near(loaded.pixels.pixel(35, 15), Background))
+            << std::hex << loaded.pixels.pixel(35, 15);
+        EXPECT_EQ(qAlpha(loaded.pixels.pixel(35, 15)), 255);
+    }
+}
+
+// A file cut short, or with its picture data overwritten, is no wallpaper.
+TEST_F(ModernFormatsTest, ADamagedFileIsRefused) {
+    for (const Encoder& e : Encoders) {
+        SCOPED_TRACE(e.ext);
+        const std::string path = encode(e, Quadrants(160, 120), "whole");
+        const std::string bytes = ReadBytes(path);
+        const std::string cut = home.root() + "cut." + e.ext;
+        WriteBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
+        LoadedPicture loaded;
+        EXPECT_FALSE(Load(cut, loaded));
+        // Only a name: text where the picture should be.
+        const std::string impostor = home.root() + "impostor." + e.ext;
+        WriteBytes(impostor, "not a picture at all\n");
+        EXPECT_FALSE(Load(impostor, loaded));
+    }
+}
+
+TEST_F(ModernFormatsTest, AnAnimationShowsItsFirstFrame) {
+    QImage red(16, 12, QImage::Format_RGB32), blue(16, 12, QImage::Format_RGB32);
+    red.fill(QColor(220, 30, 30));
+    blue.fill(QColor(30, 30, 220));
+    ASSERT_TRUE(red.save(QString::fromStdString(home.root() + "red.png")));
+    ASSERT_TRUE(blue.save(QString::fromStdString(home.root() + "blue.png")));
+    const std::string webp = home.root() + "two.webp";
+    ASSERT_TRUE(RunProgram({"img2webp", "-loop", "0", home.root() + "red.png", "-d", "100",
+                            home.root() + "blue.png", "-o", webp}));
+    // cjxl makes an animation of a GIF's frames.
+    const std::string gif = home.root() + "two.gif";
+    ASSERT_TRUE(RunProgram({"convert-im6.q16", "-delay", "10", home.root() + "red.png",
+                            home.root() + "blue.png", gif}) ||
+                RunProgram({"magick", "-delay", "10", home.root() + "red.png",
+                            home.root() + "blue.png", gif}));
+    const std::string jxl = home.root() + "two.jxl";
+    ASSERT_TRUE(RunProgram({"cjxl", gif, jxl}));
+    for (const std::string& path : {webp, jxl}) {
+        SCOPED_TRACE(path);
+        LoadedPicture loaded;
+        ASSERT_TRUE(Load(path, loaded));
+        ASSERT_EQ(loaded.pixels.size(), QSize(16, 12));
+        EXPECT_TRUE(Near(loaded.pixels.pixel(8, 6), qRgb(220, 30, 30)))
+            << std::hex << loaded.pixels.pixel(8, 6);
+    }
+}
+
+// As libjpeg does with a JPEG: a picture to be shrunk to the screen anyway is
+// decoded (WebP) or shrunk as it is read at about the screen's size, never
+// smaller than it.
+TEST_F(ModernFormatsTest, APictureToBeShrunkComesAtAboutTheFitSize) {
+    for (const Encoder& e : Encoders) {
+        SCOPED_TRACE(e.ext);
+        const std::string path = encode(e, Quadrants(400, 300), "large");
+        LoadedPicture loaded;
+        ASSERT_TRUE(Load(path, loaded, QSize(100, 60)));
+        EXPECT_EQ(loaded.pixels.size(), QSize(100, 75));
+        EXPECT_TRUE(Near(loaded.pixels.pixel(90, 10), qRgb(30, 30, 220)));
+        EXPECT_TRUE(Near(loaded.pixels.pixel(10, 70), qRgb(240, 240, 40)));
+        ASSERT_TRUE(Load(path, loaded, QSize(500, 60)));
+        EXPECT_EQ(loaded.pixels.size(), QSize(400, 300));
+    }
+}
+
+// A random folder of today's wallpapers: the old three kinds first, in their
+// order, then the others; a file named like a picture that holds none is
+// passed over when its turn comes, the wallpaper as it was.
+TEST_F(ModernFormatsTest, AFolderOfTodaysPicturesListsAndAppliesInTheFolderRule) {
+    TempFolder folder;
+    const auto save = [&](const QImage& image, const std::string& name, const char* format) {
+        EXPECT_TRUE(image.save(QString::fromStdString(folder.path() + name), format)) << name;
+    };
+    save(Quadrants(32, 24), "PHOTO.JPEG", "JPEG");
+    save(Quadrants(32, 24), "Sea.JPG", "JPEG");
+    save(Quadrants(32, 24), "b.bmp", "BMP");
+    save(Quadrants(32, 24), "icon.ICO", "ICO");
+    save(Quadrants(32, 24), "c.png", "PNG");
+    RunProgram({"cwebp", "-quiet", folder.path() + "c.png", "-o", folder.path() + "Dune.WEBP"});
+    WriteBytes(folder.path() + "fake.png", "only the name of a picture\n");
+    WriteBytes(folder.path() + "notes.txt", "x");
+
+    std::vector<std::string> list;
+    ASSERT_EQ(ScanPictureFolder(folder.path(), list), 7);
+    const auto named = [&](std::initializer_list<const char*> names) {
+        std::set<std::string> paths;
+        for (const char* n : names)
+            paths.insert(folder.path() + n);
+        return paths;
+    };
+    EXPECT_EQ(list[0], folder.path() + "b.bmp");
+    EXPECT_EQ(list[1], folder.path() + "icon.ICO");
+    EXPECT_EQ(list[2], folder.path() + "Sea.JPG");
+    // Within a kind, the folder's own order.
+    EXPECT_EQ(std::set<std::string>(list.begin() + 3, list.begin() + 5),
+              named({"c.png", "fake.png"}));
+    EXPECT_EQ(list[5], folder.path() + "PHOTO.JPEG");
+    EXPECT_EQ(list[6], folder.path() + "Dune.WEBP");
+
+    RegistryFile registry;
+    RecordingDesktop desktop{&registry};
+    WallpaperPipeline<> pipeline{
+        {.desktop = &desktop, .registry = &registry}, Rgb{10, 200, 30}, Rgb{0, 128, 128}};
+    pipeline.screen.size = {64, 48};
+    std::vector<std::string> shown;
+    for (const std::string& path : list) {
+        const std::size_t before = desktop.calls.size();
+        ApplyWallpaper(path, 1, 0, 0);
+        if (desktop.calls.size() > before)
+            shown.push_back(path);
+    }
+    std::vector<std::string> pictures = list;
+    std::erase(pictures, folder.path() + "fake.png");
+    EXPECT_EQ(shown, pictures);
+    model() = Model{};
+}
+
+} // namespace
