@@ -8,15 +8,8 @@
 // time from the start of the call until a second X client saw the root's
 // _XROOTPMAP_ID change, and the process's peak resident memory so far.
 // It ends at the end of its input. bench/compare-change.sh drives it.
-#include "core/Model.h"
+#include "BenchHost.h"
 #include "engine/WallpaperApplier.h"
-#include "platform/RegistryFile.h"
-#include "platform/Services.h"
-#include "platform/SystemColors.h"
-#include "platform/desktop/LinuxDesktopService.h"
-#include "platform/desktop/MonitorLayout.h"
-#include "platform/desktop/X11RootBackend.h"
-#include "platform/picture/ImageSurface.h"
 
 #include <X11/Xlib.h>
 #include <algorithm>
@@ -37,41 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class DisplayScreen : public zeb::ScreenInfo {
-  public:
-    explicit DisplayScreen(std::vector<QRect> monitors) : m_monitors(std::move(monitors)) {}
-    zeb::PixelSize screenSize() override {
-        return {m_monitors.front().width(), m_monitors.front().height()};
-    }
-    zeb::PixelSize largestMonitor() override {
-        zeb::PixelSize largest{0, 0};
-        for (const QRect& m : m_monitors)
-            largest = {std::max(largest.width, m.width()), std::max(largest.height, m.height())};
-        return largest;
-    }
-
-  private:
-    std::vector<QRect> m_monitors;
-};
-
-class CheckedDesktop : public zeb::DesktopService {
-  public:
-    explicit CheckedDesktop(zeb::DesktopService& real) : m_real(real) {}
-    bool setWallpaper(const std::string& path) override {
-        done = m_real.setWallpaper(path);
-        return done;
-    }
-    bool done = false;
-
-  private:
-    zeb::DesktopService& m_real;
-};
-
-class NoCursor : public zeb::BusyCursor {
-  public:
-    void setBusy(bool) override {}
-};
 
 // Another client on its own connection, as a pseudo-transparent terminal or a
 // compositor is: it learns of a new wallpaper when the root's pixmap property
@@ -160,14 +118,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     uint8_t position = 0, stretch = 0;
-    if (std::strcmp(argv[3], "tile") == 0) {
-        position = 1;
-    } else if (std::strcmp(argv[3], "stretch") == 0) {
-        stretch = 1;
-    } else if (std::strcmp(argv[3], "center") != 0) {
-        std::fprintf(stderr, "placement must be tile, center or stretch\n");
+    if (!bench::ParsePlacement(argv[3], position, stretch))
         return 2;
-    }
     const std::string pictures[2] = {argv[1], argv[2]};
 
     // Set up as apply-bench is, once for the life of the process.
@@ -176,25 +128,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the X display\n");
         return 1;
     }
-    zeb::model().app.TempDelete = 1;
-    zeb::RegistryFile registry;
-    DisplayScreen screen(zeb::ReadMonitors(display));
-    NoCursor cursor;
-    zeb::Host h;
-    h.registry = &registry;
-    h.screen = &screen;
-    h.cursor = &cursor;
-    zeb::ScopedHost installed(h);
-    zeb::ImageSurface offScr(zeb::WindowColor(), true);
-    zeb::ImageSurface wallOffScr(zeb::DesktopColor(), false);
-    auto backend = std::make_unique<zeb::X11RootBackend>();
-    zeb::X11RootBackend* x11 = backend.get();
-    x11->adoptConnection(display);
-    zeb::LinuxDesktopService desktop(std::move(backend));
-    zeb::host().picOffScr = &offScr;
-    zeb::host().picWallOffScr = &wallOffScr;
-    CheckedDesktop checked(desktop);
-    zeb::host().desktop = &checked;
+    bench::BenchHost host(display);
+    bench::CheckedDesktop& checked = host.checked;
 
     RootWatcher watcher;
     if (!watcher.start()) {
@@ -212,8 +147,7 @@ int main(int argc, char** argv) {
         const Clock::time_point end = Clock::now();
         const double cpu = ProcessCpuMs() - cpuStart;
         if (!checked.done) {
-            std::fprintf(stderr, "the wallpaper was not set%s%s\n",
-                         x11->lastError().empty() ? "" : ": ", x11->lastError().c_str());
+            host.reportFailure();
             return 1;
         }
         Clock::time_point shown;

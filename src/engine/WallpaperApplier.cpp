@@ -8,6 +8,7 @@
 #include "platform/SystemColors.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace zeb {
@@ -44,10 +45,10 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             return;
 
         bool viaTemp = tempCopy == 1;
-        if (!viaTemp && !ProbeBitmap(path))
-            viaTemp = true;
-        if (!viaTemp && stretch == 1 && !HasStretchSize(model().run.BitmapInfo))
-            viaTemp = true;
+        if (!viaTemp) {
+            const std::optional<BitmapFacts> bitmap = ProbeBitmap(path);
+            viaTemp = !bitmap || (stretch == 1 && !HasStretchSize(*bitmap));
+        }
 
         std::string fileToSet = path;
         if (viaTemp) {
