@@ -176,14 +176,21 @@ TEST_F(RootWallpaperTest, StretchedToItsOwnSizeIsTheCentredPicture) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x / 8 + y / 8) & 0xff));
+    // The published wallpaper itself: the root window would also show the tray
+    // host, which may be repainting its own background just then.
     const auto whole = [&] {
-        XImage* image = XGetImage(m_screen.get(), m_screen.root(), 0, 0, W, H, AllPlanes, ZPixmap);
+        const Pixmap wallpaper = m_screen.rootPixmap("_XROOTPMAP_ID");
+        XImage* image = wallpaper
+                            ? XGetImage(m_screen.get(), wallpaper, 0, 0, W, H, AllPlanes, ZPixmap)
+                            : nullptr;
         QImage shown(W, H, QImage::Format_RGB32);
         for (int y = 0; image && y < H; ++y)
             for (int x = 0; x < W; ++x)
                 shown.setPixel(x, y, 0xff000000 | (XGetPixel(image, x, y) & 0xffffff));
         if (image)
             XDestroyImage(image);
+        else
+            shown.fill(Qt::black);
         return shown;
     };
     for (auto [format, name] :
