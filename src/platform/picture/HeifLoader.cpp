@@ -31,18 +31,6 @@ void SwapRedBlue(const uint8_t* in, uint8_t* out, int width) {
     }
 }
 
-// The whole picture in memory.
-class WholeRows : public RowTarget {
-  public:
-    bool begin(int width, int height) override {
-        image = NewRgb32Image(width, height);
-        return !image.isNull();
-    }
-    uint8_t* row(int y) override { return image.scanLine(y); }
-    bool rowDone(int) override { return true; }
-    QImage image;
-};
-
 // HEIC and HEIF files through libheif: the primary picture, turned as the file
 // says. AVIF files, HEIF too, went to libavif before.
 class HeifLoader : public PictureFormat {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/picture/PictureFile.h"
+
 #include <QImage>
 #include <cstddef>
 
@@ -15,5 +17,17 @@ void FreePixels(void* memory);
 // A Format_RGB32 image in such memory, uninitialised: the caller writes every
 // pixel. Null when there is no memory for it.
 QImage NewRgb32Image(int width, int height);
+
+// Streamed rows kept as one whole picture in such memory.
+class WholeRows : public RowTarget {
+  public:
+    bool begin(int width, int height) override {
+        image = NewRgb32Image(width, height);
+        return !image.isNull();
+    }
+    uint8_t* row(int y) override { return image.scanLine(y); }
+    bool rowDone(int) override { return true; }
+    QImage image;
+};
 
 } // namespace zeb

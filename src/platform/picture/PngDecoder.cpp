@@ -179,18 +179,6 @@ PictureResult StreamRows(std::FILE* file, spng_ctx* ctx, const Layout& layout, Q
     return PictureResult::Decoded;
 }
 
-// The whole picture in memory.
-class ImageRows : public RowTarget {
-  public:
-    bool begin(int width, int height) override {
-        image = NewRgb32Image(width, height);
-        return !image.isNull();
-    }
-    uint8_t* row(int y) override { return image.scanLine(y); }
-    bool rowDone(int) override { return true; }
-    QImage image;
-};
-
 } // namespace
 
 PictureResult PngDecoder::readSize(std::FILE* file, QSize& size, bool& streamable) {
@@ -210,7 +198,7 @@ PictureResult PngDecoder::decode(std::FILE* file, QRgb background, QImage& out) 
     Context ctx;
     Layout layout;
     PictureResult result = Open(file, ctx, layout);
-    ImageRows rows;
+    WholeRows rows;
     if (result == PictureResult::Decoded && !rows.begin(layout.width, layout.height))
         result = PictureResult::Broken;
     if (result == PictureResult::Decoded && layout.interlaced) {
