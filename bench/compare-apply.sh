@@ -12,13 +12,8 @@ BUILD=${1:-build}
 RUNS=${ZEB_BENCH_RUNS:-15}
 ONLY=${ZEB_BENCH_CASES:-.}
 
-if [ ! -x "$BUILD/bench/apply-bench" ]; then
-  cmake -S . -B "$BUILD" -G Ninja >/dev/null
-  cmake --build "$BUILD" --target apply-bench >/dev/null
-fi
-BENCH=$(realpath "$BUILD/bench/apply-bench")
-
 source bench/pictures.sh
+zeb_bench_program apply-bench
 zeb_bench_pictures
 
 # The same 4K render in each of today's formats, at the quality people download.

@@ -18,13 +18,8 @@ BUILD=${1:-build}
 RUNS=${ZEB_BENCH_RUNS:-15}
 ONLY=${ZEB_BENCH_CASES:-.}
 
-if [ ! -x "$BUILD/bench/change-bench" ]; then
-  cmake -S . -B "$BUILD" -G Ninja >/dev/null
-  cmake --build "$BUILD" --target change-bench >/dev/null
-fi
-BENCH=$(realpath "$BUILD/bench/change-bench")
-
 source bench/pictures.sh
+zeb_bench_program change-bench
 zeb_bench_pictures
 
 source scripts/services.sh

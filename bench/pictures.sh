@@ -5,6 +5,15 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/imagemagick.sh"
 PICS=${ZEB_BENCH_PICTURES:-/tmp/zebrine-bench-pictures}
 mkdir -p "$PICS"
+# Sets BENCH to the bench program $1 of the build folder $BUILD, built first when
+# it is not there yet.
+zeb_bench_program() {
+  if [ ! -x "$BUILD/bench/$1" ]; then
+    cmake -S . -B "$BUILD" -G Ninja >/dev/null
+    cmake --build "$BUILD" --target "$1" >/dev/null
+  fi
+  BENCH=$(realpath "$BUILD/bench/$1")
+}
 zeb_bench_pictures() {
   local suffix big hd uhd
   # Seeds of the first and second of each kind; big2.jpg is manual-start.sh's too.
