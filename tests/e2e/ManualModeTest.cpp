@@ -150,12 +150,17 @@ TEST_F(ManualModeTest, OpenedConfigurationShowsAndSavesUnderANewNameByteForByte)
     Xdo({"windowfocus", "--sync", open});
     Xdo({"type", "--delay", "10", source});
     Xdo({"key", "Return"});
-    ASSERT_TRUE(PollUntil(
-        [&] {
-            return RunForOutput({"xdotool", "search", "--onlyvisible", "--name", "ﾌｧｲﾙを開く"})
-                .empty();
-        },
-        10s));
+    const auto openClosed = [] {
+        return RunForOutput({"xdotool", "search", "--onlyvisible", "--name", "ﾌｧｲﾙを開く"}).empty();
+    };
+    // The file exists, so the name box may have listed it as a completion by the
+    // time Return arrives; that Return only closes the list, as it does for a
+    // user, who then presses Return again.
+    if (!PollUntil(openClosed, 5s)) {
+        Xdo({"windowfocus", "--sync", open});
+        Xdo({"key", "Return"});
+    }
+    ASSERT_TRUE(PollUntil(openClosed, 10s));
 
     // The manual thumbnail shows the opened configuration's picture.
     const auto thumb = ThumbnailCentre(0);
