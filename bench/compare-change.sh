@@ -43,24 +43,12 @@ big JPEG stretched|$PICS/big.jpg|$PICS/big2.jpg|stretch|--bg-scale|--stretch|-fi
 3840x2160 PNG stretched|$PICS/uhd.png|$PICS/uhd2.png|stretch|--bg-scale|--stretch|-fill"
 
 python3 -B - "$BENCH" "$RUNS" "$ONLY" "$cases" <<'PY'
-import os, re, statistics, subprocess, sys, time
+import re, statistics, subprocess, sys
 sys.path.insert(0, "bench")
-from rounds import WARM_UP
+from rounds import WARM_UP, measure as whole
 
 bench, runs, only, cases = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 PEERS = ("xwallpaper", "feh", "hsetroot")
-
-
-def whole(cmd):
-    """Wall ms, CPU ms and peak MB of one whole process."""
-    start = time.perf_counter()
-    pid = os.posix_spawnp(cmd[0], cmd, os.environ,
-                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = (time.perf_counter() - start) * 1000
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise RuntimeError(" ".join(cmd) + " failed")
-    return elapsed, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss / 1024
 
 
 def quiet(cmd):

@@ -8,9 +8,9 @@ import time
 WARM_UP = 3
 
 
-def run(cmd):
-    """Wall time in ms and peak resident memory in MB of one whole process. What
-    it prints (hsetroot lists the outputs) is dropped."""
+def measure(cmd):
+    """Wall time in ms, CPU time in ms and peak resident memory in MB of one whole
+    process. What it prints (hsetroot lists the outputs) is dropped."""
     start = time.perf_counter()
     pid = os.posix_spawnp(cmd[0], cmd, os.environ,
                           file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
@@ -18,7 +18,13 @@ def run(cmd):
     elapsed = (time.perf_counter() - start) * 1000
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError(" ".join(cmd) + " failed")
-    return elapsed, usage.ru_maxrss / 1024
+    return elapsed, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss / 1024
+
+
+def run(cmd):
+    """Wall time in ms and peak resident memory in MB of one whole process."""
+    elapsed, _, peak = measure(cmd)
+    return elapsed, peak
 
 
 def medians(programs, runs):
