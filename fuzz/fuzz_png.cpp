@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as a PNG file, to the PNG decoder whole and row by row,
 // and to the loader with a fit hint small enough that big pictures shrink while
 // they stream.
+#include "LoaderTarget.h"
 #include "platform/picture/PictureLoader.h"
 #include "platform/picture/PngDecoder.h"
 
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-char g_inputPath[] = "/tmp/fuzz_png-XXXXXX";
-
-void RemoveFile() {
-    ::unlink(g_inputPath);
-}
 
 // Keeps one row, and checks that rows come once each, top to bottom, and that
 // every byte of each is written.
@@ -52,18 +47,11 @@ class Rows : public zeb::RowTarget {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(*argc, *argv);
-    const int fd = ::mkstemp(g_inputPath);
-    if (fd < 0)
-        std::abort();
-    ::close(fd);
-    std::atexit(RemoveFile);
-    return 0;
+    return fuzz::Initialize(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(g_inputPath, "wb+");
+    FILE* file = std::fopen(fuzz::g_inputPath, "wb+");
     if (!file)
         std::abort();
     if (size > 0)
@@ -80,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     zeb::LoadedPicture loaded;
-    if (zeb::LoadPicture(g_inputPath, 7, 5, qRgb(255, 255, 255), QSize(), loaded) &&
+    if (zeb::LoadPicture(fuzz::g_inputPath, 7, 5, qRgb(255, 255, 255), QSize(), loaded) &&
         loaded.pixels.format() != QImage::Format_RGB32)
         std::abort();
     return 0;
