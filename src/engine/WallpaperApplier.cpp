@@ -28,6 +28,67 @@ bool HasStretchSize(const BitmapFacts& bitmap) {
            (bitmap.Height == size.height || bitmap.Height == -size.height);
 }
 
+// Draws the picture through the two work surfaces into the one the temporary
+// bitmap is saved from; that surface, or nullptr.
+PictureSurface* DrawTempBitmap(const std::string& path, uint8_t stretch) {
+    PictureSurface* offScr = host().picOffScr;
+    PictureSurface* wallOffScr = host().picWallOffScr;
+    if (!offScr || !wallOffScr || !host().screen)
+        return nullptr;
+    const PixelSize screen =
+        stretch == 1 ? host().screen->stretchSize() : host().screen->screenSize();
+    if (screen.width <= 0 || screen.height <= 0)
+        return nullptr;
+
+    wallOffScr->move(0, 0);
+    wallOffScr->resize(screen.width, screen.height);
+    offScr->clear();
+    wallOffScr->clear();
+
+    // A picture that is about to be stretched to the screen may be decoded at any
+    // size that still covers the screen, which keeps big photographs cheap.
+    const bool loaded = stretch == 1 ? offScr->loadPicture(path, screen.width, screen.height)
+                                     : offScr->loadPicture(path);
+    if (!loaded)
+        return nullptr;
+    const int w = offScr->width();
+    const int h = offScr->height();
+
+    if (stretch == 1) {
+        wallOffScr->stretchBlt(0, 0, screen.width, screen.height, *offScr, 0, 0, w, h);
+        offScr->clear();
+        offScr->move(0, 0);
+        offScr->resize(screen.width, screen.height);
+        offScr->bitBlt(0, 0, screen.width, screen.height, *wallOffScr, 0, 0);
+    } else {
+        // The round trip through the screen-sized buffer leaves the picture as it
+        // was; tiling or centring it is the desktop's work.
+        wallOffScr->bitBlt(0, 0, w, h, *offScr, 0, 0);
+        offScr->bitBlt(0, 0, w, h, *wallOffScr, 0, 0);
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(TempBitmapPath()).parent_path(), ec);
+    return offScr;
+}
+
+// Ends the temporary bitmap begun on a surface when it goes: nothing reads or
+// writes the file after a change until it is whole.
+class TempBitmapFinisher {
+  public:
+    void watch(PictureSurface* surface) { m_surface = surface; }
+    ~TempBitmapFinisher() { finish(); }
+    bool finish() {
+        const bool written = !m_surface || m_surface->finishBitmap();
+        m_surface = nullptr;
+        return written;
+    }
+
+  private:
+    PictureSurface* m_surface = nullptr;
+};
+
+
 } // namespace
 
 void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
@@ -51,8 +112,16 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
         }
 
         std::string fileToSet = path;
+        TempBitmapFinisher finisher;
         if (viaTemp) {
-            if (BuildTempBitmap(path, stretch, &request.pixels) != 1)
+            // A desktop that shows the pixels gets them while the bitmap is still
+            // being written; the bitmap is whole before this change ends, whatever
+            // happens. Any other desktop is told once it is whole.
+            PictureSurface* surface = DrawTempBitmap(path, stretch);
+            finisher.watch(surface);
+            const bool early = host().desktop && host().desktop->showsPixelsBeforeFile();
+            if (!surface || !(early ? surface->beginBitmap(TempBitmapPath(), &request.pixels)
+                                    : surface->saveBitmap(TempBitmapPath(), &request.pixels)))
                 return;
             fileToSet = TempBitmapPath();
         }
@@ -66,7 +135,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
                             : position == 1 ? WallpaperPlacement::Tile
                                             : WallpaperPlacement::Center;
 
-        if (FileExists(fileToSet)) {
+        if (viaTemp || FileExists(fileToSet)) {
             const auto read = [](const char* name) {
                 return host().registry ? host().registry->value(kDesktopKey, name) : "";
             };
@@ -81,7 +150,10 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             // A desktop that could not take the picture (a bitmap that turned out
             // cut short, a file gone in the meantime) still shows the old one: the
             // registry must go on describing that one, not half of the new change.
-            if (host().desktop && !host().desktop->setWallpaper(request)) {
+            bool taken = !host().desktop || host().desktop->setWallpaper(request);
+            // Nor is a temporary bitmap that could not be written whole a change.
+            taken = finisher.finish() && taken;
+            if (!taken) {
                 WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                    previous);
                 WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
@@ -89,6 +161,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             }
         }
 
+        finisher.finish();
         if (model().app.TempDelete == 1 && viaTemp) {
             std::error_code ec;
             std::filesystem::remove(std::filesystem::path(fileToSet), ec);
@@ -100,47 +173,10 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
 }
 
 int16_t BuildTempBitmap(const std::string& path, uint8_t stretch, KeptPixels* kept) {
-    PictureSurface* offScr = host().picOffScr;
-    PictureSurface* wallOffScr = host().picWallOffScr;
-    if (!offScr || !wallOffScr || !host().screen)
-        return 0;
-    const PixelSize screen =
-        stretch == 1 ? host().screen->stretchSize() : host().screen->screenSize();
-    if (screen.width <= 0 || screen.height <= 0)
-        return 0;
-
-    wallOffScr->move(0, 0);
-    wallOffScr->resize(screen.width, screen.height);
-    offScr->clear();
-    wallOffScr->clear();
-
-    // A picture that is about to be stretched to the screen may be decoded at any
-    // size that still covers the screen, which keeps big photographs cheap.
-    const bool loaded = stretch == 1 ? offScr->loadPicture(path, screen.width, screen.height)
-                                     : offScr->loadPicture(path);
-    if (!loaded)
-        return 0;
-    const int w = offScr->width();
-    const int h = offScr->height();
-
-    if (stretch == 1) {
-        wallOffScr->stretchBlt(0, 0, screen.width, screen.height, *offScr, 0, 0, w, h);
-        offScr->clear();
-        offScr->move(0, 0);
-        offScr->resize(screen.width, screen.height);
-        offScr->bitBlt(0, 0, screen.width, screen.height, *wallOffScr, 0, 0);
-    } else {
-        // The round trip through the screen-sized buffer leaves the picture as it
-        // was; tiling or centring it is the desktop's work.
-        wallOffScr->bitBlt(0, 0, w, h, *offScr, 0, 0);
-        offScr->bitBlt(0, 0, w, h, *wallOffScr, 0, 0);
-    }
-
-    const std::string target = TempBitmapPath();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
-    return offScr->saveBitmap(target, kept) ? 1 : 0;
+    PictureSurface* surface = DrawTempBitmap(path, stretch);
+    return surface && surface->saveBitmap(TempBitmapPath(), kept) ? 1 : 0;
 }
+
 
 void WriteRegistryValue(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
                         const std::string& value) {

@@ -38,6 +38,17 @@ class PictureSurface {
     // `kept` is given it receives the pixels the file was written from, for a
     // desktop of this process to take instead of reading the file back.
     virtual bool saveBitmap(const std::string& path, KeptPixels* kept = nullptr) = 0;
+
+    // The same, but the file is written on a thread of its own: this returns at
+    // once, and `kept` receives each part of the picture a screen shows as soon
+    // as it is decoded, so that a desktop can show it while the rest is decoded
+    // and written. False when the picture could not even begin. The file is
+    // complete only once finishBitmap() returns, or the kept pixels' waitForFile().
+    virtual bool beginBitmap(const std::string& path, KeptPixels* kept) {
+        return saveBitmap(path, kept);
+    }
+    // Waits for the file beginBitmap began; false when it could not be written.
+    virtual bool finishBitmap() { return true; }
 };
 
 } // namespace zeb

@@ -119,6 +119,10 @@ class DesktopService {
     // Returns false when the desktop could not be told; callers of the wallpaper
     // applier ignore it.
     virtual bool setWallpaper(const WallpaperRequest& request) = 0;
+    // Whether a request may come while its file is still being written (its
+    // pixels not yet written(), see SavedBitmap): the desktop then shows the
+    // pixels first and waits for the file itself.
+    virtual bool showsPixelsBeforeFile() const { return false; }
     // Monitors came, went or changed: the wallpaper in force is drawn again for
     // them when the desktop places it per monitor. True when it was redrawn.
     virtual bool screenLayoutChanged() { return false; }

@@ -20,6 +20,10 @@ class DesktopBackend {
     // Whether the desktop reads the file again later (after this call returns);
     // then it must be handed a copy that nobody deletes.
     virtual bool readsFileLater() const { return true; }
+    // Whether the desktop shows the request's pixels without the file, so that
+    // it can be told while the file is still being written (SavedBitmap::written).
+    // It must still wait for the file (waitForFile) before it reads it.
+    virtual bool showsPixelsBeforeFile() const { return false; }
     // Returns false when the desktop could not be told.
     virtual bool apply(const WallpaperRequest& request) = 0;
     // Whether this backend places the picture on each monitor itself, so that

@@ -125,6 +125,12 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
             keepInForce(request);
         return applied;
     }
+    if (request.pixels && !request.pixels->written()) {
+        if (m_backend->showsPixelsBeforeFile() && m_inForce)
+            return showBeforeWritten(request);
+        if (!request.pixels->waitForFile())
+            return false;
+    }
     const std::string path = request.file;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
@@ -138,6 +144,23 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
     // A desktop that could not be told still shows the copy before.
     if (applied && m_backend->readsFileLater())
         m_shown = request.file;
+    if (applied)
+        keepInForce(request);
+    return applied;
+}
+
+// The picture goes on the screen while its bitmap is still being written, as
+// soon as the part the screen shows is decoded. Should the rest of it turn out
+// broken, the wallpaper in force goes back: a picture that cannot be read whole
+// changes nothing.
+bool LinuxDesktopService::showBeforeWritten(const WallpaperRequest& request) {
+    const KeptPixels pixels = request.pixels;
+    const bool applied = m_backend->apply(request);
+    if (!pixels->waitForFile()) {
+        if (applied)
+            m_backend->apply(*m_inForce);
+        return false;
+    }
     if (applied)
         keepInForce(request);
     return applied;

@@ -18,10 +18,12 @@ class LinuxDesktopService : public DesktopService {
                                  std::string copyFolder = {});
     bool setWallpaper(const WallpaperRequest& request) override;
     bool screenLayoutChanged() override;
+    bool showsPixelsBeforeFile() const override { return m_backend->showsPixelsBeforeFile(); }
     DesktopBackend& backend() { return *m_backend; }
 
   private:
     std::string keepCopy(const std::string& path, bool link = false);
+    bool showBeforeWritten(const WallpaperRequest& request);
     void keepInForce(WallpaperRequest request);
     void dropOldCopies(const std::string& folder, const std::string& fresh);
 

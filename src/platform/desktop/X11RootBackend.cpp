@@ -132,7 +132,9 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
             picture = QSize(image.width(), image.height());
         }
         if (!read) {
-            if (!BitmapReader::read(request.file, image)) {
+            // Pixels the screen cannot take as they are: the file, once it is whole.
+            if ((request.pixels && !request.pixels->waitForFile()) ||
+                !BitmapReader::read(request.file, image)) {
                 error = "cannot read " + request.file;
                 return 0;
             }

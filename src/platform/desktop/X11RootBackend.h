@@ -24,6 +24,7 @@ class X11RootBackend : public DesktopBackend {
     std::string name() const override { return "x11"; }
     // The picture is copied into a server pixmap; the file is not read again.
     bool readsFileLater() const override { return false; }
+    bool showsPixelsBeforeFile() const override { return true; }
     bool apply(const WallpaperRequest& request) override;
     bool placesPerMonitor() const override { return true; }
     bool layoutChanged() override;

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace zeb {
 namespace {
@@ -136,10 +137,13 @@ class BandWriter {
 // screen shows. The file stores rows bottom-up, so a band of rows is laid out
 // last row first and goes to its place in the file in one write, while the
 // rows of the next band fill the other of two.
+// When there is someone to `show` them to, each part goes as soon as its last
+// row is in.
 class BitmapStream : public RowTarget {
   public:
-    BitmapStream(int fd, QSize size, const std::vector<QRect>& shown)
-        : m_fd(fd), m_size(size), m_shown(shown) {}
+    BitmapStream(int fd, QSize size, const std::vector<QRect>& shown,
+                 const SavedBitmap::ShowParts* show = nullptr)
+        : m_fd(fd), m_size(size), m_shown(shown), m_show(show) {}
 
     bool begin(int width, int height) override {
         uint8_t header[HeaderBytes];
@@ -170,10 +174,13 @@ class BitmapStream : public RowTarget {
         const uint8_t* pixels = row(y);
         for (SavedBitmap::Part& part : m_parts) {
             const int top = part.origin.y();
-            if (y >= top && y < top + part.pixels.height())
-                std::memcpy(part.pixels.scanLine(y - top),
-                            pixels + std::size_t(part.origin.x()) * 4,
-                            std::size_t(part.pixels.width()) * 4);
+            if (y < top || y >= top + part.pixels.height())
+                continue;
+            std::memcpy(part.pixels.scanLine(y - top), pixels + std::size_t(part.origin.x()) * 4,
+                        std::size_t(part.pixels.width()) * 4);
+            // Handed over whole; what stays behind is an empty part that takes no more rows.
+            if (m_show && y == top + part.pixels.height() - 1)
+                (*m_show)(std::exchange(part, {}));
         }
         const bool last = y == m_size.height() - 1;
         if (y % m_bandRows != m_bandRows - 1 && !last)
@@ -192,12 +199,14 @@ class BitmapStream : public RowTarget {
     std::vector<SavedBitmap::Part> takeParts() { return std::move(m_parts); }
 
   private:
+
     struct Release {
         void operator()(uint8_t* p) const { FreePixels(p); }
     };
     int m_fd;
     QSize m_size;
     std::vector<QRect> m_shown;
+    const SavedBitmap::ShowParts* m_show;
     std::size_t m_rowBytes = 0;
     int m_bandRows = 1;
     std::unique_ptr<uint8_t, Release> m_bands[2];
@@ -258,6 +267,16 @@ bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>&
     if (kept)
         *kept = SavedBitmap::keepParts(path, size, stream.takeParts());
     return true;
+}
+
+bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>& shown,
+                  const std::function<PictureResult(RowTarget&)>& decode,
+                  const SavedBitmap::ShowParts& show) {
+    StreamedFile file(path);
+    if (file.fd() < 0)
+        return false;
+    BitmapStream stream(file.fd(), size, shown, &show);
+    return decode(stream) == PictureResult::Decoded && file.commit();
 }
 
 } // namespace zeb

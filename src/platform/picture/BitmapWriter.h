@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "platform/picture/PictureFile.h"
+#include "platform/picture/SavedBitmap.h"
 
 #include <QImage>
 #include <QRect>
@@ -28,5 +29,12 @@ bool WriteBitmap(const std::string& path, const QImage& picture, KeptPixels* kep
 bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>& shown,
                   const std::function<PictureResult(RowTarget&)>& decode,
                   KeptPixels* kept = nullptr);
+
+// The same, for a thread that writes the file while the screen shows the picture
+// (SavedBitmap::writeLater): the kept regions go to `show` as soon as the rows
+// holding them are decoded, before the file is complete.
+bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>& shown,
+                  const std::function<PictureResult(RowTarget&)>& decode,
+                  const SavedBitmap::ShowParts& show);
 
 } // namespace zeb

@@ -246,6 +246,7 @@ void ImageSurface::stretchBlt(int dx, int dy, int dw, int dh, const PictureSurfa
 }
 
 bool ImageSurface::saveBitmap(const std::string& path, KeptPixels* kept) {
+    finishBitmap();
     if (m_width <= 0 || m_height <= 0)
         return false;
     if (m_deferred && m_deferredWidth == m_width && m_deferredHeight == m_height) {
@@ -263,24 +264,71 @@ bool ImageSurface::saveBitmap(const std::string& path, KeptPixels* kept) {
     return WriteBitmap(path, image(), kept);
 }
 
-bool ImageSurface::streamBitmap(const std::string& path, KeptPixels* kept) {
-    const std::shared_ptr<DeferredPicture> deferred = m_deferred;
+std::vector<QRect> ImageSurface::shownRegions(QSize picture) const {
     std::vector<QRect> shown;
     if (const QSize screen = ScreenSize(); screen.isValid()) {
         const auto region = [&](WallpaperPlacement placement) {
-            return ToRect(
-                ShownRegion(placement, ToPixelSize(screen), ToPixelSize(deferred->size())));
+            return ToRect(ShownRegion(placement, ToPixelSize(screen), ToPixelSize(picture)));
         };
         shown.push_back(region(WallpaperPlacement::Tile));
         const QRect centred = region(WallpaperPlacement::Center);
         if (centred != shown.front())
             shown.push_back(centred);
     }
+    return shown;
+}
+
+bool ImageSurface::streamBitmap(const std::string& path, KeptPixels* kept) {
+    const std::shared_ptr<DeferredPicture> deferred = m_deferred;
     const bool written = StreamBitmap(
-        path, deferred->size(), shown, [&](RowTarget& rows) { return deferred->stream(rows); },
-        kept);
+        path, deferred->size(), shownRegions(deferred->size()),
+        [&](RowTarget& rows) { return deferred->stream(rows); }, kept);
     // The picture is not read again unless its pixels are asked for.
     deferred->release();
+    return written;
+}
+
+bool ImageSurface::beginBitmap(const std::string& path, KeptPixels* kept) {
+    finishBitmap();
+    if (kept)
+        kept->reset();
+    if (m_width <= 0 || m_height <= 0)
+        return false;
+    using Show = SavedBitmap::ShowParts;
+    if (m_deferred && m_deferredWidth == m_width && m_deferredHeight == m_height) {
+        // The thread decodes a picture of its own, so that nothing here that
+        // decodes this one meanwhile shares its file.
+        const std::shared_ptr<DeferredPicture> picture = m_deferred->handOver();
+        const QSize size = picture->size();
+        const std::vector<QRect> shown = shownRegions(size);
+        m_writing = SavedBitmap::writeLater(path, size, [=](const Show& show) {
+            const bool streamed = StreamBitmap(
+                path, size, shown, [&](RowTarget& rows) { return picture->stream(rows); }, show);
+            if (streamed || !picture->decodesWhatStreamRefuses())
+                return streamed;
+            QImage whole;
+            if (!picture->decode(whole))
+                return false;
+            show(SavedBitmap::Part{whole, QPoint(0, 0)});
+            return WriteBitmap(path, whole);
+        });
+    } else {
+        const QImage picture = image();
+        m_writing = SavedBitmap::writeLater(path, picture.size(), [=](const Show& show) {
+            show(SavedBitmap::Part{picture, QPoint(0, 0)});
+            return WriteBitmap(path, picture);
+        });
+    }
+    if (kept)
+        *kept = m_writing;
+    return true;
+}
+
+bool ImageSurface::finishBitmap() {
+    if (!m_writing)
+        return true;
+    const bool written = m_writing->waitForFile();
+    m_writing.reset();
     return written;
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 #include <memory>
+#include <vector>
 
 namespace zeb {
 
@@ -28,6 +29,8 @@ class ImageSurface : public PictureSurface {
     void stretchBlt(int dx, int dy, int dw, int dh, const PictureSurface& src, int sx, int sy,
                     int sw, int sh) override;
     bool saveBitmap(const std::string& path, KeptPixels* kept = nullptr) override;
+    bool beginBitmap(const std::string& path, KeptPixels* kept) override;
+    bool finishBitmap() override;
 
     int x() const { return m_x; }
     int y() const { return m_y; }
@@ -39,6 +42,7 @@ class ImageSurface : public PictureSurface {
     QImage filled(int width, int height) const;
     void decodeDeferred() const;
     bool streamBitmap(const std::string& path, KeptPixels* kept);
+    std::vector<QRect> shownRegions(QSize picture) const;
 
     QRgb m_background;
     bool m_autoSize;
@@ -55,6 +59,8 @@ class ImageSurface : public PictureSurface {
     mutable std::shared_ptr<DeferredPicture> m_deferred;
     mutable int m_deferredWidth = 0;
     mutable int m_deferredHeight = 0;
+    // The bitmap beginBitmap began, until it is finished.
+    KeptPixels m_writing;
 };
 
 } // namespace zeb

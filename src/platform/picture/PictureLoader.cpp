@@ -53,6 +53,11 @@ std::FILE* DeferredPicture::open() {
     return m_file.get();
 }
 
+std::shared_ptr<DeferredPicture> DeferredPicture::handOver() {
+    return std::make_shared<DeferredPicture>(m_format, m_path, m_size, m_background,
+                                             std::move(m_file));
+}
+
 bool DeferredPicture::decode(QImage& out) {
     std::FILE* file = open();
     QImage picture;

@@ -27,6 +27,9 @@ class DeferredPicture {
     bool decodesWhatStreamRefuses() const { return m_format.decodesWhatStreamRefuses(); }
     // Lets the file go; it is opened again by its path when needed.
     void release() { m_file.reset(); }
+    // The same picture for another thread to decode, with the open file; this
+    // one opens the file again by its path when needed.
+    std::shared_ptr<DeferredPicture> handOver();
 
   private:
     std::FILE* open();
