@@ -4,7 +4,9 @@
 #include "platform/picture/SavedBitmap.h"
 
 #include <QImage>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace zeb;
@@ -18,11 +20,14 @@ QRgb Colour(int x, int y) {
 }
 
 // Streams a picture of `size` row by row, as a decoder does; gives up after
-// `rows` rows when that is fewer.
-PictureResult Stream(RowTarget& target, QSize size, int rows) {
+// `rows` rows when that is fewer. `beforeRow` runs before each row.
+PictureResult Stream(RowTarget& target, QSize size, int rows,
+                     const std::function<void(int)>& beforeRow = {}) {
     if (!target.begin(size.width(), size.height()))
         return PictureResult::Broken;
     for (int y = 0; y < std::min(rows, size.height()); ++y) {
+        if (beforeRow)
+            beforeRow(y);
         auto* row = reinterpret_cast<QRgb*>(target.row(y));
         for (int x = 0; x < size.width(); ++x)
             row[x] = Colour(x, y);
@@ -63,6 +68,55 @@ TEST(BitmapWriter, StreamedRowsArriveWholeAcrossManyBandsOrNotAtAll) {
         path, size, {}, [&](RowTarget& t) { return Stream(t, size, 400); }, &kept));
     EXPECT_FALSE(kept);
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Written on a thread of its own, a streamed bitmap hands over each part a screen
+// shows as soon as its last row is in, while the file is still the old one; the
+// new file then comes whole, or not at all when the rest of the picture breaks.
+TEST(BitmapWriter, EachShownPartComesBeforeTheFileWhichFollowsWholeOrNotAtAll) {
+    TempHome home;
+    const std::string path = home.root() + "ZEB_Temp.bmp";
+    const QSize size(300, 700);
+    const QRect top(0, 0, 200, 100), middle(50, 300, 200, 100);
+    for (const bool breaks : {false, true}) {
+        SCOPED_TRACE(breaks ? "breaks below the parts" : "whole");
+        WriteBytes(path, "the bitmap before");
+        // The decode stops below the parts until the test has looked.
+        std::promise<void> looked;
+        const std::shared_future<void> go = looked.get_future().share();
+        const KeptPixels kept = SavedBitmap::writeLater(
+            path, size, [&](const SavedBitmap::ShowParts& show) {
+                return StreamBitmap(
+                    path, size, {top, middle},
+                    [&](RowTarget& t) {
+                        return Stream(t, size, breaks ? 600 : size.height(), [&](int y) {
+                            // Bounded, so that parts held back fail the test, not hang it.
+                            if (y == 500)
+                                go.wait_for(std::chrono::seconds(10));
+                        });
+                    },
+                    show);
+            });
+        for (const QRect& r : {top, middle}) {
+            const SavedBitmap::Part* part = kept->partHolding(r);
+            ASSERT_TRUE(part);
+            EXPECT_EQ(part->pixels.pixel(r.bottomRight() - part->origin) & 0xffffff,
+                      Colour(r.right(), r.bottom()) & 0xffffff);
+        }
+        EXPECT_FALSE(kept->written());
+        EXPECT_EQ(ReadBytes(path), "the bitmap before");
+        looked.set_value();
+
+        EXPECT_EQ(kept->waitForFile(), !breaks);
+        EXPECT_EQ(kept->describes(path), !breaks);
+        if (breaks) {
+            EXPECT_EQ(ReadBytes(path), "the bitmap before");
+            continue;
+        }
+        const QImage written(QString::fromStdString(path));
+        ASSERT_EQ(written.size(), size);
+        EXPECT_EQ(written.pixel(299, 699) & 0xffffff, Colour(299, 699) & 0xffffff);
+    }
 }
 
 } // namespace

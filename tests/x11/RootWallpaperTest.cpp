@@ -238,10 +238,59 @@ TEST_F(RootWallpaperTest, APictureLargerThanTheScreenShowsItsOwnPixels) {
     for (auto [x, y] : {std::pair{0, 0}, {W - 1, 200}, {W / 2, H / 2}, {17, H - 1}, {W - 1, H - 1}})
         EXPECT_EQ(m_screen.pixel(x, y), at(x, y)) << x << "," << y;
 
+    // Shown while its bitmap was still being written, which is whole all the same.
     ApplyWallpaper(jpeg, 0, 0, 0);
     const int sx = 90, sy = 110; // (W - w) / 2 and (H - h) / 2, rounded toward zero
     for (auto [x, y] : {std::pair{0, 0}, {W - 1, 200}, {W / 2, H / 2}, {17, H - 1}, {W - 1, H - 1}})
         EXPECT_EQ(m_screen.pixel(x, y), at(x + sx, y + sy)) << x << "," << y;
+    const QImage written(QString::fromStdString(TempBitmapPath()));
+    ASSERT_EQ(written.size(), QSize(w, h));
+    EXPECT_EQ(written.pixel(w - 1, h - 1) & 0xffffff, at(w - 1, h - 1));
+}
+
+// A big picture goes on the screen as soon as the rows the screen shows are
+// decoded. One whose end turns out cut off after that comes off again: the
+// wallpaper before it is back, and the registry and the temporary bitmap never
+// describe the broken one.
+TEST_F(RootWallpaperTest, ABigPictureCutBelowWhatTheScreenShowsComesOffAgain) {
+    const int W = m_screen.width(), H = m_screen.height();
+    const int w = W + 64, h = 3 * H;
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, 0x40));
+    const std::string whole = m_home.root() + "whole.jpg";
+    ASSERT_TRUE(picture.save(QString::fromStdString(whole), "JPEG", 90));
+    // The centred part ends two thirds down; the cut comes well after it.
+    const std::string bytes = test::ReadBytes(whole);
+    const std::string cut = m_home.root() + "cut.jpg";
+    test::WriteBytes(cut, bytes.substr(0, bytes.size() * 9 / 10));
+    QImage decoded;
+    ASSERT_NE(JpegDecoder::decode(
+                  cut, 0, 0, [](int, int) { return true; }, decoded),
+              PictureResult::Decoded);
+
+    ApplyWallpaper(patternBmp(), 1, 0, 0);
+    const std::string olderTemp = "an older temporary bitmap";
+    test::WriteBytes(TempBitmapPath(), olderTemp);
+    Display* d = m_screen.get();
+    const Atom rootPixmap = XInternAtom(d, "_XROOTPMAP_ID", False);
+    XSelectInput(d, m_screen.root(), PropertyChangeMask);
+    XSync(d, True);
+
+    ApplyWallpaper(cut, 0, 0, 0);
+    XSync(d, False);
+    int published = 0;
+    while (XPending(d)) {
+        XEvent event;
+        XNextEvent(d, &event);
+        published += event.type == PropertyNotify && event.xproperty.atom == rootPixmap;
+    }
+    EXPECT_EQ(published, 2) << "shown before its end was read, then taken back";
+    for (auto [x, y] : {std::pair{0, 0}, {W / 2, H / 2}, {W - 1, H - 1}})
+        EXPECT_EQ(m_screen.pixel(x, y), PatternAt(x % PatternW, y % PatternH)) << x << "," << y;
+    EXPECT_EQ(m_registry.value("Control Panel\\Desktop", "TileWallpaper"), "1");
+    EXPECT_EQ(test::ReadBytes(TempBitmapPath()), olderTemp);
 }
 
 // Today's formats, each made by its own encoder, tiled over the root.
