@@ -48,6 +48,7 @@ class CheckedDesktop : public zeb::DesktopService {
         done = m_real.setWallpaper(request);
         return done;
     }
+    bool showsPixelsBeforeFile() const override { return m_real.showsPixelsBeforeFile(); }
     bool done = false;
 
   private:
