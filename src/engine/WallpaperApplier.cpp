@@ -88,7 +88,6 @@ class TempBitmapFinisher {
     PictureSurface* m_surface = nullptr;
 };
 
-
 } // namespace
 
 void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
@@ -176,7 +175,6 @@ int16_t BuildTempBitmap(const std::string& path, uint8_t stretch, KeptPixels* ke
     PictureSurface* surface = DrawTempBitmap(path, stretch);
     return surface && surface->saveBitmap(TempBitmapPath(), kept) ? 1 : 0;
 }
-
 
 void WriteRegistryValue(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
                         const std::string& value) {

@@ -84,8 +84,8 @@ TEST(BitmapWriter, EachShownPartComesBeforeTheFileWhichFollowsWholeOrNotAtAll) {
         // The decode stops below the parts until the test has looked.
         std::promise<void> looked;
         const std::shared_future<void> go = looked.get_future().share();
-        const KeptPixels kept = SavedBitmap::writeLater(
-            path, size, [&](const SavedBitmap::ShowParts& show) {
+        const KeptPixels kept =
+            SavedBitmap::writeLater(path, size, [&](const SavedBitmap::ShowParts& show) {
                 return StreamBitmap(
                     path, size, {top, middle},
                     [&](RowTarget& t) {

@@ -199,7 +199,6 @@ class BitmapStream : public RowTarget {
     std::vector<SavedBitmap::Part> takeParts() { return std::move(m_parts); }
 
   private:
-
     struct Release {
         void operator()(uint8_t* p) const { FreePixels(p); }
     };
