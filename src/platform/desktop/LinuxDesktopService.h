@@ -18,7 +18,11 @@ class LinuxDesktopService : public DesktopService {
                                  std::string copyFolder = {});
     bool setWallpaper(const WallpaperRequest& request) override;
     bool screenLayoutChanged() override;
-    bool showsPixelsBeforeFile() const override { return m_backend->showsPixelsBeforeFile(); }
+    // Only with a wallpaper in force to put back should the rest of the picture
+    // turn out broken.
+    bool showsPixelsBeforeFile() const override {
+        return m_backend->showsPixelsBeforeFile() && m_inForce;
+    }
     DesktopBackend& backend() { return *m_backend; }
 
   private:
