@@ -126,7 +126,7 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
         return applied;
     }
     if (request.pixels && !request.pixels->written()) {
-        if (m_backend->showsPixelsBeforeFile() && m_inForce)
+        if (showsPixelsBeforeFile())
             return showBeforeWritten(request);
         if (!request.pixels->waitForFile())
             return false;

@@ -137,12 +137,11 @@ class BandWriter {
 // screen shows. The file stores rows bottom-up, so a band of rows is laid out
 // last row first and goes to its place in the file in one write, while the
 // rows of the next band fill the other of two.
-// When there is someone to `show` them to, each part goes as soon as its last
-// row is in.
+// Each part goes to `show` as soon as its last row is in.
 class BitmapStream : public RowTarget {
   public:
     BitmapStream(int fd, QSize size, const std::vector<QRect>& shown,
-                 const SavedBitmap::ShowParts* show = nullptr)
+                 const SavedBitmap::ShowParts& show)
         : m_fd(fd), m_size(size), m_shown(shown), m_show(show) {}
 
     bool begin(int width, int height) override {
@@ -179,8 +178,8 @@ class BitmapStream : public RowTarget {
             std::memcpy(part.pixels.scanLine(y - top), pixels + std::size_t(part.origin.x()) * 4,
                         std::size_t(part.pixels.width()) * 4);
             // Handed over whole; what stays behind is an empty part that takes no more rows.
-            if (m_show && y == top + part.pixels.height() - 1)
-                (*m_show)(std::exchange(part, {}));
+            if (y == top + part.pixels.height() - 1)
+                m_show(std::exchange(part, {}));
         }
         const bool last = y == m_size.height() - 1;
         if (y % m_bandRows != m_bandRows - 1 && !last)
@@ -196,8 +195,6 @@ class BitmapStream : public RowTarget {
         return !last || m_writer.wait();
     }
 
-    std::vector<SavedBitmap::Part> takeParts() { return std::move(m_parts); }
-
   private:
     struct Release {
         void operator()(uint8_t* p) const { FreePixels(p); }
@@ -205,7 +202,7 @@ class BitmapStream : public RowTarget {
     int m_fd;
     QSize m_size;
     std::vector<QRect> m_shown;
-    const SavedBitmap::ShowParts* m_show;
+    const SavedBitmap::ShowParts& m_show;
     std::size_t m_rowBytes = 0;
     int m_bandRows = 1;
     std::unique_ptr<uint8_t, Release> m_bands[2];
@@ -257,14 +254,12 @@ bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>&
                   const std::function<PictureResult(RowTarget&)>& decode, KeptPixels* kept) {
     if (kept)
         kept->reset();
-    StreamedFile file(path);
-    if (file.fd() < 0)
-        return false;
-    BitmapStream stream(file.fd(), size, shown);
-    if (decode(stream) != PictureResult::Decoded || !file.commit())
+    std::vector<SavedBitmap::Part> parts;
+    if (!StreamBitmap(path, size, shown, decode,
+                      [&](SavedBitmap::Part part) { parts.push_back(std::move(part)); }))
         return false;
     if (kept)
-        *kept = SavedBitmap::keepParts(path, size, stream.takeParts());
+        *kept = SavedBitmap::keepParts(path, size, std::move(parts));
     return true;
 }
 
@@ -274,7 +269,7 @@ bool StreamBitmap(const std::string& path, QSize size, const std::vector<QRect>&
     StreamedFile file(path);
     if (file.fd() < 0)
         return false;
-    BitmapStream stream(file.fd(), size, shown, &show);
+    BitmapStream stream(file.fd(), size, shown, show);
     return decode(stream) == PictureResult::Decoded && file.commit();
 }
 

@@ -14,6 +14,12 @@ bool IdentityOf(const std::string& path, SavedBitmap::Identity& out) {
     return true;
 }
 
+// A part of 32-bit pixels lying inside the picture.
+bool Fits(const SavedBitmap::Part& part, QSize whole) {
+    return part.pixels.format() == QImage::Format_RGB32 &&
+           QRect(QPoint(0, 0), whole).contains(QRect(part.origin, part.pixels.size()));
+}
+
 } // namespace
 
 KeptPixels SavedBitmap::keep(const std::string& path, const QImage& picture) {
@@ -24,8 +30,7 @@ KeptPixels SavedBitmap::keepParts(const std::string& path, QSize whole, std::vec
     if (parts.empty())
         return nullptr;
     for (const Part& p : parts) {
-        if (p.pixels.format() != QImage::Format_RGB32 ||
-            !QRect(QPoint(0, 0), whole).contains(QRect(p.origin, p.pixels.size())))
+        if (!Fits(p, whole))
             return nullptr;
     }
     auto kept = std::make_shared<SavedBitmap>();
@@ -70,8 +75,7 @@ SavedBitmap::~SavedBitmap() {
 }
 
 void SavedBitmap::add(Part part) {
-    if (part.pixels.format() != QImage::Format_RGB32 ||
-        !QRect(QPoint(0, 0), m_whole).contains(QRect(part.origin, part.pixels.size())))
+    if (!Fits(part, m_whole))
         return;
     std::lock_guard lock(m_mutex);
     m_parts.push_back(std::move(part));
