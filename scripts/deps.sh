@@ -18,7 +18,7 @@ esac
 pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config
       qt6-base-dev qt6-image-formats-plugins libgl-dev
       libx11-dev libxext-dev libxrandr-dev libxinerama-dev libcanberra-dev libcanberra-pulse
-      libgtest-dev libgmock-dev
+      libgtest-dev libgmock-dev mold
       pulseaudio pulseaudio-utils sox
       xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
       trayer xdotool x11-apps x11-utils imagemagick fonts-ipafont-gothic

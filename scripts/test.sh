@@ -2,17 +2,29 @@
 # Sets up a fresh Debian 12 machine, builds Zebrine and runs every test: unit
 # and widget tests, the real X server and sound server tests, end to end
 # runs of the program, 200 kills of the program mid-save, all but the kills again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
-# fuzz target, and a check that every C++ file is formatted. Then the same
+# under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target over its
+# seeds and a fixed number of runs (the same result every time: scripts/fuzz.sh),
+# and a check that every C++ file is formatted. Then the same
 # tests, but for the kills, the sanitizers and the fuzzing, and Debian 13's own
 # desktops, in a Debian 13 root (scripts/debian13.sh). On Debian 13 itself the
 # first part is the whole run.
 #   ZEB_SKIP_SANITIZE=1, ZEB_SKIP_FUZZ=1,
 #   ZEB_SKIP_DEBIAN13=1                   leave those steps out
-#   ZEB_FUZZ_SECONDS=N                    seconds per fuzz target (default 20)
+#   ZEB_FUZZ_RUNS=N                       fuzz runs per target after its seeds
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# Each step's time, for the closing table: where a run's minutes go.
+t_start=$(date +%s)
+t_step=$t_start
+times=()
+step_done() {
+  local now
+  now=$(date +%s)
+  times+=("$(printf '%5d s  %s' $((now - t_step)) "$1")")
+  t_step=$now
+}
 bash scripts/deps.sh || exit 1
+step_done "packages"
 debian13=0
 if [ "${ZEB_SKIP_DEBIAN13:-0}" != 1 ] && grep -q '^VERSION_CODENAME=bookworm$' /etc/os-release; then
   debian13=1
@@ -23,6 +35,7 @@ if [ "${ZEB_SKIP_DEBIAN13:-0}" != 1 ] && grep -q '^VERSION_CODENAME=bookworm$' /
   debian13_prepare=$!
 fi
 ZEB_BUILD_DIR=build bash scripts/build.sh || exit 1
+step_done "build"
 source scripts/services.sh
 zeb_start_x
 zeb_start_sound
@@ -64,12 +77,16 @@ else
   failed=$((failed + 1))
 fi
 
+step_done "formatting and rooms"
+
 run_ctest build
+step_done "tests"
 
 if [ "${ZEB_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   if ZEB_BUILD_DIR=build-asan bash scripts/build.sh -DZEB_SANITIZE=ON -DZEB_BUILD_BENCH=OFF \
       -DCMAKE_BUILD_TYPE=Debug; then
+    step_done "sanitizer build"
     # Every process the tests start, the real program included, writes its memory
     # errors into one folder, so a finding counts even where a test does not look at
     # how a child ended; an undefined-behaviour finding ends the process with an
@@ -85,6 +102,7 @@ if [ "${ZEB_SKIP_SANITIZE:-0}" != 1 ]; then
       cat "$san_logs"/*
       failed=$((failed + 1))
     fi
+    step_done "sanitizer tests"
   else
     failed=$((failed + 1))
   fi
@@ -92,11 +110,12 @@ fi
 
 if [ "${ZEB_SKIP_FUZZ:-0}" != 1 ]; then
   echo "== fuzz targets"
-  if bash scripts/fuzz.sh "${ZEB_FUZZ_SECONDS:-20}"; then
+  if bash scripts/fuzz.sh; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
   fi
+  step_done "fuzz build and runs"
 fi
 
 if [ $debian13 = 1 ]; then
@@ -106,6 +125,7 @@ if [ $debian13 = 1 ]; then
     echo "== the Debian 13 root could not be made or set up"
   }
   rm -f "$debian13_prepared"
+  step_done "waiting for the Debian 13 root"
   passed12=$passed
   failed12=$failed
   log=$(mktemp)
@@ -117,8 +137,12 @@ if [ $debian13 = 1 ]; then
     failed=$((failed + 1))
   fi
   rm -f "$log"
+  step_done "Debian 13"
   echo "(Debian 12: $passed12 passed and $failed12 failed; Debian 13: $((passed - passed12)) passed and $((failed - failed12)) failed)"
 fi
 
+echo "== time"
+printf '%s\n' "${times[@]}"
+printf '%5d s  in all\n' $(($(date +%s) - t_start))
 echo "summary: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

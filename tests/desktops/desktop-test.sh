@@ -140,8 +140,10 @@ cinnamon)
   ready=(cinnamon_ready)
   ;;
 esac
-# Plasma takes some ten seconds here, more on a busy machine.
-start_limit=$limit
+# Plasma takes some ten seconds here, more on a busy machine. A desktop's very
+# first start on a machine (xfdesktop's, with every build of the test command
+# still running beside it) has been seen to take over 30 s; later ones take 5.
+start_limit=$((limit * 2))
 [ "$desktop" = plasma ] && start_limit=$((limit * 3))
 limit=$start_limit wait_until "${ready[@]}" || {
   tail -n 20 "$log"
