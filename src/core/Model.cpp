@@ -1,5 +1,7 @@
 #include "core/Model.h"
 
+#include <algorithm>
+
 namespace zeb {
 
 Model& model() {
@@ -34,6 +36,36 @@ void ApplyDefaults(Model& m) {
     m.app.WndFrontView = 1;
     m.wnd = WindowPlacement{};
     m.se = SoundTable{};
+}
+
+void SortChangeSlotsByTime(std::array<ChangeSlot, ChangeSlotCount>& slots) {
+    std::stable_sort(slots.begin(), slots.end(), [](const ChangeSlot& x, const ChangeSlot& y) {
+        return x.WCHour != y.WCHour ? x.WCHour < y.WCHour : x.WCMin < y.WCMin;
+    });
+}
+
+SlotPictures PicturesOf(const ChangeSlot& slot) {
+    return {slot.WCFileName, slot.WCMonFile, slot.WCDarkFile};
+}
+
+SlotPictures PicturesOf(const ManualSlot& slot) {
+    return {slot.WMFileName, slot.WMMonFile, slot.WMDarkFile};
+}
+
+std::string MonitorPicture(const SlotPictures& slot, int monitor, bool dark,
+                           const PictureExists& exists) {
+    if (monitor < 1 || monitor > VariantMonitorCount)
+        monitor = 1;
+    auto usable = [&exists](const std::string& cell) { return !cell.empty() && exists(cell); };
+    const std::string* own =
+        monitor >= FirstMonFileMonitor ? &MonFileOf(slot.mon, monitor) : nullptr;
+    if (!dark)
+        return own && usable(*own) ? *own : slot.file;
+    for (const std::string* cell :
+         {&DarkFileOf(slot.dark, monitor), own, &DarkFileOf(slot.dark, 1)})
+        if (cell && usable(*cell))
+            return *cell;
+    return slot.file;
 }
 
 TimeBand TimeBandOf(int hour) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,27 @@ constexpr int ChangeSlotCount = 6;
 constexpr int ManualSlotCount = 2;
 constexpr uint8_t NoSlot = 255;
 
+// Monitors are counted from 1, from the left. A slot may hold a picture of its own
+// for monitors 2 to 4 (monitor 1 shows the slot's own file) and a dark-style
+// picture for monitors 1 to 4; monitors past the fourth show monitor 1's.
+constexpr int VariantMonitorCount = 4;
+constexpr int FirstMonFileMonitor = 2;
+using MonFiles = std::array<std::string, VariantMonitorCount - 1>; // monitors 2..4
+using DarkFiles = std::array<std::string, VariantMonitorCount>;    // monitors 1..4
+
+inline std::string& MonFileOf(MonFiles& cells, int monitor) {
+    return cells[monitor - FirstMonFileMonitor];
+}
+inline const std::string& MonFileOf(const MonFiles& cells, int monitor) {
+    return cells[monitor - FirstMonFileMonitor];
+}
+inline std::string& DarkFileOf(DarkFiles& cells, int monitor) {
+    return cells[monitor - 1];
+}
+inline const std::string& DarkFileOf(const DarkFiles& cells, int monitor) {
+    return cells[monitor - 1];
+}
+
 // The same three flags for each kind of wallpaper: stretched to the screen, Save
 // (kept and stored again, nothing else reads it), and always composed into the
 // temporary bitmap first. The settings files name them per kind (WCStretch,
@@ -47,7 +69,9 @@ struct ChangeSlot {
     uint8_t WCHour = 0;
     uint8_t WCMin = 0;
     uint8_t WCPos = 0;
-    WallOptions options; // WCStretch, WCSave, WCTempCopy
+    WallOptions options;    // WCStretch, WCSave, WCTempCopy
+    MonFiles WCMonFile{};   // empty: monitor 1's picture
+    DarkFiles WCDarkFile{}; // empty: the normal picture
 };
 
 struct RandomList {
@@ -68,12 +92,16 @@ struct RandomSettings {
     RandomList list;
     std::array<uint8_t, 2> WRPos{};
     uint8_t WRSubChk = 0;
+    // 1: with several monitors each one gets a pick of its own.
+    uint8_t WRMonSel = 0;
 };
 
 struct ManualSlot {
     std::string WMFileName;
     uint8_t WMPos = 0;
-    WallOptions options; // WMStretch, WMSave, WMTempCopy
+    WallOptions options;    // WMStretch, WMSave, WMTempCopy
+    MonFiles WMMonFile{};   // empty: monitor 1's picture
+    DarkFiles WMDarkFile{}; // empty: the normal picture
 };
 
 struct WallSettings {
@@ -145,6 +173,31 @@ void ClearWallSettings(WallSettings& wall);
 
 // The defaults a first run starts with, for every persistent field.
 void ApplyDefaults(Model& m);
+
+// Orders the change slots by time of day. Whole slots move, pictures and flags
+// with them; slots at the same time keep their order.
+void SortChangeSlotsByTime(std::array<ChangeSlot, ChangeSlotCount>& slots);
+
+// A change or manual slot's pictures as the monitors see them, valid while the
+// slot lives.
+struct SlotPictures {
+    const std::string& file; // monitor 1's normal picture
+    const MonFiles& mon;
+    const DarkFiles& dark;
+};
+SlotPictures PicturesOf(const ChangeSlot& slot);
+SlotPictures PicturesOf(const ManualSlot& slot);
+
+// Whether a picture can still be read; the caller's own test of the file system.
+using PictureExists = std::function<bool(const std::string&)>;
+
+// The picture monitor `monitor` (1 = leftmost) shows, normal or dark. A cell is
+// used only while its file exists, so a vanished picture falls back rather than
+// leaving its monitor empty: normal goes to monitor 1's; dark goes to the
+// monitor's own normal cell, then monitor 1's dark picture, then monitor 1's
+// normal one. Monitor 1's own file is answered as it is, even when missing.
+std::string MonitorPicture(const SlotPictures& slot, int monitor, bool dark,
+                           const PictureExists& exists);
 
 enum class TimeBand { Morning, Daytime, Night };
 // Morning 5..9, daytime 10..19, night 20..23 and 0..4.

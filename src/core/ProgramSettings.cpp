@@ -41,6 +41,7 @@ struct Key {
     int max;
     int defStep = 0;
     bool onlyWhenPlaced = false; // Left and top are read only when WndPlace is 1
+    bool onlyWhenSet = false;    // written as WriteWhenSetOrPresent says
 };
 
 constexpr Key Flag(const char* name, int def, Field (*field)(Model&, int)) {
@@ -53,11 +54,25 @@ constexpr Key Byte(const char* name, int def, Field (*field)(Model&, int), int m
 constexpr Key Text(const char* name, Field (*field)(Model&, int)) {
     return {name, Width::Text, 0, field, 0, 0};
 }
+constexpr Key LaterFlag(const char* name, Field (*field)(Model&, int)) {
+    return {name, Width::Flag, 0, field, 0, 1, 0, false, true};
+}
+
+// A slot's picture for one monitor: the key is the name, the slot number, "_"
+// and the monitor number (WCDarkFile3_1). These came later than the slots' own
+// keys and follow all of them in their section.
+struct MonitorKey {
+    const char* name;
+    int firstMonitor;
+    int lastMonitor;
+    std::string* (*cell)(Model&, int slot, int monitor);
+};
 
 struct Section {
     const char* name;
     int slots; // 0: the keys appear once, without a number
     std::span<const Key> keys;
+    std::span<const MonitorKey> monitorKeys = {};
 };
 
 const Key AppKeys[] = {
@@ -107,6 +122,13 @@ const Key ChangeKeys[] = {
     Flag("WCTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].options.TempCopy; }),
 };
 
+const MonitorKey ChangeMonitorKeys[] = {
+    {"WCMonFile", FirstMonFileMonitor, VariantMonitorCount,
+     [](Model& m, int n, int mon) { return &MonFileOf(m.wall.WC[n].WCMonFile, mon); }},
+    {"WCDarkFile", 1, VariantMonitorCount,
+     [](Model& m, int n, int mon) { return &DarkFileOf(m.wall.WC[n].WCDarkFile, mon); }},
+};
+
 const Key RandomKeys[] = {
     Byte(
         "WRMode", 0, [](Model& m, int) -> Field { return &m.wall.WR.WRMode; }, RandomSourceList),
@@ -121,6 +143,7 @@ const Key RandomKeys[] = {
     Flag("WRStretch", 0, [](Model& m, int) -> Field { return &m.wall.WR.options.Stretch; }),
     Flag("WRSave", 0, [](Model& m, int) -> Field { return &m.wall.WR.options.Save; }),
     Flag("WRTempCopy", 0, [](Model& m, int) -> Field { return &m.wall.WR.options.TempCopy; }),
+    LaterFlag("WRMonSel", [](Model& m, int) -> Field { return &m.wall.WR.WRMonSel; }),
 };
 
 const Key ListKeys[] = {
@@ -142,16 +165,23 @@ const Key ManualKeys[] = {
     Flag("WMTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WM[n].options.TempCopy; }),
 };
 
+const MonitorKey ManualMonitorKeys[] = {
+    {"WMMonFile", FirstMonFileMonitor, VariantMonitorCount,
+     [](Model& m, int n, int mon) { return &MonFileOf(m.wall.WM[n].WMMonFile, mon); }},
+    {"WMDarkFile", 1, VariantMonitorCount,
+     [](Model& m, int n, int mon) { return &DarkFileOf(m.wall.WM[n].WMDarkFile, mon); }},
+};
+
 // The order of the file that a first run creates.
 const Section Sections[] = {
     {"App", 0, AppKeys},
     {"Window", 0, WindowKeys},
     {"AppSe", SoundEventCount, SoundKeys},
     {"Wall", 0, WallKeys},
-    {"Wall_C", ChangeSlotCount, ChangeKeys},
+    {"Wall_C", ChangeSlotCount, ChangeKeys, ChangeMonitorKeys},
     {"Wall_R", 0, RandomKeys},
     {"Wall_Rg", 0, ListKeys},
-    {"Wall_M", ManualSlotCount, ManualKeys},
+    {"Wall_M", ManualSlotCount, ManualKeys, ManualMonitorKeys},
 };
 
 std::string KeyName(const Section& section, const Key& key, int slot) {
@@ -162,11 +192,33 @@ std::string ListNameKey(int n) {
     return "WRRgFileName" + std::to_string(n);
 }
 
-template <typename Visit> void ForEachKey(Visit visit) {
-    for (const Section& section : Sections)
+std::string MonitorKeyName(const MonitorKey& key, int slot, int monitor) {
+    return key.name + std::to_string(slot) + "_" + std::to_string(monitor);
+}
+
+// Visits every key in the order of a new file: visit(section, key, slot) for the
+// keys of the tables, then visitCell(section, name, cell) for the monitors' pictures.
+template <typename Visit, typename VisitCell>
+void ForEachKey(Model& m, Visit visit, VisitCell visitCell) {
+    for (const Section& section : Sections) {
         for (int slot = 0; slot < std::max(section.slots, 1); ++slot)
             for (const Key& key : section.keys)
                 visit(section, key, slot);
+        for (int slot = 0; slot < section.slots; ++slot)
+            for (const MonitorKey& key : section.monitorKeys)
+                for (int monitor = key.firstMonitor; monitor <= key.lastMonitor; ++monitor)
+                    visitCell(section, MonitorKeyName(key, slot, monitor),
+                              *key.cell(m, slot, monitor));
+    }
+}
+
+// Keys newer than the first release stay out of the file until they matter: one
+// is written when it differs from its default, or to update it once it is there.
+// A zeb.ini whose owner never used them keeps every byte it had.
+void WriteWhenSetOrPresent(ProfileFile& file, const std::string& section, const std::string& key,
+                           const std::string& value, const std::string& def) {
+    if (value != def || file.find(section, key))
+        file.setString(section, key, value);
 }
 
 void LoadKey(const ProfileFile& file, Model& m, const Section& section, const Key& key, int slot) {
@@ -224,7 +276,11 @@ void SaveKey(ProfileFile& file, Model& m, const Section& section, const Key& key
                 return {};
         },
         field);
-    file.setString(section.name, KeyName(section, key, slot), text);
+    const std::string name = KeyName(section, key, slot);
+    if (key.onlyWhenSet)
+        WriteWhenSetOrPresent(file, section.name, name, text, std::to_string(key.def));
+    else
+        file.setString(section.name, name, text);
 }
 
 } // namespace
@@ -239,17 +295,27 @@ void LoadProgramSettings() {
     RemoveLeftoverTemporaries(ProgramSettingsPath());
     const ProfileFile file(ProgramSettingsPath());
     Model& m = model();
-    ForEachKey([&](const Section& section, const Key& key, int slot) {
-        LoadKey(file, m, section, key, slot);
-    });
+    ForEachKey(
+        m,
+        [&](const Section& section, const Key& key, int slot) {
+            LoadKey(file, m, section, key, slot);
+        },
+        [&](const Section& section, const std::string& name, std::string& cell) {
+            cell = file.getString(section.name, name, "");
+        });
 }
 
 void SaveProgramSettings() {
     ProfileFile file(ProgramSettingsPath());
     Model& m = model();
-    ForEachKey([&](const Section& section, const Key& key, int slot) {
-        SaveKey(file, m, section, key, slot);
-    });
+    ForEachKey(
+        m,
+        [&](const Section& section, const Key& key, int slot) {
+            SaveKey(file, m, section, key, slot);
+        },
+        [&](const Section& section, const std::string& name, const std::string& cell) {
+            WriteWhenSetOrPresent(file, section.name, name, cell, "");
+        });
     // A file that cannot be written loses this run's changes; there is nobody to tell.
     file.save();
 }

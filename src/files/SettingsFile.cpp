@@ -6,10 +6,12 @@
 #include "platform/Services.h"
 #include "platform/SystemClock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zeb {
@@ -26,6 +28,33 @@ std::string WritingTime() {
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);
     return buf;
+}
+
+// The pictures for other monitors and the dark style follow the manual lines, one
+// record a line and only those that are set, so a configuration without them is
+// written exactly as before and older readers, which stop after the manual lines,
+// still open the file.
+constexpr const char* kChangeMonTag = "WCMon";
+constexpr const char* kChangeDarkTag = "WCDark";
+constexpr const char* kManualMonTag = "WMMon";
+constexpr const char* kManualDarkTag = "WMDark";
+constexpr const char* kMonSelTag = "WRMonSel";
+
+template <typename Slot>
+void ComposeVariants(std::string& out, const char* monTag, const char* darkTag,
+                     std::span<const Slot> slots, const MonFiles Slot::*mon,
+                     const DarkFiles Slot::*dark) {
+    auto record = [&out](const char* tag, size_t slot, int monitor, const std::string& path) {
+        if (!path.empty())
+            out += Quoted(tag) + "," + std::to_string(slot) + "," + std::to_string(monitor) + "," +
+                   Quoted(path) + "\r\n";
+    };
+    for (size_t n = 0; n < slots.size(); ++n) {
+        for (int monitor = FirstMonFileMonitor; monitor <= VariantMonitorCount; ++monitor)
+            record(monTag, n, monitor, MonFileOf(slots[n].*mon, monitor));
+        for (int monitor = 1; monitor <= VariantMonitorCount; ++monitor)
+            record(darkTag, n, monitor, DarkFileOf(slots[n].*dark, monitor));
+    }
 }
 
 std::string ComposeRecords(const WallSettings& w) {
@@ -49,6 +78,12 @@ std::string ComposeRecords(const WallSettings& w) {
         line(Quoted(n < static_cast<int>(list.WRRgFileName.size()) ? list.WRRgFileName[n] : ""));
     for (const ManualSlot& s : w.WM)
         line(Quoted(s.WMFileName) + "," + num(s.WMPos) + "," + num(s.options.Stretch));
+    ComposeVariants<ChangeSlot>(out, kChangeMonTag, kChangeDarkTag, w.WC, &ChangeSlot::WCMonFile,
+                                &ChangeSlot::WCDarkFile);
+    ComposeVariants<ManualSlot>(out, kManualMonTag, kManualDarkTag, w.WM, &ManualSlot::WMMonFile,
+                                &ManualSlot::WMDarkFile);
+    if (w.WR.WRMonSel != 0)
+        line(Quoted(kMonSelTag) + "," + num(w.WR.WRMonSel));
     return out;
 }
 
@@ -69,7 +104,8 @@ class FieldReader {
             ++m_pos;
         if (m_pos >= m_text.size())
             return std::nullopt;
-        if (m_text[m_pos] == '"') {
+        m_quoted = m_text[m_pos] == '"';
+        if (m_quoted) {
             size_t close = m_text.find('"', m_pos + 1);
             if (close == std::string_view::npos)
                 return std::nullopt;
@@ -93,23 +129,43 @@ class FieldReader {
         return value;
     }
 
+    // Whether the last field was in quotes.
+    bool quoted() const { return m_quoted; }
+    // Whether the last field ended its line (or the text); true before the first.
+    bool lineEnded() const { return m_lineEnded; }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    // Passes over the rest of the current line and its end.
+    void skipLine() {
+        while (m_pos < m_text.size() && !IsLineEnd(m_text[m_pos]))
+            ++m_pos;
+        skipSeparator();
+    }
+
   private:
     void skipSeparator() {
+        m_lineEnded = true;
         if (m_pos >= m_text.size())
             return;
         if (m_text[m_pos] == ',') {
             ++m_pos;
+            m_lineEnded = false;
         } else if (m_text[m_pos] == '\r') {
             ++m_pos;
             if (m_pos < m_text.size() && m_text[m_pos] == '\n')
                 ++m_pos;
         } else if (m_text[m_pos] == '\n') {
             ++m_pos;
+        } else {
+            // A number cut by a space, and whatever follows it on the line.
+            m_lineEnded = false;
         }
     }
 
     std::string_view m_text;
     size_t m_pos = 0;
+    bool m_quoted = false;
+    bool m_lineEnded = true;
 };
 
 // Decimal with an optional minus; an empty field reads as 0. Nothing when the text
@@ -128,7 +184,8 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
         if (text[i] < '0' || text[i] > '9')
             return std::nullopt;
         value = value * 10 + (text[i] - '0');
-        if (value > high + 1L - low) // far out of range already; stop before overflow
+        // Past both bounds' size already: stop before the digits overflow.
+        if (value > std::max(high, -low))
             return std::nullopt;
     }
     if (negative)
@@ -164,6 +221,35 @@ class RecordReader {
         return true;
     }
 
+    // A record after the manual lines keeps its fields on its tag's line; a line
+    // that ends early is a record cut short.
+    bool numberOnLine(int& out, int low, int high) {
+        if (m_fields.lineEnded())
+            return false;
+        auto v = number(low, high);
+        if (!v)
+            return false;
+        out = static_cast<int>(*v);
+        return true;
+    }
+    // A path must be quoted there: unquoted, one with a comma would come back cut.
+    // One that runs over a line end lost its closing quote.
+    bool quotedTextOnLine(std::string& out) {
+        if (m_fields.lineEnded())
+            return false;
+        auto f = m_fields.next(false);
+        if (!f || !m_fields.quoted() || f->find_first_of("\r\n") != std::string::npos)
+            return false;
+        out = std::move(*f);
+        return true;
+    }
+    // Passes over what is left of the current line, if anything.
+    void finishLine() {
+        if (!m_fields.lineEnded())
+            m_fields.skipLine();
+    }
+    bool atEnd() const { return m_fields.atEnd(); }
+
   private:
     std::optional<long> number(long low, long high) {
         auto f = m_fields.next(true);
@@ -174,6 +260,79 @@ class RecordReader {
 
     FieldReader m_fields;
 };
+
+// "tag",slot,monitor,"path": one picture of a slot for one monitor.
+struct CellRecord {
+    const char* tag;
+    int slots;
+    int firstMonitor;
+    std::string& (*cell)(WallSettings&, int slot, int monitor);
+};
+
+const CellRecord kCellRecords[] = {
+    {kChangeMonTag, ChangeSlotCount, FirstMonFileMonitor,
+     [](WallSettings& w, int n, int m) -> std::string& { return MonFileOf(w.WC[n].WCMonFile, m); }},
+    {kChangeDarkTag, ChangeSlotCount, 1,
+     [](WallSettings& w, int n, int m) -> std::string& {
+         return DarkFileOf(w.WC[n].WCDarkFile, m);
+     }},
+    {kManualMonTag, ManualSlotCount, FirstMonFileMonitor,
+     [](WallSettings& w, int n, int m) -> std::string& { return MonFileOf(w.WM[n].WMMonFile, m); }},
+    {kManualDarkTag, ManualSlotCount, 1,
+     [](WallSettings& w, int n, int m) -> std::string& {
+         return DarkFileOf(w.WM[n].WMDarkFile, m);
+     }},
+};
+
+void ClearVariants(WallSettings& w) {
+    for (ChangeSlot& s : w.WC) {
+        s.WCMonFile = {};
+        s.WCDarkFile = {};
+    }
+    for (ManualSlot& s : w.WM) {
+        s.WMMonFile = {};
+        s.WMDarkFile = {};
+    }
+    w.WR.WRMonSel = 0;
+}
+
+// The records after the manual lines, to the end of the text. They describe the
+// file's configuration completely, so a file without them clears what the model
+// held. A tag this build does not know is passed over, leaving room for a later
+// build's records; one it knows must be whole, or the file is broken.
+bool ReadVariants(RecordReader& r, WallSettings& w) {
+    ClearVariants(w);
+    // Fields another writer put after the last manual one are not a record.
+    r.finishLine();
+    std::string tag;
+    while (r.text(tag)) {
+        // A tag that runs over a line end lost its closing quote, and with it the
+        // start of the next record.
+        if (tag.find_first_of("\r\n") != std::string::npos)
+            return false;
+        if (tag == kMonSelTag) {
+            int value = 0;
+            if (!r.numberOnLine(value, 0, 1))
+                return false;
+            w.WR.WRMonSel = static_cast<uint8_t>(value);
+        }
+        for (const CellRecord& record : kCellRecords) {
+            if (tag != record.tag)
+                continue;
+            int slot = 0;
+            int monitor = 0;
+            std::string path;
+            if (!r.numberOnLine(slot, 0, record.slots - 1) ||
+                !r.numberOnLine(monitor, record.firstMonitor, VariantMonitorCount) ||
+                !r.quotedTextOnLine(path))
+                return false;
+            record.cell(w, slot, monitor) = std::move(path);
+        }
+        r.finishLine();
+    }
+    // Short of the end only at a quote that never closes.
+    return r.atEnd();
+}
 
 bool HasMagic(std::string_view text) {
     auto first = FieldReader(text).next(false);
@@ -215,7 +374,7 @@ bool ReadRecords(std::string_view text, WallSettings& w) {
         if (!r.text(s.WMFileName) || !r.byte(s.WMPos) || !r.byte(s.options.Stretch))
             return false;
     }
-    return true;
+    return ReadVariants(r, w);
 }
 
 int LoadFailed(const std::string& path) {

@@ -155,6 +155,7 @@ TEST_F(ProgramSettings, OutOfRangeValuesAreClampedAndNonNumbersTakeTheDefault) {
         {"Wall_Rg", "WRRgFileNum=2x", [](const Model& m) { return m.wall.WR.list.WRRgFileNum; }, 2},
         {"Wall_Rg", "WRRgFileNum=40000",
          [](const Model& m) { return m.wall.WR.list.WRRgFileName.size(); }, 32767},
+        {"Wall_R", "WRMonSel=7", [](const Model& m) { return m.wall.WR.WRMonSel; }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -169,6 +170,79 @@ TEST_F(ProgramSettings, OutOfRangeValuesAreClampedAndNonNumbersTakeTheDefault) {
     LoadProgramSettings();
     EXPECT_EQ(model().wnd.Left, INT32_MAX);
     EXPECT_EQ(model().wnd.top, INT32_MIN);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string InsertedAfter(const std::string& text, const std::string& line,
+                          const std::string& added) {
+    return Replaced(text, line, line + added);
+}
+
+TEST_F(ProgramSettings, SetVariantsFollowTheirSectionsKeysAndReadBack) {
+    ApplyDefaults(model());
+    model().app.CarryNum = 1;
+    WallSettings& w = model().wall;
+    MonFileOf(w.WC[0].WCMonFile, 2) = "/home/花子/壁紙/右.jpg";
+    DarkFileOf(w.WC[0].WCDarkFile, 1) = "/pics/night, 1.png";
+    DarkFileOf(w.WC[5].WCDarkFile, 4) = "/pics/d54.png";
+    MonFileOf(w.WM[1].WMMonFile, 4) = "/pics/m14.png";
+    DarkFileOf(w.WM[0].WMDarkFile, 1) = "/pics/md01.png";
+    w.WR.WRMonSel = 1;
+    const WallSettings saved = w;
+    SaveProgramSettings();
+
+    std::string expected = ReadBytes(DataFile("zeb-defaults.ini"));
+    // Slot by slot, the other monitors' pictures before the dark ones.
+    expected = InsertedAfter(expected, "WCTempCopy5=0\r\n",
+                             "WCMonFile0_2=/home/\x89\xd4\x8e\x71/\x95\xc7\x8e\x86/"
+                             "\x89\x45.jpg\r\n"
+                             "WCDarkFile0_1=/pics/night, 1.png\r\nWCDarkFile5_4=/pics/d54.png\r\n");
+    expected = InsertedAfter(expected, "WRTempCopy=0\r\n", "WRMonSel=1\r\n");
+    expected = InsertedAfter(expected, "WMTempCopy1=0\r\n",
+                             "WMDarkFile0_1=/pics/md01.png\r\nWMMonFile1_4=/pics/m14.png\r\n");
+    EXPECT_EQ(iniBytes(), expected);
+
+    model() = Model{};
+    LoadProgramSettings();
+    for (int n = 0; n < ChangeSlotCount; ++n) {
+        EXPECT_EQ(model().wall.WC[n].WCMonFile, saved.WC[n].WCMonFile) << n;
+        EXPECT_EQ(model().wall.WC[n].WCDarkFile, saved.WC[n].WCDarkFile) << n;
+    }
+    for (int n = 0; n < ManualSlotCount; ++n) {
+        EXPECT_EQ(model().wall.WM[n].WMMonFile, saved.WM[n].WMMonFile) << n;
+        EXPECT_EQ(model().wall.WM[n].WMDarkFile, saved.WM[n].WMDarkFile) << n;
+    }
+    EXPECT_EQ(model().wall.WR.WRMonSel, 1);
+}
+
+// A variant's key stays once it is in the file, at its place, even when the value
+// goes back to its default; unset variants add nothing (FirstRunWritesEveryKey...).
+TEST_F(ProgramSettings, VariantKeysAlreadyInTheFileAreKeptAndUpdated) {
+    std::string original = ReadBytes(DataFile("zeb-sjis.ini"));
+    original = InsertedAfter(original, "WRSubChk=1\r\n", "WRMonSel=0\r\n");
+    original = InsertedAfter(original, "WCTempCopy2=0\r\n", "WCDarkFile2_3=\r\n");
+    original = InsertedAfter(original, "WMTempCopy1=0\r\n", "wmmonfile1_4=/pics/old.png\r\n");
+    writeIni(original);
+    LoadProgramSettings();
+    EXPECT_EQ(MonFileOf(model().wall.WM[1].WMMonFile, 4), "/pics/old.png");
+    SaveProgramSettings();
+    EXPECT_EQ(iniBytes(), original);
+
+    model().wall.WR.WRMonSel = 1;
+    DarkFileOf(model().wall.WC[2].WCDarkFile, 3) = "/pics/d23.png";
+    MonFileOf(model().wall.WM[1].WMMonFile, 4).clear();
+    SaveProgramSettings();
+    std::string updated = Replaced(original, "WRMonSel=0\r\n", "WRMonSel=1\r\n");
+    updated = Replaced(updated, "WCDarkFile2_3=\r\n", "WCDarkFile2_3=/pics/d23.png\r\n");
+    updated = Replaced(updated, "wmmonfile1_4=/pics/old.png\r\n", "wmmonfile1_4=\r\n");
+    EXPECT_EQ(iniBytes(), updated);
 }
 
 TEST_F(ProgramSettings, LongPathIsReadBackCutTo254Bytes) {

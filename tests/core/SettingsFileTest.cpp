@@ -40,6 +40,33 @@ WallSettings SampleWall() {
     return w;
 }
 
+// The pictures for other monitors and the dark style that
+// tests/data/zeb-variants.zeb adds to the sample, every kind of record once or more.
+WallSettings VariantsWall() {
+    WallSettings w = SampleWall();
+    MonFileOf(w.WC[0].WCMonFile, 2) = "/home/user/壁紙/左.jpg";
+    MonFileOf(w.WC[0].WCMonFile, 4) = "/home/user/pic/m04.jpg";
+    DarkFileOf(w.WC[0].WCDarkFile, 1) = "/home/user/pic/夜, 1.jpg";
+    MonFileOf(w.WC[5].WCMonFile, 3) = "/home/user/pic/m53.jpg";
+    DarkFileOf(w.WC[5].WCDarkFile, 4) = "/home/user/pic/d54.jpg";
+    DarkFileOf(w.WM[0].WMDarkFile, 1) = "/home/user/pic/md01.jpg";
+    MonFileOf(w.WM[1].WMMonFile, 2) = "/home/user/pic/mm12.jpg";
+    MonFileOf(w.WM[1].WMMonFile, 4) = "/home/user/pic/mm14.jpg";
+    DarkFileOf(w.WM[1].WMDarkFile, 4) = "/home/user/pic/md14.jpg";
+    w.WR.WRMonSel = 1;
+    return w;
+}
+
+bool HasVariants(const WallSettings& w) {
+    for (const ChangeSlot& s : w.WC)
+        if (s.WCMonFile != MonFiles{} || s.WCDarkFile != DarkFiles{})
+            return true;
+    for (const ManualSlot& s : w.WM)
+        if (s.WMMonFile != MonFiles{} || s.WMDarkFile != DarkFiles{})
+            return true;
+    return w.WR.WRMonSel != 0;
+}
+
 // Only what the file stores; the flags it does not hold are checked on their own.
 void ExpectStoredFieldsEqual(const WallSettings& a, const WallSettings& b) {
     EXPECT_EQ(a.SaveTitle, b.SaveTitle);
@@ -52,6 +79,8 @@ void ExpectStoredFieldsEqual(const WallSettings& a, const WallSettings& b) {
         EXPECT_EQ(a.WC[n].WCMin, b.WC[n].WCMin);
         EXPECT_EQ(a.WC[n].WCPos, b.WC[n].WCPos);
         EXPECT_EQ(a.WC[n].options.Stretch, b.WC[n].options.Stretch);
+        EXPECT_EQ(a.WC[n].WCMonFile, b.WC[n].WCMonFile);
+        EXPECT_EQ(a.WC[n].WCDarkFile, b.WC[n].WCDarkFile);
     }
     EXPECT_EQ(a.WR.WRMode, b.WR.WRMode);
     EXPECT_EQ(a.WR.WRInterval, b.WR.WRInterval);
@@ -60,12 +89,15 @@ void ExpectStoredFieldsEqual(const WallSettings& a, const WallSettings& b) {
     EXPECT_EQ(a.WR.WRPos, b.WR.WRPos);
     EXPECT_EQ(a.WR.list.WRRgFileNum, b.WR.list.WRRgFileNum);
     EXPECT_EQ(a.WR.list.options.Stretch, b.WR.list.options.Stretch);
+    EXPECT_EQ(a.WR.WRMonSel, b.WR.WRMonSel);
     for (int n = 0; n < a.WR.list.WRRgFileNum; ++n)
         EXPECT_EQ(a.WR.list.WRRgFileName.at(n), b.WR.list.WRRgFileName.at(n));
     for (int n = 0; n < ManualSlotCount; ++n) {
         EXPECT_EQ(a.WM[n].WMFileName, b.WM[n].WMFileName);
         EXPECT_EQ(a.WM[n].WMPos, b.WM[n].WMPos);
         EXPECT_EQ(a.WM[n].options.Stretch, b.WM[n].options.Stretch);
+        EXPECT_EQ(a.WM[n].WMMonFile, b.WM[n].WMMonFile);
+        EXPECT_EQ(a.WM[n].WMDarkFile, b.WM[n].WMDarkFile);
     }
 }
 
@@ -383,6 +415,99 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheTargetAlone) {
     for (const auto& entry : std::filesystem::directory_iterator(home.root()))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(SettingsFileTest, VariantRecordsFollowTheManualLinesAndRoundTripByteForByte) {
+    model().wall = VariantsWall();
+    ASSERT_EQ(WriteSettingsFile(path("variants.zeb")), 1);
+    const std::string golden = ReadBytes(DataFile("zeb-variants.zeb"));
+    EXPECT_EQ(ReadBytes(path("variants.zeb")), golden);
+
+    ClearWallSettings(model().wall);
+    ASSERT_EQ(ReadSettingsFile(path("variants.zeb")), 1);
+    ExpectStoredFieldsEqual(model().wall, VariantsWall());
+    ASSERT_EQ(WriteSettingsFile(path("again.zeb")), 1);
+    EXPECT_EQ(ReadBytes(path("again.zeb")), golden);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsFileTest, ReaderPassesOverWhatItDoesNotKnow) {
+    const std::string sample = ReadBytes(DataFile("zeb-sample.zeb"));
+    WriteBytes(path("later.zeb"),
+               Replaced(sample, "\r\n\"\",0,1\r\n", "\r\n\"\",0,1,\"more\",2\r\n") +
+                   "\"WCTile\",0,2,\"/x.jpg\"\r\n"
+                   "\r\n"
+                   "\"WCMon\",1,3,\"/a.jpg\",9,\"from a later build\"\n"
+                   "   \r\n"
+                   "Monitors,\"WCMon\",0,2,\"/y.jpg\"\r\n"
+                   "\"WMDark\",1,2,\"/b.jpg\"");
+    ASSERT_EQ(ReadSettingsFile(path("later.zeb")), 1);
+    WallSettings expected = SampleWall();
+    MonFileOf(expected.WC[1].WCMonFile, 3) = "/a.jpg";
+    DarkFileOf(expected.WM[1].WMDarkFile, 2) = "/b.jpg";
+    ExpectStoredFieldsEqual(model().wall, expected);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsFileTest, BrokenVariantRecordGivesTheMessage) {
+    const std::string sample = ReadBytes(DataFile("zeb-sample.zeb"));
+    const char* const records[] = {
+        // An index out of range: slots, then monitors (monitor 1's normal picture is
+        // the slot's own, and monitors past the fourth have no cells).
+        "\"WCMon\",6,2,\"/p.jpg\"",
+        "\"WCDark\",-1,1,\"/p.jpg\"",
+        "\"WMMon\",2,2,\"/p.jpg\"",
+        "\"WCMon\",0,1,\"/p.jpg\"",
+        "\"WCMon\",0,5,\"/p.jpg\"",
+        "\"WCDark\",0,0,\"/p.jpg\"",
+        "\"WMDark\",1,5,\"/p.jpg\"",
+        "\"WRMonSel\",2",
+        // Not a number.
+        "\"WCMon\",x,2,\"/p.jpg\"",
+        "\"WMDark\",0,1x,\"/p.jpg\"",
+        "\"WRMonSel\",on",
+        // A field missing, also when the rest is on the next line.
+        "\"WCMon\",0,2",
+        "\"WMMon\"",
+        "\"WRMonSel\"",
+        "\"WCDark\",0,\r\n1,\"/p.jpg\"",
+        // A path not quoted, or a quote that closes on a later line or never.
+        "\"WCMon\",0,2,/p.jpg",
+        "\"WCMon\",0,2,\"/p.jpg\r\n\"WMMon\",0,2,\"/q.jpg\"",
+        "\"WCMon\",0,2,\"/p.jpg",
+        "\"WCMon\r\n\"WMMon\",0,2,\"/q.jpg\"",
+    };
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        ClearWallSettings(model().wall);
+        const std::string file = path("broken.zeb");
+        WriteBytes(file, sample + "\"WCDark\",2,1,\"/ok.jpg\"\r\n" + record + "\r\n");
+        expectLoadFails(file);
+        // What came before the broken record has been read, as for any broken file.
+        EXPECT_EQ(model().wall.WR.list.WRRgFileNum, 3);
+        EXPECT_EQ(DarkFileOf(model().wall.WC[2].WCDarkFile, 1), "/ok.jpg");
+    }
+}
+
+TEST_F(SettingsFileTest, LoadReplacesEveryVariant) {
+    // A file without records clears them all.
+    model().wall = VariantsWall();
+    ASSERT_EQ(ReadSettingsFile(DataFile("zeb-sample.zeb")), 1);
+    EXPECT_FALSE(HasVariants(model().wall));
+
+    // A file broken before its records leaves them, as it leaves every later field.
+    for (const char* name : {"zeb-cut.zeb", "zeb-byte300.zeb"}) {
+        SCOPED_TRACE(name);
+        model().wall = VariantsWall();
+        expectLoadFails(DataFile(name));
+        EXPECT_EQ(model().wall.WC[0].WCDarkFile, VariantsWall().WC[0].WCDarkFile);
+        EXPECT_EQ(model().wall.WR.WRMonSel, 1);
+    }
+    // One refused at its header changes nothing at all.
+    model().wall = VariantsWall();
+    WriteBytes(path("not-zeb.zeb"), "\"ZEB v1.4\"\r\n");
+    expectLoadFails(path("not-zeb.zeb"));
+    ExpectStoredFieldsEqual(model().wall, VariantsWall());
 }
 
 TEST(SettingsFileBackupName, ReplacesTheLastThreeCharacters) {

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -212,9 +211,7 @@ void frmSetWTime::cmdOK_Click() {
         wc[i].WCHour = uint8_t(hours[i]);
         wc[i].WCMin = uint8_t(minutes[i]);
     }
-    std::stable_sort(wc.begin(), wc.end(), [](const ChangeSlot& x, const ChangeSlot& y) {
-        return x.WCHour != y.WCHour ? x.WCHour < y.WCHour : x.WCMin < y.WCMin;
-    });
+    SortChangeSlotsByTime(wc);
     RearmScheduler();
     AcceptWithSound();
 }
