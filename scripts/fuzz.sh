@@ -5,12 +5,16 @@
 # which are not copied into fuzz/, and the pictures fuzz/make-seeds.sh makes with
 # the formats' own encoders.
 #
-#   fuzz.sh              what the test command runs: every seed, then a fixed
-#                        number of runs from a fixed seed, so the same tree
-#                        gives the same result every time
+#   fuzz.sh              what the test command runs: every seed, and a fixed
+#                        number of inputs that fuzz/mutate.py makes from them
+#                        with a fixed seed, each run once, so that the same tree
+#                        gives the same result every time (libFuzzer's own
+#                        search, even from a fixed -seed, takes other paths from
+#                        run to run: its leak check counts the allocations of
+#                        every thread)
 #   fuzz.sh --long SECS  a random campaign of SECS seconds per target, from
 #                        where the last campaign left its corpus
-#   ZEB_FUZZ_RUNS=N      runs per target after the seeds (default 8000)
+#   ZEB_FUZZ_RUNS=N      mutated inputs per target (default 8000)
 #   ZEB_FUZZ_TARGETS="fuzz_webp fuzz_png"   only those targets
 #
 # A campaign's finding lands in build-fuzz/findings/<target>/. It goes into
@@ -69,14 +73,18 @@ for name in $targets; do
     echo "fuzz: $name for ${secs}s, from a random seed"
     args=(-max_total_time="$secs" "$kept" "$corpus")
   else
-    echo "fuzz: $name, its seeds and $runs runs from seed 1"
-    args=(-seed=1 -runs="$runs" "$corpus")
+    echo "fuzz: $name, its seeds and $runs inputs made from them"
+    mutants=$(mktemp -d)
+    python3 fuzz/mutate.py "$mutants" "$runs" "$corpus"/*
+    # Each input once, in the same order; a leak is the campaigns' to find, since
+    # whether the check runs at all depends on other threads' allocations.
+    args=(-seed=1 -runs=0 -detect_leaks=0 "$corpus" "$mutants")
   fi
   if ! QT_QPA_PLATFORM=offscreen "$target" "${limits[@]}" -artifact_prefix="$findings/" \
       "${args[@]}" >"build-fuzz/$name.log" 2>&1; then
     echo "fuzz: $name FAILED"; tail -n 40 "build-fuzz/$name.log"; fail=1
   fi
-  rm -rf "$corpus"
+  rm -rf "$corpus" "${mutants:-}"
 done
 if [ $fail = 1 ]; then
   echo "fuzz: what failed is in build-fuzz/findings/; keep it in fuzz/<target>/ with its fix"
