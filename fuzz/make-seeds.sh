@@ -2,7 +2,9 @@
 # Makes the seed files of the WebP, AVIF, HEIC and JPEG XL fuzz targets with
 # Debian's own encoders, so that no binary they can make is kept in the tree:
 # small pictures, opaque and with alpha, lossy and lossless, and a two-frame
-# animation where the format has them.
+# animation where the format has them. The tree keeps only the few bytes of the
+# files that claim a canvas, grid or size their data never fills (fuzz/*/bomb-*),
+# each also made afresh by tests/platform/PictureBombTest.cpp.
 # Usage: fuzz/make-seeds.sh OUT_DIR   (makes OUT_DIR/fuzz_webp/ and the others)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -37,13 +37,16 @@ class AvifLoader : public PictureFormat {
         if (avifDecoderSetIOMemory(decoder.get(), bytes.data(), bytes.size()) != AVIF_RESULT_OK ||
             avifDecoderParse(decoder.get()) != AVIF_RESULT_OK)
             return PictureResult::Broken;
+        // Parsing allocates no pixels. A grid's tiles are checked by libavif to
+        // cover it before it is put together, but tiles may share their coded
+        // bytes, so the grid must also be paid for by the file.
         const avifImage* header = decoder->image;
-        if (!AcceptablePictureSize(header->width, header->height) ||
+        if (!AffordablePicture(header->width, header->height, int64_t(bytes.size())) ||
             avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
             return PictureResult::Broken;
         avifImage* picture = decoder->image;
         // A frame of another size than the file declared is not trusted.
-        if (!AcceptablePictureSize(picture->width, picture->height))
+        if (!AffordablePicture(picture->width, picture->height, int64_t(bytes.size())))
             return PictureResult::Broken;
         QImage image = NewRgb32Image(int(picture->width), int(picture->height));
         if (image.isNull())

@@ -57,7 +57,9 @@ class HeifLoader : public PictureFormat {
         const Heif<heif_image_handle> primary(handle);
         const int width = heif_image_handle_get_width(handle);
         const int height = heif_image_handle_get_height(handle);
-        if (!AcceptablePictureSize(width, height))
+        // The size of a grid, too: libheif allocates a grid whole before it
+        // decodes a tile, however small the tiles are that its file holds.
+        if (!AffordablePicture(width, height, int64_t(bytes.size())))
             return PictureResult::Broken;
         const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
         const Heif<heif_decoding_options> options(heif_decoding_options_alloc());
@@ -79,7 +81,8 @@ class HeifLoader : public PictureFormat {
         // Turned by a quarter, the picture is as high as the file said it was wide.
         const int w = heif_image_get_width(decoded, heif_channel_interleaved);
         const int h = heif_image_get_height(decoded, heif_channel_interleaved);
-        if (!plane || !AcceptablePictureSize(w, h) || stride < w * (alpha ? 4 : 3))
+        if (!plane || !AffordablePicture(w, h, int64_t(bytes.size())) ||
+            stride < w * (alpha ? 4 : 3))
             return PictureResult::Broken;
         // A picture to be shrunk to the screen anyway is shrunk row by row as it
         // is converted, never held at its own size as well.

@@ -80,8 +80,10 @@ class JxlLoader : public PictureFormat {
             switch (JxlDecoderProcessInput(decoder.get())) {
             case JXL_DEC_BASIC_INFO: {
                 JxlBasicInfo info;
+                // libjxl puts every frame on a canvas of this size, however small
+                // the frames it codes: the file must pay for the canvas.
                 if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS ||
-                    !AcceptablePictureSize(info.xsize, info.ysize))
+                    !AffordablePicture(info.xsize, info.ysize, int64_t(bytes.size())))
                     return PictureResult::Broken;
                 alpha = info.alpha_bits > 0;
                 // The size as shown, already turned as the file says (rows that

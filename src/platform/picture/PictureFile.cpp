@@ -41,6 +41,11 @@ bool ReadWholeFile(int fd, std::vector<uint8_t>& bytes) {
     return done > 0;
 }
 
+int64_t PictureFileBytes(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
 std::size_t ReadSignature(int fd, uint8_t* bytes, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <cstring>
 #include <unistd.h>
 
 namespace zeb {
@@ -21,6 +22,44 @@ QSize JpegScaledSize(QSize full, int fitWidth, int fitHeight) {
 
 bool AcceptableSize(QSize size) {
     return AcceptablePictureSize(size.width(), size.height());
+}
+
+int ReadByteAt(int fd, off_t at) {
+    uint8_t byte = 0;
+    return ::pread(fd, &byte, 1, at) == 1 ? byte : -1;
+}
+
+// A GIF's logical screen is a canvas the toolkit allocates and clears whole, and
+// its frames may cover any part of it: the first frame must cover enough. A file
+// whose first frame cannot be found is left for the toolkit to refuse.
+bool GifCanvasFilledEnough(int fd) {
+    uint8_t head[13];
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) ||
+        (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0))
+        return true;
+    const int screenWidth = head[6] | head[7] << 8, screenHeight = head[8] | head[9] << 8;
+    off_t at = 13;
+    if (head[10] & 0x80)
+        at += off_t(3) << ((head[10] & 7) + 1);
+    for (;;) {
+        const int introducer = ReadByteAt(fd, at);
+        if (introducer == 0x2c) {
+            uint8_t frame[9];
+            if (::pread(fd, frame, sizeof frame, at + 1) != ssize_t(sizeof frame))
+                return true;
+            return CanvasFilledEnough(screenWidth, screenHeight, frame[4] | frame[5] << 8,
+                                      frame[6] | frame[7] << 8);
+        }
+        if (introducer != 0x21)
+            return true;
+        // An extension: its label, then blocks of data up to an empty one.
+        at += 2;
+        for (int size; (size = ReadByteAt(fd, at)) > 0;)
+            at += 1 + size;
+        if (ReadByteAt(fd, at) != 0)
+            return true;
+        ++at;
+    }
 }
 
 // Every other format, and the files the lean readers leave alone.
@@ -57,7 +96,10 @@ PictureResult ReadWithToolkit(int fd, int fitWidth, int fitHeight, QImage& pictu
             decoded = scaled;
         }
     }
-    if (decoded.isValid() && !AcceptableSize(decoded))
+    // The toolkit allocates the whole picture before it reads a pixel of it.
+    if (decoded.isValid() &&
+        (!AffordablePicture(decoded.width(), decoded.height(), PictureFileBytes(fd)) ||
+         (format == "gif" && !GifCanvasFilledEnough(fd))))
         return PictureResult::Broken;
     return reader.read(&picture) && AcceptableSize(picture.size()) ? PictureResult::Decoded
                                                                    : PictureResult::Broken;

@@ -16,8 +16,11 @@ namespace {
 struct IDecoderFree {
     void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
 };
-struct AnimDecoderFree {
-    void operator()(WebPAnimDecoder* d) const { WebPAnimDecoderDelete(d); }
+struct DemuxFree {
+    void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
+};
+struct IteratorRelease {
+    void operator()(WebPIterator* i) const { WebPDemuxReleaseIterator(i); }
 };
 
 bool IsWebp(const uint8_t* head, std::size_t size) {
@@ -36,38 +39,67 @@ QSize ScaledSize(QSize full, int fitWidth, int fitHeight) {
     return w < full.width() && h < full.height() ? QSize(w, h) : full;
 }
 
+// libwebp decodes straight into the picture's own rows. Blue, green, red, alpha:
+// with no alpha in the file, the bytes of an RGB32 pixel.
+void OutputInto(QImage& image, WebPDecoderConfig& config) {
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = std::size_t(image.sizeInBytes());
+}
+
 void ComposeAll(QImage& image, QRgb background) {
     AlphaOver over(image.width(), background);
     for (int y = 0; y < image.height(); ++y)
         over.compose(image.scanLine(y));
 }
 
-// An animation shows its first frame, on the canvas it is drawn on.
+// An animation shows its first frame, on a canvas of the desktop colour. Only
+// the frame is decoded, at its own size: libwebp's animation decoder would clear
+// two whole canvases first, however little of them the frames cover.
 PictureResult FirstFrame(int fd, QRgb background, QImage& out) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(fd, bytes))
         return PictureResult::Broken;
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options))
-        return PictureResult::Broken;
-    options.color_mode = MODE_BGRA;
     const WebPData data{bytes.data(), bytes.size()};
-    std::unique_ptr<WebPAnimDecoder, AnimDecoderFree> decoder(WebPAnimDecoderNew(&data, &options));
-    WebPAnimInfo info{};
-    uint8_t* pixels = nullptr;
-    int timestamp = 0;
-    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
-        !AcceptablePictureSize(info.canvas_width, info.canvas_height) ||
-        !WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp))
+    const std::unique_ptr<WebPDemuxer, DemuxFree> demux(WebPDemux(&data));
+    if (!demux)
         return PictureResult::Broken;
-    QImage image = NewRgb32Image(int(info.canvas_width), int(info.canvas_height));
-    if (image.isNull())
+    const int64_t canvasWidth = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
+    const int64_t canvasHeight = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
+    WebPIterator iterator{};
+    if (!WebPDemuxGetFrame(demux.get(), 1, &iterator))
         return PictureResult::Broken;
-    const std::size_t rowBytes = std::size_t(info.canvas_width) * 4;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), pixels + rowBytes * std::size_t(y), rowBytes);
-    ComposeAll(image, background);
-    out = std::move(image);
+    const std::unique_ptr<WebPIterator, IteratorRelease> frame(&iterator);
+    if (!AffordablePicture(canvasWidth, canvasHeight, int64_t(bytes.size())) ||
+        !CanvasFilledEnough(canvasWidth, canvasHeight, frame->width, frame->height) ||
+        frame->x_offset < 0 || frame->y_offset < 0 ||
+        frame->x_offset + int64_t(frame->width) > canvasWidth ||
+        frame->y_offset + int64_t(frame->height) > canvasHeight)
+        return PictureResult::Broken;
+
+    QImage piece = NewRgb32Image(frame->width, frame->height);
+    WebPDecoderConfig config;
+    if (piece.isNull() || !WebPInitDecoderConfig(&config))
+        return PictureResult::Broken;
+    OutputInto(piece, config);
+    // The first frame has nothing under it to blend with or dispose of: what it
+    // leaves transparent shows the desktop colour.
+    if (WebPDecode(frame->fragment.bytes, frame->fragment.size, &config) != VP8_STATUS_OK)
+        return PictureResult::Broken;
+    if (frame->has_alpha)
+        ComposeAll(piece, background);
+
+    QImage canvas = NewRgb32Image(int(canvasWidth), int(canvasHeight));
+    if (canvas.isNull())
+        return PictureResult::Broken;
+    canvas.fill(background);
+    const std::size_t rowBytes = std::size_t(piece.width()) * 4;
+    for (int y = 0; y < piece.height(); ++y)
+        std::memcpy(canvas.scanLine(frame->y_offset + y) + std::size_t(frame->x_offset) * 4,
+                    piece.constScanLine(y), rowBytes);
+    out = std::move(canvas);
     return PictureResult::Decoded;
 }
 
@@ -87,7 +119,9 @@ class WebpLoader : public PictureFormat {
             WebPGetFeatures(chunk.data(), first, &config.input) != VP8_STATUS_OK)
             return PictureResult::Broken;
         const WebPBitstreamFeatures& features = config.input;
-        if (!AcceptablePictureSize(features.width, features.height))
+        // Lossless WebP holds the whole picture while it decodes, even scaled, and
+        // lossy WebP decodes every pixel: either way the file must pay for them.
+        if (!AffordablePicture(features.width, features.height, PictureFileBytes(request.fd)))
             return PictureResult::Broken;
         if (features.has_animation)
             return FirstFrame(request.fd, request.background, out.pixels);
@@ -102,12 +136,7 @@ class WebpLoader : public PictureFormat {
         QImage image = NewRgb32Image(size.width(), size.height());
         if (image.isNull())
             return PictureResult::Broken;
-        // Blue, green, red, alpha: with no alpha in the file, the bytes of an RGB32 pixel.
-        config.output.colorspace = MODE_BGRA;
-        config.output.is_external_memory = 1;
-        config.output.u.RGBA.rgba = image.bits();
-        config.output.u.RGBA.stride = int(image.bytesPerLine());
-        config.output.u.RGBA.size = std::size_t(image.sizeInBytes());
+        OutputInto(image, config);
         std::unique_ptr<WebPIDecoder, IDecoderFree> decoder(WebPIDecode(nullptr, 0, &config));
         if (!decoder)
             return PictureResult::Broken;
