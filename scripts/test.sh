@@ -29,9 +29,12 @@ debian13=0
 if [ "${ZEB_SKIP_DEBIAN13:-0}" != 1 ] && grep -q '^VERSION_CODENAME=bookworm$' /etc/os-release; then
   debian13=1
   # Making the Debian 13 root and installing its packages mostly waits on the
-  # network and the disk, so it goes on while Debian 12 builds and tests.
+  # network and the disk, so it goes on while Debian 12 builds and tests. Its
+  # unpacking would take a core from the build, which is what the run waits on:
+  # it gets the time the build and the tests leave, and it is done long before
+  # Debian 13's turn.
   debian13_prepared=$(mktemp)
-  bash scripts/debian13.sh -- true >"$debian13_prepared" 2>&1 &
+  nice -n 19 bash scripts/debian13.sh -- true >"$debian13_prepared" 2>&1 &
   debian13_prepare=$!
 fi
 ZEB_BUILD_DIR=build bash scripts/build.sh || exit 1

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 // Files whose headers claim a canvas, a grid or a picture far bigger than what
 // they code. Each is loaded in a child process, so that a reader that believes
@@ -320,6 +321,21 @@ TEST_F(PictureBombTest, AClaimBeyondWhatTheFileCodesIsRefusedCheaply) {
              PutBe(bytes, sof + 5, 30000, 2);
              PutBe(bytes, sof + 7, 30000, 2);
              return write("claim.jpg", bytes);
+         },
+         QSize()},
+        {"png claiming 30000 x 30000 over 16 x 16",
+         [&](const std::string&) {
+             QByteArray png;
+             QBuffer buffer(&png);
+             buffer.open(QIODevice::WriteOnly);
+             EXPECT_TRUE(Filled(16, 16, Red).save(&buffer, "PNG"));
+             std::string bytes = png.toStdString();
+             // IHDR's width and height, and its CRC again so that only the claim is wrong.
+             PutBe(bytes, 16, 30000, 4);
+             PutBe(bytes, 20, 30000, 4);
+             const auto* ihdr = reinterpret_cast<const Bytef*>(bytes.data() + 12);
+             PutBe(bytes, 29, uint32_t(crc32(0, ihdr, 17)), 4);
+             return write("claim.png", bytes);
          },
          QSize()},
         {"bitmap claiming 16000 x 16000 over 64 bytes",
