@@ -6,7 +6,9 @@
 #include "platform/PictureSurface.h"
 #include "platform/Services.h"
 #include "platform/SystemColors.h"
+#include "platform/WallpaperLog.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -101,8 +103,10 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
                 host().desktop->setWallpaper(request);
             return;
         }
-        if (!FileExists(path))
+        if (!FileExists(path)) {
+            LogWallpaperNotSet({}, path + ": no such file");
             return;
+        }
 
         bool viaTemp = tempCopy == 1;
         if (!viaTemp) {
@@ -119,9 +123,16 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             PictureSurface* surface = DrawTempBitmap(path, stretch);
             finisher.watch(surface);
             const bool early = host().desktop && host().desktop->showsPixelsBeforeFile();
-            if (!surface || !(early ? surface->beginBitmap(TempBitmapPath(), &request.pixels)
-                                    : surface->saveBitmap(TempBitmapPath(), &request.pixels)))
+            if (!surface) {
+                LogWallpaperNotSet({}, path + ": could not be read as a picture");
                 return;
+            }
+            if (!(early ? surface->beginBitmap(TempBitmapPath(), &request.pixels)
+                        : surface->saveBitmap(TempBitmapPath(), &request.pixels))) {
+                LogWallpaperNotSet({}, path + ": could not be read as a picture and written to " +
+                                           TempBitmapPath());
+                return;
+            }
             fileToSet = TempBitmapPath();
         }
         if (stretch == 1)
@@ -151,7 +162,11 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             // registry must go on describing that one, not half of the new change.
             bool taken = !host().desktop || host().desktop->setWallpaper(request);
             // Nor is a temporary bitmap that could not be written whole a change.
-            taken = finisher.finish() && taken;
+            // A desktop that refused has said why already.
+            if (!finisher.finish() && taken) {
+                LogWallpaperNotSet({}, TempBitmapPath() + ": could not be written whole");
+                taken = false;
+            }
             if (!taken) {
                 WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                    previous);
@@ -165,9 +180,12 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             std::error_code ec;
             std::filesystem::remove(std::filesystem::path(fileToSet), ec);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Whatever was done before the failure stays done; the wallpaper code never
         // shows a message, and the guard puts the cursor back.
+        LogWallpaperNotSet({}, path + ": " + e.what());
+    } catch (...) {
+        LogWallpaperNotSet({}, path + ": an unexpected error");
     }
 }
 

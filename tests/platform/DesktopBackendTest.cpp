@@ -42,8 +42,8 @@ std::string SearchPath() {
 }
 
 // Stand-ins for the desktops' tools, first on PATH: each appends its name and its
-// argument vector (each argument NUL-terminated, so scripts may span lines) to a log, and prints
-// NAME.out if present.
+// argument vector (each argument NUL-terminated, so scripts may span lines) to a log, prints
+// NAME.out if present, and writes what it was told to say (no single quotes) to stderr.
 class ToolStandIns {
   public:
     ToolStandIns() : m_folder(m_home.root() + "bin/") {
@@ -53,13 +53,14 @@ class ToolStandIns {
             add(tool);
     }
 
-    void add(const std::string& tool, int exitCode = 0) {
+    void add(const std::string& tool, int exitCode = 0, const std::string& says = {}) {
         const std::string script = m_folder + tool;
         std::ofstream(script) << "#!/bin/sh\n"
                               << "{ printf '\\036%s\\0' '" << tool << "'; "
                               << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } >> '" << log()
                               << "'\n"
                               << "[ -f '" << script << ".out' ] && cat '" << script << ".out'\n"
+                              << "printf '%s' '" << says << "' >&2\n"
                               << "exit " << exitCode << "\n";
         fs::permissions(script, fs::perms::owner_all);
     }
@@ -1037,6 +1038,41 @@ class RecordingBackend : public DesktopBackend {
 // The placement travels with the change: whatever the registry holds, a desktop
 // that reads the file later (handed a copy) and one that takes the pixels both get
 // what the applier decided, and the pixels only while they are the file's.
+// A change a desktop refuses is logged, never shown in a box: one line naming the
+// desktop, the command that failed and the tool's own reason, its last line of
+// stderr rather than the chatter before it.
+TEST(DesktopLogTest, ARefusedChangeLogsTheDesktopTheCommandAndTheToolsReason) {
+    ToolStandIns tools;
+    tools.add("gsettings", 1,
+              "(gsettings:42): dconf-WARNING **: unable to open file\n"
+              "No such schema \u201corg.gnome.desktop.background\u201d\n");
+    tools.add("xfconf-query", 1, "Channel \"xfce4-desktop\" could not be opened\n");
+    const std::string pic = WriteBmp(tools.root() + "a b.bmp", 4, 4, Qt::red);
+    const struct {
+        DesktopKind kind;
+        std::string logged;
+    } rows[] = {
+        {DesktopKind::Gnome,
+         "zebrine: wallpaper not set on gnome: gsettings set org.gnome.desktop.background "
+         "color-shading-type 'solid': exit code 1: "
+         "No such schema \u201corg.gnome.desktop.background\u201d\n"},
+        {DesktopKind::Xfce, "zebrine: wallpaper not set on xfce: xfconf-query -c xfce4-desktop -l: "
+                            "exit code 1: Channel \"xfce4-desktop\" could not be opened\n"},
+    };
+    test::ScriptedMessageBox boxes;
+    const Host services{.messageBox = &boxes};
+    const ScopedHost withBoxes(services);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.logged);
+        LinuxDesktopService service(BackendFactory::make(row.kind), tools.root() + "copies/");
+        testing::internal::CaptureStderr();
+        const bool set = service.setWallpaper({pic, WallpaperPlacement::Tile, kColor});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.logged);
+        EXPECT_FALSE(set);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST(WallpaperRequestTest, EveryBackendGetsThePlacementTheApplierChose) {
     test::TempHome home;
     model() = Model{};

@@ -287,4 +287,32 @@ TEST_F(WallpaperApplierTest, AFailureInsideIsTrappedAndTheCursorRestored) {
     expectCursorRestored();
 }
 
+// A change that fails before any desktop is asked leaves the picture and the
+// reason on stderr; a desktop's own refusal is the desktop service's to log.
+TEST_F(WallpaperApplierTest, AChangeThatFailsLogsThePictureAndTheReason) {
+    WriteBytes(home.root() + "notes.jpg", "this is a text file, not a photograph\n");
+    const std::string bmp = save(Halves(4, 4), "plain.bmp", "BMP");
+    ThrowingRegistry broken;
+    Host withBrokenRegistry = host();
+    withBrokenRegistry.registry = &broken;
+    const struct {
+        std::string path;
+        Host services;
+        std::string reason;
+    } rows[] = {
+        {home.root() + "notes.jpg", host(), "could not be read as a picture"},
+        {home.root() + "gone.jpg", host(), "no such file"},
+        {bmp, withBrokenRegistry, "registry unavailable"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reason);
+        ScopedHost services(row.services);
+        testing::internal::CaptureStderr();
+        ApplyWallpaper(row.path, 0, 0, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "zebrine: wallpaper not set: " + row.path + ": " + row.reason + "\n");
+    }
+    EXPECT_TRUE(desktop.calls.empty());
+}
+
 } // namespace
