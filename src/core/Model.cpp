@@ -44,6 +44,20 @@ void SortChangeSlotsByTime(std::array<ChangeSlot, ChangeSlotCount>& slots) {
     });
 }
 
+Wallpaper WallpaperOf(const ChangeSlot& slot) {
+    return {slot.WCFileName, slot.WCPos, slot.options};
+}
+
+Wallpaper WallpaperOf(const ManualSlot& slot) {
+    return {slot.WMFileName, slot.WMPos, slot.options};
+}
+
+Wallpaper WallpaperOf(const RandomSettings& random, RandomSource source, std::string file) {
+    const bool list = source == RandomSourceList;
+    return {std::move(file), random.WRPos[list ? 1 : 0],
+            list ? random.list.options : random.options};
+}
+
 SlotPictures PicturesOf(const ChangeSlot& slot) {
     return {slot.WCFileName, slot.WCMonFile, slot.WCDarkFile};
 }

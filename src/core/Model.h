@@ -178,6 +178,20 @@ void ApplyDefaults(Model& m);
 // with them; slots at the same time keep their order.
 void SortChangeSlotsByTime(std::array<ChangeSlot, ChangeSlotCount>& slots);
 
+// One wallpaper as the applier takes it: the picture, where it goes and how it
+// is composed. Made from a slot or the random mode only by the WallpaperOf
+// functions, so every caller hands the applier the same three fields together.
+struct Wallpaper {
+    std::string file;     // empty: no picture
+    uint8_t position = 0; // WallPos: tiled or centred
+    WallOptions options;  // Stretch and TempCopy decide; Save is only stored
+};
+Wallpaper WallpaperOf(const ChangeSlot& slot);
+Wallpaper WallpaperOf(const ManualSlot& slot);
+// The random mode's pick `file` from `source`: each source has its own position
+// (WRPos) and options (the folder's WRStretch..., the list's WRRgStretch...).
+Wallpaper WallpaperOf(const RandomSettings& random, RandomSource source, std::string file);
+
 // A change or manual slot's pictures as the monitors see them, valid while the
 // slot lives.
 struct SlotPictures {

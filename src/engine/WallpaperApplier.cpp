@@ -90,9 +90,20 @@ class TempBitmapFinisher {
     PictureSurface* m_surface = nullptr;
 };
 
+// Where the desktop puts the picture. A picture stretched to the screen is never
+// tiled, whatever the position says.
+WallpaperPlacement PlacementOf(const Wallpaper& wallpaper) {
+    if (wallpaper.options.Stretch == 1)
+        return WallpaperPlacement::Stretch;
+    return wallpaper.position == WallPosTile ? WallpaperPlacement::Tile
+                                             : WallpaperPlacement::Center;
+}
+
 } // namespace
 
-void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
+void ApplyWallpaper(const Wallpaper& wallpaper) {
+    const std::string& path = wallpaper.file;
+    const uint8_t stretch = wallpaper.options.Stretch;
     BusyCursorGuard busy;
     try {
         WallpaperRequest request;
@@ -108,7 +119,7 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             return;
         }
 
-        bool viaTemp = tempCopy == 1;
+        bool viaTemp = wallpaper.options.TempCopy == 1;
         if (!viaTemp) {
             const std::optional<BitmapFacts> bitmap = ProbeBitmap(path);
             viaTemp = !bitmap || (stretch == 1 && !HasStretchSize(*bitmap));
@@ -135,15 +146,10 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             }
             fileToSet = TempBitmapPath();
         }
-        if (stretch == 1)
-            position = 0;
-
         request.file = fileToSet;
         // The desktop learns the placement from the request; the registry values
         // below are the record of it, which nothing reads back to decide.
-        request.placement = stretch == 1    ? WallpaperPlacement::Stretch
-                            : position == 1 ? WallpaperPlacement::Tile
-                                            : WallpaperPlacement::Center;
+        request.placement = PlacementOf(wallpaper);
 
         if (viaTemp || FileExists(fileToSet)) {
             const auto read = [](const char* name) {
@@ -151,8 +157,9 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             };
             const std::string previous = read(kTileWallpaperValue);
             const std::string previousStyle = read(kWallpaperStyleValue);
+            // The position as it was given, but a stretched picture's is centred.
             WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
-                               std::to_string(position));
+                               std::to_string(stretch == 1 ? 0 : wallpaper.position));
             // The picture is stretched to the primary screen; a monitor of another
             // size needs to know it is to be stretched again, not centred.
             WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,

@@ -883,7 +883,7 @@ std::set<std::string> Copies(const fs::path& folder) {
 TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
     const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
 
-    ApplyWallpaper(pic, 1, 0, 0);
+    ApplyWallpaper({pic, 1});
     const std::string first = shownFile();
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first, pic);
@@ -893,7 +893,7 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
 
     // The same picture and placement again still reaches the desktop under a new
     // name, or it would not reload.
-    ApplyWallpaper(pic, 1, 0, 0);
+    ApplyWallpaper({pic, 1});
     const std::string second = shownFile();
     EXPECT_NE(second, first);
     EXPECT_EQ(fs::path(second).parent_path(), folder);
@@ -902,7 +902,7 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
 
     std::set<std::string> given = {first, second};
     for (int i = 0; i < 5; ++i) {
-        ApplyWallpaper(pic, 0, 0, 0);
+        ApplyWallpaper({pic, 0});
         EXPECT_TRUE(given.insert(shownFile()).second) << "name given twice: " << shownFile();
     }
     EXPECT_EQ(Copies(folder).size(), 2u);
@@ -913,7 +913,7 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
 // program restarted; a new change must not hand it that name again.
 TEST_F(DesktopServiceTest, AfterClearedFolderOrRestartTheNameStillDiffers) {
     const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
-    ApplyWallpaper(pic, 1, 0, 0);
+    ApplyWallpaper({pic, 1});
     const std::string held = shownFile();
     const fs::path folder = fs::path(held).parent_path();
     fs::remove_all(folder);
@@ -948,7 +948,7 @@ TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedStretc
     const std::string pic = m_tools.root() + "p.jpg";
     ASSERT_TRUE(jpeg.save(QString::fromStdString(pic), "JPEG"));
 
-    ApplyWallpaper(pic, 1, 1, 0);
+    ApplyWallpaper({pic, 1, {.Stretch = 1}});
     EXPECT_EQ(pictureOption(), "'stretched'");
     EXPECT_FALSE(fs::exists(TempBitmapPath()));
     const QImage shown(QString::fromStdString(shownFile()));
@@ -988,7 +988,7 @@ TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOve
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ApplyWallpaper(c.picture, c.pos, 0, 0);
+        ApplyWallpaper({c.picture, c.pos});
         EXPECT_EQ(pictureOption(), "'stretched'");
         const QImage shown(QString::fromStdString(shownFile()));
         ASSERT_EQ(shown.size(), QSize(64, 48));
@@ -1000,7 +1000,7 @@ TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOve
 TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
     model().wall.WMode = 2;
     m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
-    ApplyWallpaper("", 1, 0, 0);
+    ApplyWallpaper({"", 1});
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "picture-options", "'none'"}));
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "primary-color", "'#010203'"}));
     EXPECT_TRUE(shownFile().empty());
@@ -1108,7 +1108,7 @@ TEST(WallpaperRequestTest, EveryBackendGetsThePlacementTheApplierChose) {
             registry.setValue("Control Panel\\Desktop", "TileWallpaper", c.position ? "0" : "1");
             registry.setValue("Control Panel\\Desktop", "WallpaperStyle", c.stretch ? "0" : "2");
             backend.applied.clear();
-            ApplyWallpaper(c.picture, c.position, c.stretch, 0);
+            ApplyWallpaper({c.picture, c.position, {.Stretch = c.stretch}});
             ASSERT_EQ(backend.applied.size(), 1u);
             const auto& got = backend.applied[0];
             EXPECT_EQ(got.request.placement, c.placement);
