@@ -168,10 +168,13 @@ struct Model {
 // The one shared instance, alive from Main to the end of the process.
 Model& model();
 
-// Every WallSettings field except SaveTitle back to its default (Clear all).
+// Every WallSettings field except SaveTitle back to its default (Clear all). The
+// defaults are those of zeb.ini's key table (core/ProgramSettings.cpp), the one
+// place each is written.
 void ClearWallSettings(WallSettings& wall);
 
-// The defaults a first run starts with, for every persistent field.
+// The defaults a first run starts with, for every persistent field, from the same
+// table; SaveTitle and the run state stay as they are.
 void ApplyDefaults(Model& m);
 
 // Orders the change slots by time of day. Whole slots move, pictures and flags
