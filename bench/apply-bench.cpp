@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
                                        ? zeb::BackendFactory::make(zeb::DesktopKind::Gnome)
                                        : nullptr);
 
-    zeb::ApplyWallpaper(argv[1], position, stretch, 0);
+    zeb::ApplyWallpaper({argv[1], position, {.Stretch = stretch}});
     if (!host.checked.done) {
         host.reportFailure();
         return 1;

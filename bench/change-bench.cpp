@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         checked.done = false;
         const double cpuStart = ProcessCpuMs();
         const Clock::time_point start = Clock::now();
-        zeb::ApplyWallpaper(pictures[change % 2], position, stretch, 0);
+        zeb::ApplyWallpaper({pictures[change % 2], position, {.Stretch = stretch}});
         const Clock::time_point end = Clock::now();
         const double cpu = ProcessCpuMs() - cpuStart;
         if (!checked.done) {

@@ -9,39 +9,24 @@ Model& model() {
     return instance;
 }
 
-void ClearWallSettings(WallSettings& wall) {
-    std::string title = std::move(wall.SaveTitle);
-    wall = WallSettings{};
-    wall.SaveTitle = std::move(title);
-    for (int n = 0; n < ChangeSlotCount; ++n)
-        wall.WC[n].WCHour = static_cast<uint8_t>(n * 4);
-    wall.WR.WRInterval = 600;
-    wall.WR.WRFileList.assign(1, std::string());
-    wall.WR.list.WRRgFileName.assign(1, std::string());
-}
-
-void ApplyDefaults(Model& m) {
-    ClearWallSettings(m.wall);
-    m.wall.WR.WRFileList.clear();
-    m.wall.WR.list.WRRgFileName.clear();
-    m.app = AppOptions{};
-    m.app.PEditerConect = 1;
-    m.app.TitleShow = 1;
-    m.app.StartWndStyle = 1;
-    m.app.AutoSave = 1;
-    m.app.AutoBackUp = 1;
-    m.app.TempDelete = 1;
-    m.app.WMPrevView = 1;
-    m.app.ClockView = 1;
-    m.app.WndFrontView = 1;
-    m.wnd = WindowPlacement{};
-    m.se = SoundTable{};
-}
-
 void SortChangeSlotsByTime(std::array<ChangeSlot, ChangeSlotCount>& slots) {
     std::stable_sort(slots.begin(), slots.end(), [](const ChangeSlot& x, const ChangeSlot& y) {
         return x.WCHour != y.WCHour ? x.WCHour < y.WCHour : x.WCMin < y.WCMin;
     });
+}
+
+Wallpaper WallpaperOf(const ChangeSlot& slot) {
+    return {slot.WCFileName, slot.WCPos, slot.options};
+}
+
+Wallpaper WallpaperOf(const ManualSlot& slot) {
+    return {slot.WMFileName, slot.WMPos, slot.options};
+}
+
+Wallpaper WallpaperOf(const RandomSettings& random, RandomSource source, std::string file) {
+    const bool list = source == RandomSourceList;
+    return {std::move(file), random.WRPos[list ? 1 : 0],
+            list ? random.list.options : random.options};
 }
 
 SlotPictures PicturesOf(const ChangeSlot& slot) {

@@ -168,15 +168,32 @@ struct Model {
 // The one shared instance, alive from Main to the end of the process.
 Model& model();
 
-// Every WallSettings field except SaveTitle back to its default (Clear all).
+// Every WallSettings field except SaveTitle back to its default (Clear all). The
+// defaults are those of zeb.ini's key table (core/ProgramSettings.cpp), the one
+// place each is written.
 void ClearWallSettings(WallSettings& wall);
 
-// The defaults a first run starts with, for every persistent field.
+// The defaults a first run starts with, for every persistent field, from the same
+// table; SaveTitle and the run state stay as they are.
 void ApplyDefaults(Model& m);
 
 // Orders the change slots by time of day. Whole slots move, pictures and flags
 // with them; slots at the same time keep their order.
 void SortChangeSlotsByTime(std::array<ChangeSlot, ChangeSlotCount>& slots);
+
+// One wallpaper as the applier takes it: the picture, where it goes and how it
+// is composed. Made from a slot or the random mode only by the WallpaperOf
+// functions, so every caller hands the applier the same three fields together.
+struct Wallpaper {
+    std::string file;     // empty: no picture
+    uint8_t position = 0; // WallPos: tiled or centred
+    WallOptions options;  // Stretch and TempCopy decide; Save is only stored
+};
+Wallpaper WallpaperOf(const ChangeSlot& slot);
+Wallpaper WallpaperOf(const ManualSlot& slot);
+// The random mode's pick `file` from `source`: each source has its own position
+// (WRPos) and options (the folder's WRStretch..., the list's WRRgStretch...).
+Wallpaper WallpaperOf(const RandomSettings& random, RandomSource source, std::string file);
 
 // A change or manual slot's pictures as the monitors see them, valid while the
 // slot lives.

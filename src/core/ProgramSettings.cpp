@@ -283,7 +283,51 @@ void SaveKey(ProfileFile& file, Model& m, const Section& section, const Key& key
         file.setString(section.name, name, text);
 }
 
+// A model with every key of the table at its default; what the table does not
+// hold keeps its type's own value (0, empty).
+Model Defaults() {
+    Model m;
+    ForEachKey(
+        m,
+        [&](const Section&, const Key& key, int slot) {
+            // The list's names have no default: its storage is the caller's to shape.
+            if (key.width == Width::ListNames)
+                return;
+            const int def = key.def + slot * key.defStep;
+            std::visit(
+                [def](auto* target) {
+                    using T = std::remove_pointer_t<decltype(target)>;
+                    if constexpr (std::is_integral_v<T>)
+                        *target = static_cast<T>(def);
+                    else if constexpr (std::is_same_v<T, std::string>)
+                        target->clear();
+                },
+                key.field(m, slot));
+        },
+        [](const Section&, const std::string&, std::string& cell) { cell.clear(); });
+    return m;
+}
+
 } // namespace
+
+void ClearWallSettings(WallSettings& wall) {
+    WallSettings fresh = Defaults().wall;
+    fresh.SaveTitle = std::move(wall.SaveTitle);
+    // Clear all leaves one empty name in each list where a first run has none;
+    // readers go by the counts, so only the storage differs.
+    fresh.WR.WRFileList.assign(1, std::string());
+    fresh.WR.list.WRRgFileName.assign(1, std::string());
+    wall = std::move(fresh);
+}
+
+void ApplyDefaults(Model& m) {
+    Model fresh = Defaults();
+    fresh.wall.SaveTitle = std::move(m.wall.SaveTitle);
+    m.wall = std::move(fresh.wall);
+    m.app = std::move(fresh.app);
+    m.wnd = fresh.wnd;
+    m.se = std::move(fresh.se);
+}
 
 std::string ProgramSettingsPath() {
     return WindowsFolder() + "zeb.ini";

@@ -80,7 +80,7 @@ int ChangeScheduler::tick() {
             if (slot.WCHour > now.Hour || (slot.WCHour == now.Hour && slot.WCMin > now.Minute))
                 continue;
             if (i != run.LastAppliedSlot) {
-                m_apply(slot.WCFileName, slot.WCPos, slot.options.Stretch, slot.options.TempCopy);
+                m_apply(WallpaperOf(slot));
                 run.ScheduleArmed = 0;
                 run.LastAppliedSlot = static_cast<uint8_t>(i);
                 applied = i;

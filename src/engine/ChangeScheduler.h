@@ -10,8 +10,7 @@
 namespace zeb {
 
 // The wallpaper hand-over, replaceable so tests can record what would be applied.
-using ApplyFunction = std::function<void(const std::string& path, uint8_t position, uint8_t stretch,
-                                         uint8_t tempCopy)>;
+using ApplyFunction = std::function<void(const Wallpaper& wallpaper)>;
 
 // The next scheduler tick applies the slot due now, even the one applied last.
 void RearmScheduler(RunState& run);

@@ -1,5 +1,7 @@
 #include "engine/FolderScan.h"
 
+#include "platform/PictureKinds.h"
+
 #include <array>
 #include <dirent.h>
 #include <memory>
@@ -9,32 +11,6 @@
 namespace zeb {
 
 namespace {
-
-// The name endings listed, in their order: the three of the Windows program
-// first, so that a folder of only those lists as it always has, then the kinds
-// wallpapers come in today.
-constexpr std::array<std::string_view, 12> Extensions = {
-    "bmp", "ico", "jpg", "png", "jpeg", "jpe", "gif", "webp", "avif", "heic", "heif", "jxl"};
-
-// Index in Extensions of the kind a name's extension names (letter case ignored), or -1.
-int PictureKind(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    // A name that is only an extension (".jpg") is a hidden file, skipped before.
-    if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 > 4)
-        return -1;
-    char ext[4];
-    const std::size_t length = name.size() - dot - 1;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = name[dot + 1 + i];
-        ext[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    const std::string_view e(ext, length);
-    for (std::size_t kind = 0; kind < Extensions.size(); ++kind) {
-        if (e == Extensions[kind])
-            return int(kind);
-    }
-    return -1;
-}
 
 bool IsRegularFile(DIR* dir, const dirent* entry) {
     if (entry->d_type == DT_REG)
@@ -60,7 +36,8 @@ struct NameBucket {
     }
 };
 
-using Buckets = std::array<NameBucket, Extensions.size()>;
+// One bucket a kind, in kPictureKinds' order, which is the listing's.
+using Buckets = std::array<NameBucket, kPictureKinds.size()>;
 
 bool ReadFolder(const std::string& folder, Buckets& buckets) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
@@ -71,7 +48,7 @@ bool ReadFolder(const std::string& folder, Buckets& buckets) {
         // Dot files are the hidden files here; they also cover "." and "..".
         if (name.empty() || name.front() == '.')
             continue;
-        int kind = PictureKind(name);
+        int kind = PictureKindOf(name);
         if (kind < 0 || !IsRegularFile(dir.get(), entry))
             continue;
         buckets[kind].add(name);

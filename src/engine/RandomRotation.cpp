@@ -67,15 +67,13 @@ void RandomRotation::change() {
             wr.WRFileNum = ScanPictureFolder(wr.WRFolderName, wr.WRFileList);
         // A count loaded from the settings may promise more than the list holds.
         if (wr.WRFileNum > 0 && static_cast<size_t>(wr.WRFileNum) <= wr.WRFileList.size()) {
-            const std::string path = wr.WRFileList[m_pick(wr.WRFileNum)];
-            m_apply(path, wr.WRPos[0], wr.options.Stretch, wr.options.TempCopy);
+            m_apply(WallpaperOf(wr, RandomSourceFolder, wr.WRFileList[m_pick(wr.WRFileNum)]));
         }
     } else if (wr.WRMode == RandomSourceList) {
         const RandomList& list = wr.list;
         if (list.WRRgFileNum > 0 &&
             static_cast<size_t>(list.WRRgFileNum) <= list.WRRgFileName.size()) {
-            const std::string path = list.WRRgFileName[m_pick(list.WRRgFileNum)];
-            m_apply(path, wr.WRPos[1], list.options.Stretch, list.options.TempCopy);
+            m_apply(WallpaperOf(wr, RandomSourceList, list.WRRgFileName[m_pick(list.WRRgFileNum)]));
         }
     }
 }

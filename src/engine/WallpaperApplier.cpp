@@ -6,7 +6,9 @@
 #include "platform/PictureSurface.h"
 #include "platform/Services.h"
 #include "platform/SystemColors.h"
+#include "platform/WallpaperLog.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -88,9 +90,20 @@ class TempBitmapFinisher {
     PictureSurface* m_surface = nullptr;
 };
 
+// Where the desktop puts the picture. A picture stretched to the screen is never
+// tiled, whatever the position says.
+WallpaperPlacement PlacementOf(const Wallpaper& wallpaper) {
+    if (wallpaper.options.Stretch == 1)
+        return WallpaperPlacement::Stretch;
+    return wallpaper.position == WallPosTile ? WallpaperPlacement::Tile
+                                             : WallpaperPlacement::Center;
+}
+
 } // namespace
 
-void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy) {
+void ApplyWallpaper(const Wallpaper& wallpaper) {
+    const std::string& path = wallpaper.file;
+    const uint8_t stretch = wallpaper.options.Stretch;
     BusyCursorGuard busy;
     try {
         WallpaperRequest request;
@@ -101,10 +114,12 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
                 host().desktop->setWallpaper(request);
             return;
         }
-        if (!FileExists(path))
+        if (!FileExists(path)) {
+            LogWallpaperNotSet({}, path + ": no such file");
             return;
+        }
 
-        bool viaTemp = tempCopy == 1;
+        bool viaTemp = wallpaper.options.TempCopy == 1;
         if (!viaTemp) {
             const std::optional<BitmapFacts> bitmap = ProbeBitmap(path);
             viaTemp = !bitmap || (stretch == 1 && !HasStretchSize(*bitmap));
@@ -119,20 +134,22 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             PictureSurface* surface = DrawTempBitmap(path, stretch);
             finisher.watch(surface);
             const bool early = host().desktop && host().desktop->showsPixelsBeforeFile();
-            if (!surface || !(early ? surface->beginBitmap(TempBitmapPath(), &request.pixels)
-                                    : surface->saveBitmap(TempBitmapPath(), &request.pixels)))
+            if (!surface) {
+                LogWallpaperNotSet({}, path + ": could not be read as a picture");
                 return;
+            }
+            if (!(early ? surface->beginBitmap(TempBitmapPath(), &request.pixels)
+                        : surface->saveBitmap(TempBitmapPath(), &request.pixels))) {
+                LogWallpaperNotSet({}, path + ": could not be read as a picture and written to " +
+                                           TempBitmapPath());
+                return;
+            }
             fileToSet = TempBitmapPath();
         }
-        if (stretch == 1)
-            position = 0;
-
         request.file = fileToSet;
         // The desktop learns the placement from the request; the registry values
         // below are the record of it, which nothing reads back to decide.
-        request.placement = stretch == 1    ? WallpaperPlacement::Stretch
-                            : position == 1 ? WallpaperPlacement::Tile
-                                            : WallpaperPlacement::Center;
+        request.placement = PlacementOf(wallpaper);
 
         if (viaTemp || FileExists(fileToSet)) {
             const auto read = [](const char* name) {
@@ -140,8 +157,9 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             };
             const std::string previous = read(kTileWallpaperValue);
             const std::string previousStyle = read(kWallpaperStyleValue);
+            // The position as it was given, but a stretched picture's is centred.
             WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
-                               std::to_string(position));
+                               std::to_string(stretch == 1 ? 0 : wallpaper.position));
             // The picture is stretched to the primary screen; a monitor of another
             // size needs to know it is to be stretched again, not centred.
             WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
@@ -151,7 +169,11 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             // registry must go on describing that one, not half of the new change.
             bool taken = !host().desktop || host().desktop->setWallpaper(request);
             // Nor is a temporary bitmap that could not be written whole a change.
-            taken = finisher.finish() && taken;
+            // A desktop that refused has said why already.
+            if (!finisher.finish() && taken) {
+                LogWallpaperNotSet({}, TempBitmapPath() + ": could not be written whole");
+                taken = false;
+            }
             if (!taken) {
                 WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
                                    previous);
@@ -165,9 +187,12 @@ void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t
             std::error_code ec;
             std::filesystem::remove(std::filesystem::path(fileToSet), ec);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Whatever was done before the failure stays done; the wallpaper code never
         // shows a message, and the guard puts the cursor back.
+        LogWallpaperNotSet({}, path + ": " + e.what());
+    } catch (...) {
+        LogWallpaperNotSet({}, path + ": an unexpected error");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Model.h"
 #include "platform/Services.h"
 
 #include <cstdint>
@@ -9,8 +10,9 @@ namespace zeb {
 
 constexpr uint32_t HKEY_CURRENT_USER_ROOT = 0x80000001u;
 
-// The one way the program changes the desktop wallpaper. position: 1 tile, 0 centre.
-void ApplyWallpaper(std::string path, uint8_t position, uint8_t stretch, uint8_t tempCopy);
+// The one way the program changes the desktop wallpaper: the picture placed and
+// composed as `wallpaper` says (WallpaperOf makes it from a slot or the random mode).
+void ApplyWallpaper(const Wallpaper& wallpaper);
 // Renders the picture through the two work surfaces into TempBitmapPath(); 1 or 0.
 // When `kept` is given it receives the pixels the file was written from.
 int16_t BuildTempBitmap(const std::string& path, uint8_t stretch, KeptPixels* kept = nullptr);

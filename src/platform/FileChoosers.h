@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PictureKinds.h"
+
 #include <string>
 
 // The program's Open and Save As file dialogs. A filter text is a list of pairs of
@@ -11,10 +13,8 @@ using namespace std::string_literals;
 inline const std::string kZebOpenFilter = "ZEB設定ﾌｧｲﾙ(*.ZEB)\0*.zeb\0"s;
 inline const std::string kZebSaveFilter = kZebOpenFilter;
 inline const std::string kSoundFileFilter = "WAVEﾌｧｲﾙ(*.WAV)\0*.wav\0全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
-inline const std::string kSlotPictureFilter =
-    "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.BMP)\0*.bmp\0ｱｲｺﾝﾌｧｲﾙ(*.ICO)\0*.ico\0JPEGﾌｧｲﾙ(*.JPG)\0*.jpg\0"
-    "画像ﾌｧｲﾙ(*.PNG;*.JPEG;*.WEBP;*.AVIF;*.HEIC;*.JXL)\0*.png;*.jpeg;*.webp;*.avif;*.heic;*.jxl\0"
-    "全てのﾌｧｲﾙ(*.*)\0*.*\0"s;
+// The picture kinds' own table (platform/PictureKinds.h) makes the pictures' filter.
+inline const std::string kSlotPictureFilter = PictureFilter();
 inline const std::string kRandomListFilter = kSlotPictureFilter;
 // Where a pattern goes: every file the user may run. Programs on this host carry
 // no name ending of their own, so "*.exe" would list none.

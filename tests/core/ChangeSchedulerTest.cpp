@@ -82,9 +82,9 @@ class SchedulerWalk : public ::testing::Test {
     ManualClock clock;
     std::vector<std::string> paths;
     std::vector<uint8_t> positions;
-    ChangeScheduler scheduler{m, [this](const std::string& path, uint8_t pos, uint8_t, uint8_t) {
-                                  paths.push_back(path);
-                                  positions.push_back(pos);
+    ChangeScheduler scheduler{m, [this](const Wallpaper& w) {
+                                  paths.push_back(w.file);
+                                  positions.push_back(w.position);
                               }};
     std::vector<Applied> log;
 };
@@ -172,11 +172,10 @@ TEST(SchedulerApplies, EmptyOrVanishedSlotFileStillCountsAsApplied) {
         m.wall.WMode = WallModeChange;
         m.wall.WC[2].WCFileName = file;
         int handedOver = 0;
-        ChangeScheduler scheduler(m,
-                                  [&](const std::string& p, uint8_t pos, uint8_t st, uint8_t tc) {
-                                      ++handedOver;
-                                      ApplyWallpaper(p, pos, st, tc);
-                                  });
+        ChangeScheduler scheduler(m, [&](const Wallpaper& w) {
+            ++handedOver;
+            ApplyWallpaper(w);
+        });
 
         clock.set(1998, 11, 16, 9, 15);
         RearmScheduler(m.run);

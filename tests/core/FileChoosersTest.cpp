@@ -65,7 +65,7 @@ std::vector<std::string> Elements(const std::string& filter) {
 }
 
 TEST(FileChooserFilters, HoldDescriptionAndPatternPairsForTheirFiles) {
-    const std::string Todays = "*.png;*.jpeg;*.webp;*.avif;*.heic;*.jxl";
+    const std::string Todays = "*.png;*.jpeg;*.jpe;*.gif;*.webp;*.avif;*.heic;*.heif;*.jxl";
     const struct {
         const std::string& filter;
         std::vector<std::string> patterns;

@@ -45,6 +45,25 @@ TEST_F(ProgramSettings, FirstRunWritesEveryKeyWithItsDefault) {
     EXPECT_EQ(iniBytes(), ReadBytes(DataFile("zeb-defaults.ini")));
 }
 
+// Clear all and a first run share their defaults: a wall cleared from a file
+// full of choices writes what a first run writes, its title kept.
+TEST_F(ProgramSettings, ClearAllPutsTheWallBackToWhatAFirstRunWrites) {
+    writeIni(ReadBytes(DataFile("zeb-sjis.ini")));
+    LoadProgramSettings();
+    model().wall.SaveTitle = "夏の空";
+    ClearWallSettings(model().wall);
+    EXPECT_EQ(model().wall.SaveTitle, "夏の空");
+    Model first;
+    ApplyDefaults(first);
+    model().app = first.app;
+    model().wnd = first.wnd;
+    model().se = first.se;
+    model().app.CarryNum = 1;
+    std::filesystem::remove(ProgramSettingsPath());
+    SaveProgramSettings();
+    EXPECT_EQ(iniBytes(), ReadBytes(DataFile("zeb-defaults.ini")));
+}
+
 TEST_F(ProgramSettings, HandEditedShiftJisFileLoadsAndSurvivesARunUnchanged) {
     const std::string original = ReadBytes(DataFile("zeb-sjis.ini"));
     writeIni(original);

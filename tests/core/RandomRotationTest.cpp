@@ -45,14 +45,15 @@ class Rotation : public ::testing::Test {
     std::vector<Call> calls;
     std::vector<int> counts; // the counts the pick was asked about
     int nextPick = 0;
-    RandomRotation rotation{m,
-                            [this](const std::string& p, uint8_t pos, uint8_t st, uint8_t tc) {
-                                calls.push_back({p, pos, st, tc});
-                            },
-                            [this](int count) {
-                                counts.push_back(count);
-                                return std::min(nextPick, count - 1);
-                            }};
+    RandomRotation rotation{
+        m,
+        [this](const Wallpaper& w) {
+            calls.push_back({w.file, w.position, w.options.Stretch, w.options.TempCopy});
+        },
+        [this](int count) {
+            counts.push_back(count);
+            return std::min(nextPick, count - 1);
+        }};
 };
 
 } // namespace

@@ -143,8 +143,7 @@ class ScheduleTime : public ::testing::Test {
     long long m_offset = 0;
     long long m_nextTick = 0;
     std::vector<std::string> m_paths;
-    ChangeScheduler m_scheduler{model(), [this](const std::string& path, uint8_t, uint8_t,
-                                                uint8_t) { m_paths.push_back(path); }};
+    ChangeScheduler m_scheduler{model(), [this](const Wallpaper& w) { m_paths.push_back(w.file); }};
 };
 
 TEST_F(ScheduleTime, HostClockGivesLocalTimeAcrossSummerTime) {

@@ -42,8 +42,8 @@ std::string SearchPath() {
 }
 
 // Stand-ins for the desktops' tools, first on PATH: each appends its name and its
-// argument vector (each argument NUL-terminated, so scripts may span lines) to a log, and prints
-// NAME.out if present.
+// argument vector (each argument NUL-terminated, so scripts may span lines) to a log, prints
+// NAME.out if present, and writes what it was told to say (no single quotes) to stderr.
 class ToolStandIns {
   public:
     ToolStandIns() : m_folder(m_home.root() + "bin/") {
@@ -53,13 +53,14 @@ class ToolStandIns {
             add(tool);
     }
 
-    void add(const std::string& tool, int exitCode = 0) {
+    void add(const std::string& tool, int exitCode = 0, const std::string& says = {}) {
         const std::string script = m_folder + tool;
         std::ofstream(script) << "#!/bin/sh\n"
                               << "{ printf '\\036%s\\0' '" << tool << "'; "
                               << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } >> '" << log()
                               << "'\n"
                               << "[ -f '" << script << ".out' ] && cat '" << script << ".out'\n"
+                              << "printf '%s' '" << says << "' >&2\n"
                               << "exit " << exitCode << "\n";
         fs::permissions(script, fs::perms::owner_all);
     }
@@ -882,7 +883,7 @@ std::set<std::string> Copies(const fs::path& folder) {
 TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
     const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
 
-    ApplyWallpaper(pic, 1, 0, 0);
+    ApplyWallpaper({pic, 1});
     const std::string first = shownFile();
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first, pic);
@@ -892,7 +893,7 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
 
     // The same picture and placement again still reaches the desktop under a new
     // name, or it would not reload.
-    ApplyWallpaper(pic, 1, 0, 0);
+    ApplyWallpaper({pic, 1});
     const std::string second = shownFile();
     EXPECT_NE(second, first);
     EXPECT_EQ(fs::path(second).parent_path(), folder);
@@ -901,7 +902,7 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
 
     std::set<std::string> given = {first, second};
     for (int i = 0; i < 5; ++i) {
-        ApplyWallpaper(pic, 0, 0, 0);
+        ApplyWallpaper({pic, 0});
         EXPECT_TRUE(given.insert(shownFile()).second) << "name given twice: " << shownFile();
     }
     EXPECT_EQ(Copies(folder).size(), 2u);
@@ -912,7 +913,7 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
 // program restarted; a new change must not hand it that name again.
 TEST_F(DesktopServiceTest, AfterClearedFolderOrRestartTheNameStillDiffers) {
     const std::string pic = WriteBmp(m_tools.root() + "p.bmp", 8, 6, Qt::red);
-    ApplyWallpaper(pic, 1, 0, 0);
+    ApplyWallpaper({pic, 1});
     const std::string held = shownFile();
     const fs::path folder = fs::path(held).parent_path();
     fs::remove_all(folder);
@@ -947,7 +948,7 @@ TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedStretc
     const std::string pic = m_tools.root() + "p.jpg";
     ASSERT_TRUE(jpeg.save(QString::fromStdString(pic), "JPEG"));
 
-    ApplyWallpaper(pic, 1, 1, 0);
+    ApplyWallpaper({pic, 1, {.Stretch = 1}});
     EXPECT_EQ(pictureOption(), "'stretched'");
     EXPECT_FALSE(fs::exists(TempBitmapPath()));
     const QImage shown(QString::fromStdString(shownFile()));
@@ -987,7 +988,7 @@ TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOve
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ApplyWallpaper(c.picture, c.pos, 0, 0);
+        ApplyWallpaper({c.picture, c.pos});
         EXPECT_EQ(pictureOption(), "'stretched'");
         const QImage shown(QString::fromStdString(shownFile()));
         ASSERT_EQ(shown.size(), QSize(64, 48));
@@ -999,7 +1000,7 @@ TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOve
 TEST_F(DesktopServiceTest, EmptyPathShowsTheDesktopColourAlone) {
     model().wall.WMode = 2;
     m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
-    ApplyWallpaper("", 1, 0, 0);
+    ApplyWallpaper({"", 1});
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "picture-options", "'none'"}));
     EXPECT_TRUE(Has(m_tools.calls(), {"gsettings", "set", kGnome, "primary-color", "'#010203'"}));
     EXPECT_TRUE(shownFile().empty());
@@ -1037,6 +1038,41 @@ class RecordingBackend : public DesktopBackend {
 // The placement travels with the change: whatever the registry holds, a desktop
 // that reads the file later (handed a copy) and one that takes the pixels both get
 // what the applier decided, and the pixels only while they are the file's.
+// A change a desktop refuses is logged, never shown in a box: one line naming the
+// desktop, the command that failed and the tool's own reason, its last line of
+// stderr rather than the chatter before it.
+TEST(DesktopLogTest, ARefusedChangeLogsTheDesktopTheCommandAndTheToolsReason) {
+    ToolStandIns tools;
+    tools.add("gsettings", 1,
+              "(gsettings:42): dconf-WARNING **: unable to open file\n"
+              "No such schema \u201corg.gnome.desktop.background\u201d\n");
+    tools.add("xfconf-query", 1, "Channel \"xfce4-desktop\" could not be opened\n");
+    const std::string pic = WriteBmp(tools.root() + "a b.bmp", 4, 4, Qt::red);
+    const struct {
+        DesktopKind kind;
+        std::string logged;
+    } rows[] = {
+        {DesktopKind::Gnome,
+         "zebrine: wallpaper not set on gnome: gsettings set org.gnome.desktop.background "
+         "color-shading-type 'solid': exit code 1: "
+         "No such schema \u201corg.gnome.desktop.background\u201d\n"},
+        {DesktopKind::Xfce, "zebrine: wallpaper not set on xfce: xfconf-query -c xfce4-desktop -l: "
+                            "exit code 1: Channel \"xfce4-desktop\" could not be opened\n"},
+    };
+    test::ScriptedMessageBox boxes;
+    const Host services{.messageBox = &boxes};
+    const ScopedHost withBoxes(services);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.logged);
+        LinuxDesktopService service(BackendFactory::make(row.kind), tools.root() + "copies/");
+        testing::internal::CaptureStderr();
+        const bool set = service.setWallpaper({pic, WallpaperPlacement::Tile, kColor});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.logged);
+        EXPECT_FALSE(set);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST(WallpaperRequestTest, EveryBackendGetsThePlacementTheApplierChose) {
     test::TempHome home;
     model() = Model{};
@@ -1072,7 +1108,7 @@ TEST(WallpaperRequestTest, EveryBackendGetsThePlacementTheApplierChose) {
             registry.setValue("Control Panel\\Desktop", "TileWallpaper", c.position ? "0" : "1");
             registry.setValue("Control Panel\\Desktop", "WallpaperStyle", c.stretch ? "0" : "2");
             backend.applied.clear();
-            ApplyWallpaper(c.picture, c.position, c.stretch, 0);
+            ApplyWallpaper({c.picture, c.position, {.Stretch = c.stretch}});
             ASSERT_EQ(backend.applied.size(), 1u);
             const auto& got = backend.applied[0];
             EXPECT_EQ(got.request.placement, c.placement);

@@ -208,7 +208,7 @@ TEST_F(ModernFormatsTest, AFolderOfTodaysPicturesListsAndAppliesInTheFolderRule)
     std::vector<std::string> shown;
     for (const std::string& path : list) {
         const std::size_t before = desktop.calls.size();
-        ApplyWallpaper(path, 1, 0, 0);
+        ApplyWallpaper({path, 1});
         if (desktop.calls.size() > before)
             shown.push_back(path);
     }

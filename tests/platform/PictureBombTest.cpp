@@ -395,13 +395,13 @@ TEST_F(PictureBombTest, TheFuzzersFileLeavesTheWallpaperAsItWas) {
         test::WallpaperPipeline<> pipeline{
             {.desktop = &desktop, .registry = &registry}, Rgb{10, 200, 30}, Rgb{0, 128, 128}};
         pipeline.screen.size = {1920, 1080};
-        ApplyWallpaper(path, 0, 0, 0);
-        ApplyWallpaper(path, 1, 1, 0);
+        ApplyWallpaper({path, 0});
+        ApplyWallpaper({path, 1, {.Stretch = 1}});
         if (!desktop.calls.empty() ||
             !registry.value("Control Panel\\Desktop", "TileWallpaper").empty())
             return 1;
         // The same way, an animation whose frame fills its canvas is set.
-        ApplyWallpaper(write("anim.webp", AnimatedWebp(8, 8, 0, 0)), 0, 0, 0);
+        ApplyWallpaper({write("anim.webp", AnimatedWebp(8, 8, 0, 0)), 0});
         return desktop.calls.size() == 1 ? 0 : 2;
     });
     model() = Model{};

@@ -89,7 +89,7 @@ TEST_F(WallpaperApplierTest, PlainBitmapGoesToTheDesktopDirectly) {
     for (uint8_t position : {1, 0}) {
         SCOPED_TRACE(int(position));
         desktop.calls.clear();
-        ApplyWallpaper(bmp, position, 0, 0);
+        ApplyWallpaper({bmp, position});
         ASSERT_EQ(desktop.calls.size(), 1u);
         EXPECT_EQ(desktop.calls[0].path, bmp);
         EXPECT_EQ(desktop.calls[0].tileWallpaper, position ? "1" : "0");
@@ -135,7 +135,7 @@ TEST_F(WallpaperApplierTest, OtherPicturesGoThroughTheTemporaryBitmapAtTheirOwnS
         SCOPED_TRACE(c.name);
         desktop.calls.clear();
         desktop.seen.clear();
-        ApplyWallpaper(c.path, 1, 0, std::string(c.name) == "bitmap with tempCopy");
+        ApplyWallpaper({c.path, 1, {.TempCopy = std::string(c.name) == "bitmap with tempCopy"}});
         ASSERT_EQ(desktop.calls.size(), 1u);
         EXPECT_EQ(desktop.calls[0].path, TempBitmapPath());
         EXPECT_EQ(desktop.calls[0].tileWallpaper, "1");
@@ -160,7 +160,7 @@ TEST_F(WallpaperApplierTest, APictureLargerThanTheScreenGivesTheSameBitmap) {
     for (int i = 0; i < 2; ++i) {
         // Larger than the picture the second time, so it is decoded whole.
         pipeline.screen.size = i == 0 ? PixelSize{64, 48} : PixelSize{128, 96};
-        ApplyWallpaper(jpeg, 0, 0, 0);
+        ApplyWallpaper({jpeg, 0});
         bytes[i] = ReadBytes(TempBitmapPath());
     }
     EXPECT_EQ(bytes[0].size(), 54u + 100 * 70 * 4);
@@ -176,7 +176,7 @@ TEST_F(WallpaperApplierTest, StretchFillsTheScreenAndIsNeverTiled) {
         SCOPED_TRACE(path);
         desktop.calls.clear();
         desktop.seen.clear();
-        ApplyWallpaper(path, 1, 1, 0);
+        ApplyWallpaper({path, 1, {.Stretch = 1}});
         ASSERT_EQ(desktop.calls.size(), 1u);
         EXPECT_EQ(desktop.calls[0].path, TempBitmapPath());
         EXPECT_EQ(desktop.calls[0].tileWallpaper, "0");
@@ -212,7 +212,7 @@ TEST_F(WallpaperApplierTest, ABitmapOfTheStretchSizeIsHandedOverAsItIs) {
         std::filesystem::remove(TempBitmapPath());
         desktop.calls.clear();
         desktop.seen.clear();
-        ApplyWallpaper(c.path, 1, 1, c.tempCopy);
+        ApplyWallpaper({c.path, 1, {.Stretch = 1, .TempCopy = c.tempCopy}});
         ASSERT_EQ(desktop.calls.size(), 1u);
         EXPECT_EQ(desktop.calls[0].path, c.direct ? c.path : TempBitmapPath());
         EXPECT_EQ(tempExists(), !c.direct);
@@ -229,15 +229,15 @@ TEST_F(WallpaperApplierTest, TempDeleteRemovesTheBitmapOnlyAfterTheDesktopHasIt)
     const std::string second = save(Halves(30, 12), "second.png", "PNG");
 
     model().app.TempDelete = 1;
-    ApplyWallpaper(first, 0, 0, 0);
+    ApplyWallpaper({first, 0});
     ASSERT_EQ(desktop.seen.size(), 1u);
     EXPECT_EQ(desktop.seen[0].size(), QSize(20, 10));
     EXPECT_FALSE(tempExists());
 
     model().app.TempDelete = 0;
-    ApplyWallpaper(first, 0, 0, 0);
+    ApplyWallpaper({first, 0});
     EXPECT_TRUE(tempExists());
-    ApplyWallpaper(second, 0, 0, 0);
+    ApplyWallpaper({second, 0});
     EXPECT_EQ(QImage(QString::fromStdString(TempBitmapPath())).size(), QSize(30, 12));
     EXPECT_EQ(desktop.calls.size(), 3u);
 }
@@ -250,8 +250,8 @@ TEST_F(WallpaperApplierTest, WhatCannotBeShownChangesNothing) {
     for (const std::string& path : {home.root() + "notes.jpg", gone, home.root() + "folder.bmp"}) {
         SCOPED_TRACE(path);
         model().app.TempDelete = 1;
-        ApplyWallpaper(path, 1, 1, 1);
-        ApplyWallpaper(path, 0, 0, 0);
+        ApplyWallpaper({path, 1, {.Stretch = 1, .TempCopy = 1}});
+        ApplyWallpaper({path, 0});
         EXPECT_TRUE(desktop.calls.empty());
         EXPECT_EQ(tile(), "untouched");
         EXPECT_FALSE(tempExists());
@@ -262,12 +262,12 @@ TEST_F(WallpaperApplierTest, WhatCannotBeShownChangesNothing) {
 TEST_F(WallpaperApplierTest, EmptyPathRemovesTheWallpaperOnlyInManualMode) {
     for (uint8_t mode : {0, 1}) {
         model().wall.WMode = mode;
-        ApplyWallpaper("", 1, 0, 0);
+        ApplyWallpaper({"", 1});
     }
     EXPECT_TRUE(desktop.calls.empty());
     model().wall.WMode = 2;
     registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
-    ApplyWallpaper("", 1, 0, 0);
+    ApplyWallpaper({"", 1});
     ASSERT_EQ(desktop.calls.size(), 1u);
     EXPECT_EQ(desktop.calls[0].path, "");
     EXPECT_EQ(desktop.calls[0].placement, WallpaperPlacement::ColorOnly);
@@ -282,9 +282,37 @@ TEST_F(WallpaperApplierTest, AFailureInsideIsTrappedAndTheCursorRestored) {
     services.registry = &broken;
     ScopedHost withBrokenRegistry(services);
     const std::string bmp = save(Halves(4, 4), "plain.bmp", "BMP");
-    EXPECT_NO_THROW(ApplyWallpaper(bmp, 1, 0, 0));
+    EXPECT_NO_THROW(ApplyWallpaper({bmp, 1}));
     EXPECT_TRUE(desktop.calls.empty());
     expectCursorRestored();
+}
+
+// A change that fails before any desktop is asked leaves the picture and the
+// reason on stderr; a desktop's own refusal is the desktop service's to log.
+TEST_F(WallpaperApplierTest, AChangeThatFailsLogsThePictureAndTheReason) {
+    WriteBytes(home.root() + "notes.jpg", "this is a text file, not a photograph\n");
+    const std::string bmp = save(Halves(4, 4), "plain.bmp", "BMP");
+    ThrowingRegistry broken;
+    Host withBrokenRegistry = host();
+    withBrokenRegistry.registry = &broken;
+    const struct {
+        std::string path;
+        Host services;
+        std::string reason;
+    } rows[] = {
+        {home.root() + "notes.jpg", host(), "could not be read as a picture"},
+        {home.root() + "gone.jpg", host(), "no such file"},
+        {bmp, withBrokenRegistry, "registry unavailable"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reason);
+        ScopedHost services(row.services);
+        testing::internal::CaptureStderr();
+        ApplyWallpaper({row.path, 0});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "zebrine: wallpaper not set: " + row.path + ": " + row.reason + "\n");
+    }
+    EXPECT_TRUE(desktop.calls.empty());
 }
 
 } // namespace

@@ -105,9 +105,8 @@ class ScheduleTimersTest : public ::testing::Test {
     ClockBox picClock;
     ProgressBox picWRProgress;
     std::vector<std::string> applied;
-    ScheduleTimers timers{
-        &picClock, &picWRProgress, nullptr,
-        [this](const std::string& p, uint8_t, uint8_t, uint8_t) { applied.push_back(p); }};
+    ScheduleTimers timers{&picClock, &picWRProgress, nullptr,
+                          [this](const Wallpaper& w) { applied.push_back(w.file); }};
 };
 
 TEST_F(ScheduleTimersTest, TimersHaveTheirIntervalsAndTheClockShowsTheTime) {

@@ -145,7 +145,7 @@ TEST_F(MonitorsTest, EachMonitorShowsThePictureInItsOwnRectangle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ApplyWallpaper(bmp, c.position, c.stretch, 0);
+        ApplyWallpaper({bmp, c.position, {.Stretch = c.stretch}});
         for (const Spot& s : c.exact)
             EXPECT_EQ(pixel(s.x, s.y), s.expected) << s.x << "," << s.y;
         for (const Spot& s : c.near)
@@ -160,7 +160,7 @@ TEST_F(MonitorsTest, EachMonitorShowsThePictureInItsOwnRectangle) {
 // drawn again for the new layout: once for each change, and not without one.
 TEST_F(MonitorsTest, AChangedLayoutRedrawsTheWallpaperInForceOnce) {
     model().app.TempDelete = 1;
-    ApplyWallpaper(gradientBmp(), 0, 0, 1);
+    ApplyWallpaper({gradientBmp(), 0, {.TempCopy = 1}});
     ASSERT_FALSE(std::filesystem::exists(TempBitmapPath()));
     const QPoint aMiddle = A.center(), bMiddle = B.center();
     ASSERT_NE(pixel(aMiddle.x(), aMiddle.y()), Desktop);

@@ -295,7 +295,7 @@ class PictureFaultTest : public testing::Test {
 
     // A known wallpaper on the screen, "1" in the registry, an older temporary bitmap.
     void setKnownState() {
-        ApplyWallpaper(m_known, 1, 0, 0);
+        ApplyWallpaper({m_known, 1});
         ASSERT_EQ(pixel(0, 0), 0xc8c800u);
         ASSERT_EQ(tile(), "1");
         test::WriteBytes(TempBitmapPath(), OlderTemp);
@@ -335,7 +335,7 @@ class PictureFaultTest : public testing::Test {
             m_pipeline.cursor.transitions.clear();
             {
                 Watchdog watchdog(row.name + ", " + v.name);
-                ApplyWallpaper(path, v.position, v.stretch, v.tempCopy);
+                ApplyWallpaper({path, v.position, {.Stretch = v.stretch, .TempCopy = v.tempCopy}});
             }
             m_pipeline.wallOffScr.removeOnClear.clear();
             m_registry.removeOnWrite.clear();

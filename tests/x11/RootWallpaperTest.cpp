@@ -125,14 +125,14 @@ TEST_F(RootWallpaperTest, TiledCentredAndStretchedAsTheScreenShowsThem) {
     const int W = m_screen.width(), H = m_screen.height();
     const std::string bmp = patternBmp();
 
-    ApplyWallpaper(bmp, 1, 0, 0);
+    ApplyWallpaper({bmp, 1});
     for (auto [x, y] : {std::pair{0, 0}, {6, 4}, {7, 5}, {13, 9}, {100, 500}, {W / 2, H - 1}})
         EXPECT_EQ(m_screen.pixel(x, y), PatternAt(x % PatternW, y % PatternH)) << x << "," << y;
     const Pixmap tiled = m_screen.rootPixmap("_XROOTPMAP_ID");
     EXPECT_NE(tiled, 0u);
     EXPECT_EQ(m_screen.rootPixmap("ESETROOT_PMAP_ID"), tiled);
 
-    ApplyWallpaper(bmp, 0, 0, 0);
+    ApplyWallpaper({bmp, 0});
     const int left = (W - PatternW) / 2, top = (H - PatternH) / 2;
     EXPECT_EQ(m_screen.pixel(left, top), PatternAt(0, 0));
     EXPECT_EQ(m_screen.pixel(left + PatternW - 1, top + PatternH - 1),
@@ -158,7 +158,7 @@ TEST_F(RootWallpaperTest, TiledCentredAndStretchedAsTheScreenShowsThem) {
     const std::string jpeg = m_home.root() + "halves.jpg";
     ASSERT_TRUE(halves.save(QString::fromStdString(jpeg), "JPEG", 95));
     model().app.TempDelete = 1;
-    ApplyWallpaper(jpeg, 1, 1, 0);
+    ApplyWallpaper({jpeg, 1, {.Stretch = 1}});
     for (auto [x, y] : {std::pair{0, 0}, {0, H - 1}, {W / 4, H / 2}, {W / 2 - 80, 200}})
         EXPECT_TRUE(Near(m_screen.pixel(x, y), 0xe01010))
             << x << "," << y << std::hex << " " << m_screen.pixel(x, y);
@@ -202,7 +202,7 @@ TEST_F(RootWallpaperTest, StretchedToItsOwnSizeIsTheCentredPicture) {
         std::string temp[2];
         for (uint8_t stretch : {0, 1}) {
             std::filesystem::remove(TempBitmapPath());
-            ApplyWallpaper(path, 0, stretch, 0);
+            ApplyWallpaper({path, 0, {.Stretch = stretch}});
             shown[stretch] = whole();
             temp[stretch] = std::filesystem::exists(TempBitmapPath())
                                 ? test::ReadBytes(TempBitmapPath())
@@ -233,13 +233,13 @@ TEST_F(RootWallpaperTest, APictureLargerThanTheScreenShowsItsOwnPixels) {
               PictureResult::Decoded);
     const auto at = [&](int x, int y) { return decoded.pixel(x, y) & 0xffffff; };
 
-    ApplyWallpaper(jpeg, 1, 0, 0);
+    ApplyWallpaper({jpeg, 1});
     EXPECT_EQ(QImage(QString::fromStdString(TempBitmapPath())).size(), QSize(w, h));
     for (auto [x, y] : {std::pair{0, 0}, {W - 1, 200}, {W / 2, H / 2}, {17, H - 1}, {W - 1, H - 1}})
         EXPECT_EQ(m_screen.pixel(x, y), at(x, y)) << x << "," << y;
 
     // Shown while its bitmap was still being written, which is whole all the same.
-    ApplyWallpaper(jpeg, 0, 0, 0);
+    ApplyWallpaper({jpeg, 0});
     const int sx = 90, sy = 110; // (W - w) / 2 and (H - h) / 2, rounded toward zero
     for (auto [x, y] : {std::pair{0, 0}, {W - 1, 200}, {W / 2, H / 2}, {17, H - 1}, {W - 1, H - 1}})
         EXPECT_EQ(m_screen.pixel(x, y), at(x + sx, y + sy)) << x << "," << y;
@@ -270,7 +270,7 @@ TEST_F(RootWallpaperTest, ABigPictureCutBelowWhatTheScreenShowsComesOffAgain) {
                   cut, 0, 0, [](int, int) { return true; }, decoded),
               PictureResult::Decoded);
 
-    ApplyWallpaper(patternBmp(), 1, 0, 0);
+    ApplyWallpaper({patternBmp(), 1});
     const std::string olderTemp = "an older temporary bitmap";
     test::WriteBytes(TempBitmapPath(), olderTemp);
     Display* d = m_screen.get();
@@ -278,7 +278,7 @@ TEST_F(RootWallpaperTest, ABigPictureCutBelowWhatTheScreenShowsComesOffAgain) {
     XSelectInput(d, m_screen.root(), PropertyChangeMask);
     XSync(d, True);
 
-    ApplyWallpaper(cut, 0, 0, 0);
+    ApplyWallpaper({cut, 0});
     XSync(d, False);
     int published = 0;
     while (XPending(d)) {
@@ -319,8 +319,8 @@ TEST_F(RootWallpaperTest, WebpAvifHeicAndJpegXlWallpapersReachTheScreen) {
         std::vector<std::string> encode = c.encode;
         encode.push_back(path);
         ASSERT_TRUE(test::RunProgram(encode, nullptr, std::chrono::seconds(60)));
-        ApplyWallpaper(patternBmp(), 1, 0, 0);
-        ApplyWallpaper(path, 1, 0, 0);
+        ApplyWallpaper({patternBmp(), 1});
+        ApplyWallpaper({path, 1});
         // Well inside each quadrant, where lossy coding keeps the colour.
         for (auto [x, y] : {std::pair{8, 8},
                             {w + 40, 10},
@@ -333,10 +333,10 @@ TEST_F(RootWallpaperTest, WebpAvifHeicAndJpegXlWallpapersReachTheScreen) {
 }
 
 TEST_F(RootWallpaperTest, NoPictureShowsTheDesktopColourAndFreesThePicture) {
-    ApplyWallpaper(patternBmp(), 1, 0, 0);
+    ApplyWallpaper({patternBmp(), 1});
     const Pixmap before = m_screen.rootPixmap("_XROOTPMAP_ID");
     model().wall.WMode = 2;
-    ApplyWallpaper("", 1, 0, 0);
+    ApplyWallpaper({"", 1});
     for (auto [x, y] : {std::pair{0, 0}, {500, 500}, {10, m_screen.height() - 1}})
         EXPECT_EQ(m_screen.pixel(x, y), Desktop);
     EXPECT_FALSE(m_screen.pixmapExists(before));
@@ -360,7 +360,7 @@ TEST_F(RootWallpaperTest, WithSharedMemoryTheScreenIsTheSame) {
 
 // A wallpaper that cannot be read leaves the screen and the root pixmap alone.
 TEST_F(RootWallpaperTest, UnreadableFileChangesNothing) {
-    ApplyWallpaper(patternBmp(), 1, 0, 0);
+    ApplyWallpaper({patternBmp(), 1});
     const Pixmap before = m_screen.rootPixmap("_XROOTPMAP_ID");
     const std::string bad = m_home.root() + "bad.bmp";
     test::WriteBytes(bad, "BM not really a bitmap");

@@ -25,7 +25,7 @@ bool CinnamonBackend::apply(const WallpaperRequest& request) {
     if (request.placement != WallpaperPlacement::ColorOnly)
         commands.push_back(
             GsettingsSet(kSchema, "picture-uri", GVariantString(FileUri(request.file))));
-    return RunAll(commands);
+    return runAll(commands);
 }
 
 } // namespace zeb

@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -31,6 +32,22 @@ class DesktopBackend {
     virtual bool placesPerMonitor() const { return false; }
     // Whether the monitors differ from those the last apply drew for.
     virtual bool layoutChanged() { return false; }
+    // Why the last apply that returned false failed: the command or call, and
+    // what it answered.
+    const std::string& lastError() const { return m_error; }
+
+  protected:
+    // Keeps why the desktop could not be told; false, for apply to return.
+    bool fail(std::string why) {
+        m_error = std::move(why);
+        return false;
+    }
+    // Runs each tool in turn; false, and fail() with the tool and its answer,
+    // at the first that fails: the rest are not half-written on.
+    bool runAll(const std::vector<std::vector<std::string>>& commands);
+
+  private:
+    std::string m_error;
 };
 
 } // namespace zeb

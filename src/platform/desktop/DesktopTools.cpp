@@ -1,7 +1,5 @@
 #include "platform/desktop/DesktopTools.h"
 
-#include "platform/desktop/ProcessRunner.h"
-
 #include <cstdio>
 
 namespace zeb {
@@ -88,14 +86,6 @@ const char* GnomePictureOption(WallpaperPlacement placement) {
         break;
     }
     return "none";
-}
-
-bool RunAll(const std::vector<std::vector<std::string>>& commands) {
-    for (const auto& command : commands) {
-        if (!ProcessRunner::run(command).ok())
-            return false;
-    }
-    return true;
 }
 
 } // namespace zeb

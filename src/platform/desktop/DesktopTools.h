@@ -21,7 +21,5 @@ std::vector<std::string> GsettingsSet(const char* schema, const char* key,
 // picture-options as GNOME and Cinnamon name them: none, wallpaper (tiled), centered,
 // scaled, stretched, zoom, spanned.
 const char* GnomePictureOption(WallpaperPlacement placement);
-// Runs each command in turn; false at the first that fails.
-bool RunAll(const std::vector<std::vector<std::string>>& commands);
 
 } // namespace zeb

@@ -101,7 +101,7 @@ bool GnomeBackend::apply(const WallpaperRequest& request) {
         commands.push_back(GsettingsSet(kSchema, "picture-uri", uri));
         commands.push_back(GsettingsSet(kSchema, "picture-uri-dark", uri));
     }
-    return RunAll(commands);
+    return runAll(commands);
 }
 
 } // namespace zeb

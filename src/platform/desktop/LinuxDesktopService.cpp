@@ -1,6 +1,7 @@
 #include "platform/desktop/LinuxDesktopService.h"
 
 #include "platform/Folders.h"
+#include "platform/WallpaperLog.h"
 #include "platform/desktop/BackendFactory.h"
 #include "platform/picture/SavedBitmap.h"
 
@@ -114,13 +115,23 @@ void LinuxDesktopService::dropOldCopies(const std::string& folder, const std::st
     }
 }
 
+// Every failure to tell the desktop leaves its reason in the log.
+bool LinuxDesktopService::tell(const WallpaperRequest& request) {
+    return m_backend->apply(request) || refuse(m_backend->lastError());
+}
+
+bool LinuxDesktopService::refuse(const std::string& why) {
+    LogWallpaperNotSet(m_backend->name(), why);
+    return false;
+}
+
 bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
     WallpaperRequest request = wanted;
     if (request.file.empty() || request.placement == WallpaperPlacement::ColorOnly) {
         request.file.clear();
         request.placement = WallpaperPlacement::ColorOnly;
         request.pixels.reset();
-        const bool applied = m_backend->apply(request);
+        const bool applied = tell(request);
         if (applied)
             keepInForce(request);
         return applied;
@@ -129,18 +140,20 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
         if (showsPixelsBeforeFile())
             return showBeforeWritten(request);
         if (!request.pixels->waitForFile())
-            return false;
+            return refuse(request.file + ": could not be written whole");
     }
     const std::string path = request.file;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
-        return false;
+        return refuse(path + ": no such file");
     // Pixels that no longer stand for the file (it was written again or replaced
     // since) would show another picture than the desktop's copy holds.
     if (request.pixels && !request.pixels->describes(path))
         request.pixels.reset();
     request.file = m_backend->readsFileLater() ? keepCopy(path) : path;
-    const bool applied = !request.file.empty() && m_backend->apply(request);
+    if (request.file.empty())
+        return refuse(path + ": no copy of it could be kept in the data folder");
+    const bool applied = tell(request);
     // A desktop that could not be told still shows the copy before.
     if (applied && m_backend->readsFileLater())
         m_shown = request.file;
@@ -155,11 +168,11 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
 // changes nothing.
 bool LinuxDesktopService::showBeforeWritten(const WallpaperRequest& request) {
     const KeptPixels pixels = request.pixels;
-    const bool applied = m_backend->apply(request);
+    const bool applied = tell(request);
     if (!pixels->waitForFile()) {
         if (applied)
-            m_backend->apply(*m_inForce);
-        return false;
+            tell(*m_inForce);
+        return refuse(request.file + ": could not be written whole");
     }
     if (applied)
         keepInForce(request);
@@ -188,7 +201,7 @@ void LinuxDesktopService::keepInForce(WallpaperRequest request) {
 bool LinuxDesktopService::screenLayoutChanged() {
     if (!m_inForce || !m_backend->layoutChanged())
         return false;
-    return m_backend->apply(*m_inForce);
+    return tell(*m_inForce);
 }
 
 } // namespace zeb

@@ -26,6 +26,8 @@ class LinuxDesktopService : public DesktopService {
     DesktopBackend& backend() { return *m_backend; }
 
   private:
+    bool tell(const WallpaperRequest& request);
+    bool refuse(const std::string& why);
     std::string keepCopy(const std::string& path, bool link = false);
     bool showBeforeWritten(const WallpaperRequest& request);
     void keepInForce(WallpaperRequest request);

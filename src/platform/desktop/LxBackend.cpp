@@ -25,8 +25,8 @@ bool LxBackend::apply(const WallpaperRequest& request) {
     // pcmanfm has no option for the background colour; "color" mode shows the one
     // its own settings hold.
     if (request.placement == WallpaperPlacement::ColorOnly)
-        return RunAll({{m_tool, "--wallpaper-mode", Mode(request.placement)}});
-    return RunAll(
+        return runAll({{m_tool, "--wallpaper-mode", Mode(request.placement)}});
+    return runAll(
         {{m_tool, "--set-wallpaper", request.file, "--wallpaper-mode", Mode(request.placement)}});
 }
 

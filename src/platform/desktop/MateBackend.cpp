@@ -26,7 +26,7 @@ std::string MateBackend::name() const {
 
 bool MateBackend::apply(const WallpaperRequest& request) {
     std::string file = request.placement == WallpaperPlacement::ColorOnly ? "" : request.file;
-    return RunAll({
+    return runAll({
         GsettingsSet(kSchema, "color-shading-type", "'solid'"),
         GsettingsSet(kSchema, "primary-color", GVariantString(HexColor(request.color))),
         GsettingsSet(kSchema, "picture-options", GVariantString(PictureOption(request.placement))),

@@ -57,11 +57,16 @@ std::string Script(const WallpaperRequest& request) {
            body + "}\n";
 }
 
-bool RunScript(const WallpaperRequest& request) {
+std::vector<std::string> ScriptCall(const WallpaperRequest& request) {
     // dbus-send takes everything after "string:" verbatim as the one argument.
-    return RunAll({{"dbus-send", "--session", "--print-reply", "--type=method_call",
-                    "--dest=org.kde.plasmashell", "/PlasmaShell",
-                    "org.kde.PlasmaShell.evaluateScript", "string:" + Script(request)}});
+    return {"dbus-send",
+            "--session",
+            "--print-reply",
+            "--type=method_call",
+            "--dest=org.kde.plasmashell",
+            "/PlasmaShell",
+            "org.kde.PlasmaShell.evaluateScript",
+            "string:" + Script(request)};
 }
 
 enum class ShellAnswer { Set, Failed, NotOffered };
@@ -72,6 +77,13 @@ QDBusMessage Call(const char* method, const QVariantList& arguments) {
 
 bool IsError(const QDBusMessage& reply) {
     return reply.type() != QDBusMessage::ReplyMessage;
+}
+
+// "org.kde.PlasmaShell.setWallpaper(1): " and the bus's error, for the log.
+std::string Refusal(const char* method, uint screen, const QDBusMessage& reply) {
+    const QString said = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+    return std::string(kInterface) + "." + method + "(" + std::to_string(screen) +
+           "): " + (said.isEmpty() ? std::string("no answer") : said.toStdString());
 }
 
 // Plasma 5.27 has neither wallpaper nor setWallpaper, and its QtDBus says so with
@@ -120,7 +132,7 @@ QVariantMap Parameters(const WallpaperRequest& request) {
 // questions also tells Plasma 5.27 apart, at no extra round trip (introspection
 // would cost one, and an XML parse, at every change). Nothing is kept between
 // changes: the shell may be restarted or upgraded while the program runs for days.
-ShellAnswer SetEveryScreen(const WallpaperRequest& request) {
+ShellAnswer SetEveryScreen(const WallpaperRequest& request, std::string& why) {
     if (!QDBusConnection::sessionBus().isConnected())
         return ShellAnswer::NotOffered;
     uint screens = 0;
@@ -129,16 +141,20 @@ ShellAnswer SetEveryScreen(const WallpaperRequest& request) {
         if (IsError(reply)) {
             if (screens == 0 && NotOffered(reply))
                 return ShellAnswer::NotOffered;
-            if (Unanswered(reply))
+            if (Unanswered(reply)) {
+                why = Refusal("wallpaper", screens, reply);
                 return ShellAnswer::Failed;
+            }
             break;
         }
         const QVariantMap current = qdbus_cast<QVariantMap>(reply.arguments().value(0));
         if (!current.contains(QStringLiteral("wallpaperPlugin")))
             break;
     }
-    if (screens == 0)
+    if (screens == 0) {
+        why = std::string(kInterface) + ".wallpaper(0): the shell has no screen";
         return ShellAnswer::Failed;
+    }
     const QString plugin = request.placement == WallpaperPlacement::ColorOnly
                                ? QStringLiteral("org.kde.color")
                                : QStringLiteral("org.kde.image");
@@ -146,8 +162,12 @@ ShellAnswer SetEveryScreen(const WallpaperRequest& request) {
     for (uint screen = 0; screen < screens; ++screen) {
         const QDBusMessage reply =
             Call("setWallpaper", {plugin, parameters, QVariant::fromValue(screen)});
-        if (IsError(reply))
-            return screen == 0 && NotOffered(reply) ? ShellAnswer::NotOffered : ShellAnswer::Failed;
+        if (IsError(reply)) {
+            if (screen == 0 && NotOffered(reply))
+                return ShellAnswer::NotOffered;
+            why = Refusal("setWallpaper", screen, reply);
+            return ShellAnswer::Failed;
+        }
     }
     return ShellAnswer::Set;
 }
@@ -158,15 +178,16 @@ std::string PlasmaBackend::name() const {
 }
 
 bool PlasmaBackend::apply(const WallpaperRequest& request) {
-    switch (SetEveryScreen(request)) {
+    std::string why;
+    switch (SetEveryScreen(request, why)) {
     case ShellAnswer::Set:
         return true;
     case ShellAnswer::Failed:
-        return false;
+        return fail(why);
     case ShellAnswer::NotOffered:
         break;
     }
-    return RunScript(request);
+    return runAll({ScriptCall(request)});
 }
 
 } // namespace zeb

@@ -63,10 +63,10 @@ std::string SwayBackend::name() const {
 bool SwayBackend::apply(const WallpaperRequest& request) {
     std::string color = HexColor(request.color);
     if (request.placement == WallpaperPlacement::ColorOnly)
-        return RunAll({{"swaymsg", "output", "*", "bg", color, "solid_color"}});
+        return runAll({{"swaymsg", "output", "*", "bg", color, "solid_color"}});
     if (!SafeForSway(request.file))
-        return false;
-    return RunAll({{"swaymsg", "output", "*", "bg", "\"" + request.file + "\"",
+        return fail("swaymsg: sway would act on characters in the file name " + request.file);
+    return runAll({{"swaymsg", "output", "*", "bg", "\"" + request.file + "\"",
                     Mode(request.placement), color}});
 }
 

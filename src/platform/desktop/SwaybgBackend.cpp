@@ -5,6 +5,7 @@
 #include "platform/ProgramSearch.h"
 #include "platform/Services.h"
 #include "platform/desktop/DesktopTools.h"
+#include "platform/desktop/ProcessRunner.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -112,7 +113,7 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
             ShowMessage(JoinLines(kNoSetterText, kNoSetterHint), kNoSetterTitle,
                         MbOk | MbIconExclamation);
         }
-        return false;
+        return fail("swaybg: not found");
     }
     QStringList args = {"-c", QString::fromStdString(HexColor(request.color))};
     if (request.placement != WallpaperPlacement::ColorOnly)
@@ -121,12 +122,18 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
 
     // The new one is up before the old one goes, so the desktop never shows bare.
     qint64 pid = 0;
+    const auto command = [&] {
+        std::vector<std::string> argv = {"swaybg"};
+        for (const QString& arg : args)
+            argv.push_back(arg.toStdString());
+        return CommandText(argv);
+    };
     if (!QProcess::startDetached(QString::fromStdString(swaybg), args, QString(), &pid) || pid <= 0)
-        return false;
+        return fail(command() + ": could not be started");
     const auto until = std::chrono::steady_clock::now() + kSettleTime;
     while (std::chrono::steady_clock::now() < until) {
         if (!Running(pid))
-            return false;
+            return fail(command() + ": ended at once (no such picture, or no layer-shell)");
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
 

@@ -276,11 +276,6 @@ void X11RootBackend::adoptConnection(Display* display) {
     m_adopted.reset(display);
 }
 
-bool X11RootBackend::fail(std::string why) {
-    m_error = std::move(why);
-    return false;
-}
-
 Display* X11RootBackend::openDisplay() {
     if (m_adopted)
         return m_adopted.release();
@@ -288,7 +283,6 @@ Display* X11RootBackend::openDisplay() {
 }
 
 bool X11RootBackend::apply(const WallpaperRequest& request) {
-    m_error.clear();
     // A connection of our own: its pixmap must outlive it, which RetainPermanent
     // grants to everything the connection made. Until the end nothing on the
     // server changes, so any failure on the way leaves the screen as it was.

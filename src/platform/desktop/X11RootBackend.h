@@ -28,19 +28,15 @@ class X11RootBackend : public DesktopBackend {
     bool apply(const WallpaperRequest& request) override;
     bool placesPerMonitor() const override { return true; }
     bool layoutChanged() override;
-    // Why the last apply failed, for reports and tests.
-    const std::string& lastError() const { return m_error; }
     // Hands over a connection the caller opened and no longer needs, to be the
     // next apply's own (it is closed there), which spares opening another.
     void adoptConnection(_XDisplay* display);
     ~X11RootBackend() override;
 
   private:
-    bool fail(std::string why);
     _XDisplay* openDisplay();
     std::string m_displayName;
     bool m_sharedMemory;
-    std::string m_error;
     DisplayPtr m_adopted;
     // The root's size and monitors the last wallpaper was drawn for.
     std::vector<QRect> m_drawnFor;

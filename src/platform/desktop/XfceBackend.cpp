@@ -77,8 +77,9 @@ std::optional<std::vector<std::string>> ListOverBus() {
 }
 
 // The xfconf-query command line `argv` ("-p PROPERTY -n -t TYPE... -s VALUE...")
-// as one SetProperty call: the same property, types and values.
-bool SetOverBus(const std::vector<std::string>& argv) {
+// as one SetProperty call: the same property, types and values. Empty when it was
+// set, else the call and why it failed.
+std::string SetOverBus(const std::vector<std::string>& argv) {
     std::string property;
     std::vector<std::string> types, values;
     for (size_t i = 0; i + 1 < argv.size(); ++i) {
@@ -89,8 +90,10 @@ bool SetOverBus(const std::vector<std::string>& argv) {
         else if (argv[i] == "-s")
             values.push_back(argv[++i]);
     }
+    const std::string call = std::string(kXfconfInterface) + ".SetProperty " + kChannel + " " +
+                             (property.empty() ? std::string("(no property)") : property);
     if (property.empty() || types.empty() || types.size() != values.size())
-        return false;
+        return call + ": not one value for each type";
     auto one = [](const std::string& type, const std::string& text) -> QVariant {
         if (type == "bool")
             return text == "true";
@@ -113,7 +116,10 @@ bool SetOverBus(const std::vector<std::string>& argv) {
     const QDBusMessage reply =
         XfconfCall("SetProperty", {QString::fromLatin1(kChannel), QString::fromStdString(property),
                                    QVariant::fromValue(QDBusVariant(value))});
-    return reply.type() == QDBusMessage::ReplyMessage;
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return {};
+    const QString said = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+    return call + ": " + (said.isEmpty() ? std::string("no answer") : said.toStdString());
 }
 
 // Formats a colour channel as xfconf reads doubles: always with '.', whatever
@@ -147,9 +153,10 @@ bool XfceBackend::apply(const WallpaperRequest& request) {
     std::optional<std::vector<std::string>> names = ListOverBus();
     const bool overBus = names.has_value();
     if (!overBus) {
-        ProcessResult listed = ProcessRunner::run({"xfconf-query", "-c", kChannel, "-l"});
+        const std::vector<std::string> list = {"xfconf-query", "-c", kChannel, "-l"};
+        ProcessResult listed = ProcessRunner::run(list);
         if (!listed.ok())
-            return false;
+            return fail(CommandText(list) + ": " + listed.error);
         names.emplace();
         std::istringstream lines(listed.output);
         for (std::string line; std::getline(lines, line);)
@@ -214,10 +221,10 @@ bool XfceBackend::apply(const WallpaperRequest& request) {
         commands.push_back(set(monitor + "/image-style", "int", ImageStyle(request.placement)));
     }
     if (!overBus)
-        return RunAll(commands);
+        return runAll(commands);
     for (const auto& command : commands) {
-        if (!SetOverBus(command))
-            return false;
+        if (std::string why = SetOverBus(command); !why.empty())
+            return fail(why);
     }
     return true;
 }

@@ -15,16 +15,6 @@
 
 namespace zeb {
 
-namespace {
-
-struct Chosen {
-    std::string path;
-    uint8_t position = 0;
-    uint8_t stretch = 0;
-};
-
-} // namespace
-
 frmWallPrev::frmWallPrev(QWidget* owner)
     : ZebDialog(owner, "frmWallPrev", "ﾌﾟﾚﾋﾞｭｰ", {},
                 Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, Escape::Ignored),
@@ -62,21 +52,19 @@ void frmWallPrev::Form_Load() {
     Model& m = model();
     if (m.run.CurrentTab != 0)
         return;
-    Chosen chosen;
+    Wallpaper chosen;
     const uint8_t changeSlot = m.run.SelectedChangeSlot;
     const uint8_t manualSlot = m.run.SelectedManualSlot;
     if (m.wall.WMode == WallModeChange && changeSlot < ChangeSlotCount) {
-        const ChangeSlot& s = m.wall.WC[changeSlot];
-        chosen = {s.WCFileName, s.WCPos, s.options.Stretch};
+        chosen = WallpaperOf(m.wall.WC[changeSlot]);
     } else if (m.wall.WMode == WallModeManual && manualSlot < ManualSlotCount) {
-        const ManualSlot& s = m.wall.WM[manualSlot];
-        chosen = {s.WMFileName, s.WMPos, s.options.Stretch};
+        chosen = WallpaperOf(m.wall.WM[manualSlot]);
     } else {
         return;
     }
-    if (chosen.path.empty())
+    if (chosen.file.empty())
         return;
-    if (!FileExists(chosen.path)) {
+    if (!FileExists(chosen.file)) {
         // The slot forgets a file that is gone, and the preview stays blank.
         if (m.wall.WMode == WallModeChange)
             m.wall.WC[changeSlot].WCFileName.clear();
@@ -86,12 +74,12 @@ void frmWallPrev::Form_Load() {
         return;
     }
     // A stretched picture only needs to cover the screen, however large it is.
-    const bool loaded = chosen.stretch != 0
-                            ? picOffScr.loadPicture(chosen.path, screen.width, screen.height)
-                            : picOffScr.loadPicture(chosen.path);
+    const bool loaded = chosen.options.Stretch != 0
+                            ? picOffScr.loadPicture(chosen.file, screen.width, screen.height)
+                            : picOffScr.loadPicture(chosen.file);
     if (loaded)
         ComposeDesktop(m_window, picOffScr, screen.width, screen.height, chosen.position,
-                       chosen.stretch);
+                       chosen.options.Stretch);
 }
 
 void frmWallPrev::paintEvent(QPaintEvent*) {

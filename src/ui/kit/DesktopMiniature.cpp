@@ -44,8 +44,9 @@ void ComposeDesktop(PictureSurface& desktop, const PictureSurface& picture, int 
     }
 }
 
-QImage DrawDesktopMiniature(const std::string& path, uint8_t position, uint8_t stretch,
-                            QSize size) {
+QImage DrawDesktopMiniature(const Wallpaper& wallpaper, QSize size) {
+    const std::string& path = wallpaper.file;
+    const uint8_t stretch = wallpaper.options.Stretch;
     PictureSurface* offScr = host().picOffScr;
     PictureSurface* wallOffScr = host().picWallOffScr;
     const auto* wallImage = dynamic_cast<const ImageSurface*>(wallOffScr);
@@ -89,7 +90,7 @@ QImage DrawDesktopMiniature(const std::string& path, uint8_t position, uint8_t s
     }
     wallOffScr->move(0, 0);
     wallOffScr->resize(sw, sh);
-    ComposeDesktop(*wallOffScr, *offScr, sw, sh, position, stretch);
+    ComposeDesktop(*wallOffScr, *offScr, sw, sh, wallpaper.position, stretch);
 
     const QImage desktop = wallImage->image();
     if (desktop.size() == size)

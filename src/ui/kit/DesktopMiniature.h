@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Model.h"
+
 #include <QImage>
 #include <QSize>
 #include <cstdint>
@@ -19,6 +21,6 @@ void ComposeDesktop(PictureSurface& desktop, const PictureSurface& picture, int 
 // The whole desktop with this wallpaper, shrunk to `size`: drawn through the main
 // window's work surfaces (picOffScr, picWallOffScr) for a screen of the host's
 // size. A null image when the file cannot be loaded as a picture.
-QImage DrawDesktopMiniature(const std::string& path, uint8_t position, uint8_t stretch, QSize size);
+QImage DrawDesktopMiniature(const Wallpaper& wallpaper, QSize size);
 
 } // namespace zeb

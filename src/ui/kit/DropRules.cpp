@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "core/SoundEffects.h"
+#include "platform/PictureKinds.h"
 #include "platform/Services.h"
 
 #include <QFileInfo>
@@ -23,13 +24,15 @@ void Refuse(const std::string& text, DropTarget target) {
         DropRejected(text, kDropErrorTitle);
 }
 
-// The kinds a random folder lists beyond the old three, by the name's extension.
-bool IsTodaysPictureName(const QString& path) {
-    static const QStringList Kinds = {QStringLiteral("png"),  QStringLiteral("jpeg"),
-                                      QStringLiteral("jpe"),  QStringLiteral("webp"),
-                                      QStringLiteral("avif"), QStringLiteral("heic"),
-                                      QStringLiteral("heif"), QStringLiteral("jxl")};
-    return Kinds.contains(QFileInfo(path).suffix().toLower());
+// A picture kind the list takes: one the Windows program's drop knew, by the
+// name's last three letters as it tested, or any kind by the name's extension.
+bool IsPictureName(const std::string& path) {
+    const std::string tail = LastThreeLower(path);
+    for (const PictureKind& kind : kPictureKinds) {
+        if (kind.byLastThree && tail == kind.extension)
+            return true;
+    }
+    return PictureKindOf(path) >= 0;
 }
 
 QList<QUrl> DroppedUrls(const QMimeData* data) {
@@ -83,9 +86,7 @@ std::vector<std::string> AcceptPictureListDrop(const QMimeData* data) {
         if (QFileInfo(local).isDir())
             continue;
         std::string path = local.toStdString();
-        const std::string tail = LastThreeLower(path);
-        if (tail == "bmp" || tail == "ico" || tail == "jpg" || tail == "gif" ||
-            IsTodaysPictureName(local))
+        if (IsPictureName(path))
             accepted.push_back(std::move(path));
     }
     return accepted;

@@ -30,9 +30,9 @@ inline constexpr const char* kDropNotFolderText =
 std::optional<std::string> AcceptSingleDrop(const QMimeData* data, DropTarget target);
 
 // The random list's drop: every dropped local file that is not a folder and whose
-// name ends in bmp, ico, jpg or gif, or in a random folder's other kinds (.png,
-// .jpeg, .jpe, .webp, .avif, .heic, .heif, .jxl), any case, in the order dropped. Anything
-// else is skipped without a word.
+// name ends in bmp, ico, jpg or gif, or whose extension names any other of the
+// picture kinds (platform/PictureKinds.h), any case, in the order dropped.
+// Anything else is skipped without a word.
 std::vector<std::string> AcceptPictureListDrop(const QMimeData* data);
 
 // The Error sound, then a warning box with an OK button.

@@ -24,8 +24,7 @@ ManualSlot& Slot(int j) {
 }
 
 void Apply(int j) {
-    const ManualSlot& s = Slot(j);
-    ApplyWallpaper(s.WMFileName, s.WMPos, s.options.Stretch, s.options.TempCopy);
+    ApplyWallpaper(WallpaperOf(Slot(j)));
 }
 
 } // namespace
@@ -90,8 +89,7 @@ bool ManualPanel::RenderManualThumbnail(int j) {
     // Drawn at the box's device pixels, so a scaled screen shows it sharp.
     const qreal ratio = box->devicePixelRatioF();
     const QImage miniature =
-        DrawDesktopMiniature(s.WMFileName, s.WMPos, s.options.Stretch,
-                             (QSizeF(box->contentsRect().size()) * ratio).toSize());
+        DrawDesktopMiniature(WallpaperOf(s), (QSizeF(box->contentsRect().size()) * ratio).toSize());
     if (miniature.isNull())
         return false;
     QPixmap shown = QPixmap::fromImage(miniature);
