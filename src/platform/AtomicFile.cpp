@@ -77,10 +77,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // The lock tells a later clean-up that this temporary is still being written.
 // An unnamed file is locked before it ever has a name; a named one is checked to
 // be still ours after locking, as a clean-up may have taken the name meanwhile.
-UniqueFd CreateNamedTemporary(const std::string& path, std::string& name) {
+// `dir` is an open folder, or AT_FDCWD with `path` a whole path; the temporary's
+// name comes back in the same form.
+UniqueFd CreateNamedTemporary(int dir, const std::string& path, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = NextTemporaryName(path);
-        UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        UniqueFd fd(
+            openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd) {
             if (errno == EEXIST)
                 continue;
@@ -89,84 +92,115 @@ UniqueFd CreateNamedTemporary(const std::string& path, std::string& name) {
         struct stat mine {};
         struct stat named {};
         if (flock(fd.get(), LOCK_EX) == 0 && fstat(fd.get(), &mine) == 0 &&
-            lstat(name.c_str(), &named) == 0 && SameFile(mine, named))
+            fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(mine, named))
             return fd;
     }
     return UniqueFd();
 }
 
-// Gives an unnamed (O_TMPFILE) file a name. /proc works without privileges;
-// AT_EMPTY_PATH is the way when /proc is not mounted.
-bool LinkUnnamed(int fd, const std::string& name) {
+// Gives an unnamed (O_TMPFILE) file a name in dir. /proc works without
+// privileges; AT_EMPTY_PATH is the way when /proc is not mounted.
+bool LinkUnnamed(int fd, int dir, const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno == EEXIST)
         return false;
-    return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    return linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-bool FillAndSync(int fd, std::string_view bytes, const std::string& path) {
+bool FillAndSync(int fd, std::string_view bytes, int dir, const std::string& name) {
     // A replaced file keeps its own permissions; a new one gets the umask's.
     struct stat old {};
-    if (stat(path.c_str(), &old) == 0)
+    if (fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
         fchmod(fd, old.st_mode & 07777);
     return WriteAll(fd, bytes) && fsync(fd) == 0;
-}
-
-void SyncFolder(const std::string& folder) {
-    // A rename or link reaches the disk only with its folder.
-    if (const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
-        fsync(dir.get());
 }
 
 // The unnamed way: nothing with a name exists until the bytes are on the disk, and
 // a new file appears under its own name at once. Nothing when the file system
 // cannot make unnamed files; false when the write itself failed.
-std::optional<bool> WriteThroughUnnamed(const std::string& path, std::string_view bytes) {
-    const std::string folder = FolderOf(path);
-    UniqueFd fd(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+std::optional<bool> WriteThroughUnnamed(int dir, const std::string& target,
+                                        std::string_view bytes) {
+    UniqueFd fd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!fd)
         return std::nullopt;
     flock(fd.get(), LOCK_EX);
-    if (!FillAndSync(fd.get(), bytes, path))
+    if (!FillAndSync(fd.get(), bytes, dir, target))
         return false;
     struct stat existing {};
-    if (lstat(path.c_str(), &existing) != 0 && errno == ENOENT && LinkUnnamed(fd.get(), path)) {
-        SyncFolder(folder);
+    if (fstatat(dir, target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+        LinkUnnamed(fd.get(), dir, target)) {
+        fsync(dir);
         return fd.closeChecked();
     }
     // Replacing needs a name to rename from; it lives only for the rename.
     std::string name;
     bool linked = false;
     for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
-        name = NextTemporaryName(path);
-        linked = LinkUnnamed(fd.get(), name);
+        name = NextTemporaryName(target);
+        linked = LinkUnnamed(fd.get(), dir, name);
         if (!linked && errno != EEXIST)
             return std::nullopt;
     }
     if (!linked)
         return false;
-    if (rename(name.c_str(), path.c_str()) != 0) {
-        unlink(name.c_str());
+    if (renameat(dir, name.c_str(), dir, target.c_str()) != 0) {
+        unlinkat(dir, name.c_str(), 0);
         return false;
     }
-    SyncFolder(folder);
+    fsync(dir);
     return fd.closeChecked();
 }
 
-bool WriteThroughNamed(const std::string& path, std::string_view bytes) {
+bool WriteThroughNamed(int dir, const std::string& target, std::string_view bytes) {
     std::string name;
-    UniqueFd fd = CreateNamedTemporary(path, name);
+    UniqueFd fd = CreateNamedTemporary(dir, target, name);
     if (!fd)
         return false;
-    const bool written = FillAndSync(fd.get(), bytes, path);
-    if (!written || rename(name.c_str(), path.c_str()) != 0) {
-        unlink(name.c_str());
+    const bool written = FillAndSync(fd.get(), bytes, dir, target);
+    if (!written || renameat(dir, name.c_str(), dir, target.c_str()) != 0) {
+        unlinkat(dir, name.c_str(), 0);
         return false;
     }
-    SyncFolder(FolderOf(path));
+    // A rename reaches the disk only with its folder.
+    fsync(dir);
     return fd.closeChecked();
+}
+
+// Removes what killed saves of `target` left in the open folder `dir`.
+void RemoveLeftoversIn(int dir, const std::string& target) {
+    const int listed = dup(dir);
+    if (listed < 0)
+        return;
+    DIR* entries = fdopendir(listed);
+    if (!entries) {
+        close(listed);
+        return;
+    }
+    rewinddir(entries);
+    while (const dirent* entry = readdir(entries)) {
+        if (!IsTemporaryNameOf(entry->d_name, target))
+            continue;
+        const UniqueFd fd(
+            openat(dir, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (!fd)
+            continue;
+        // A save that still runs holds its lock; one that was killed holds none.
+        struct stat opened {};
+        struct stat named {};
+        if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.get(), &opened) != 0 ||
+            !S_ISREG(opened.st_mode))
+            continue;
+        if (fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(opened, named))
+            unlinkat(dir, entry->d_name, 0);
+    }
+    closedir(entries);
+}
+
+UniqueFd OpenFolder(const std::string& path) {
+    return UniqueFd(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool AllDigits(std::string_view text) {
@@ -224,42 +258,26 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view target) {
 
 void RemoveLeftoverTemporaries(const std::string& linkOrPath) {
     const std::string path = Resolved(linkOrPath);
-    const std::string target = NameOf(path);
-    DIR* dir = opendir(FolderOf(path).c_str());
-    if (!dir)
-        return;
-    const int dirFd = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
-        if (!IsTemporaryNameOf(entry->d_name, target))
-            continue;
-        const UniqueFd fd(
-            openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (!fd)
-            continue;
-        // A save that still runs holds its lock; one that was killed holds none.
-        struct stat opened {};
-        struct stat named {};
-        if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.get(), &opened) != 0 ||
-            !S_ISREG(opened.st_mode))
-            continue;
-        if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(opened, named))
-            unlinkat(dirFd, entry->d_name, 0);
-    }
-    closedir(dir);
+    if (const UniqueFd dir = OpenFolder(path))
+        RemoveLeftoversIn(dir.get(), NameOf(path));
 }
 
 bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
     const std::string path = Resolved(linkOrPath);
-    RemoveLeftoverTemporaries(path);
-    if (const auto done = WriteThroughUnnamed(path, bytes))
+    const UniqueFd dir = OpenFolder(path);
+    return dir && WriteFileAtomicallyIn(dir.get(), NameOf(path), bytes);
+}
+
+bool WriteFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes) {
+    RemoveLeftoversIn(folder, name);
+    if (const auto done = WriteThroughUnnamed(folder, name, bytes))
         return *done;
-    return WriteThroughNamed(path, bytes);
+    return WriteThroughNamed(folder, name, bytes);
 }
 
 StreamedFile::StreamedFile(const std::string& path) : m_path(path) {
     RemoveLeftoverTemporaries(path);
-    m_fd = CreateNamedTemporary(path, m_name).release();
+    m_fd = CreateNamedTemporary(AT_FDCWD, path, m_name).release();
 }
 
 StreamedFile::~StreamedFile() {

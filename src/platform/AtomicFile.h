@@ -19,6 +19,11 @@ namespace zeb {
 // part-way are removed first.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same for the file `name` in the open folder `folder`, for callers that have
+// checked the folder themselves: nothing here follows a symbolic link, and one
+// that stands under `name` is replaced, not written through.
+bool WriteFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes);
+
 // Writes every byte to an open file, going on after interrupted or short writes;
 // false on the first real write error.
 bool WriteAll(int fd, std::string_view bytes);

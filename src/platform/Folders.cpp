@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +50,12 @@ std::string WithTrailingSlash(std::string folder) {
     return folder;
 }
 
+std::string ConfigHomeFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
 std::string WindowsFolder() {
-    return Ensure(XdgFolder("XDG_CONFIG_HOME", ".config") + "zebrine");
+    return Ensure(ConfigHomeFolder() + "zebrine");
 }
 
 std::string CacheFolder() {
@@ -76,10 +81,24 @@ std::string RuntimeFolder() {
     return WindowsFolder();
 }
 
-std::string AppFolder() {
+std::string ProgramFile() {
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty())
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    // A package upgrade replaces the file under a program that runs for days; the
+    // kernel then marks the old one, and the new one is what a later start runs.
+    constexpr std::string_view kReplaced = " (deleted)";
+    if (exe.ends_with(kReplaced) && !FileExists(exe)) {
+        std::string now = exe.substr(0, exe.size() - kReplaced.size());
+        if (FileExists(now))
+            exe = std::move(now);
+    }
+    return exe;
+}
+
+std::string AppFolder() {
+    const std::filesystem::path exe = ProgramFile();
+    std::error_code ec;
+    if (exe.empty())
         return WithTrailingSlash(std::filesystem::current_path(ec).string());
     return WithTrailingSlash(exe.parent_path().string());
 }

@@ -10,6 +10,11 @@ namespace zeb {
 std::string WindowsFolder();
 // The folder of the running executable: help file and Readme.txt.
 std::string AppFolder();
+// The running executable itself, as the kernel names it (links resolved).
+std::string ProgramFile();
+// The user's configuration folder, $XDG_CONFIG_HOME/ (default ~/.config/); not
+// created here.
+std::string ConfigHomeFolder();
 // Home of the temporary bitmap ZEB_Temp.bmp: $XDG_CACHE_HOME/zebrine/.
 std::string CacheFolder();
 // The desktop service's own copies of the wallpaper: $XDG_DATA_HOME/zebrine/.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 namespace zeb::test {
@@ -84,6 +85,21 @@ std::string ScriptedDialogs::chooseFolder() {
     std::string a = answers.front();
     answers.pop_front();
     return a;
+}
+
+ScopedFileAccessAsNobody::ScopedFileAccessAsNobody() : m_dropped(geteuid() == 0) {
+    if (!m_dropped)
+        return;
+    constexpr unsigned kNobody = 65534;
+    setfsgid(kNobody);
+    setfsuid(kNobody);
+}
+
+ScopedFileAccessAsNobody::~ScopedFileAccessAsNobody() {
+    if (!m_dropped)
+        return;
+    setfsuid(0);
+    setfsgid(0);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {

@@ -141,6 +141,20 @@ class ScopedEnv {
     std::optional<std::string> m_old;
 };
 
+// Root passes every permission check, so a read-only folder would stop nothing.
+// For a scope, this thread's file access is checked as the user "nobody" instead
+// (the file system IDs only); for a test not run as root it changes nothing.
+class ScopedFileAccessAsNobody {
+  public:
+    ScopedFileAccessAsNobody();
+    ~ScopedFileAccessAsNobody();
+    ScopedFileAccessAsNobody(const ScopedFileAccessAsNobody&) = delete;
+    ScopedFileAccessAsNobody& operator=(const ScopedFileAccessAsNobody&) = delete;
+
+  private:
+    bool m_dropped = false;
+};
+
 // A private folder, removed with all it holds afterwards.
 class TempFolder {
   public:

@@ -3,22 +3,33 @@
 #include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
+#include "fakes/ChildProcess.h"
+#include "platform/AutostartEntry.h"
 #include "platform/FileChoosers.h"
+#include "platform/Folders.h"
 #include "ui/ModalDriver.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace zeb {
 namespace {
 
+namespace fs = std::filesystem;
 using test::Find;
 using test::FindAt;
+using test::ReadBytes;
+using test::WriteBytes;
 
 class frmOptionTest : public ::testing::Test, protected test::AppHost {
   protected:
@@ -151,6 +162,158 @@ TEST_F(frmOptionTest, BothOpenersRestoreTheMainWindowsBand) {
             EXPECT_TRUE(opened);
             EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), front == 1);
         }
+    }
+}
+
+class frmOptionLoginTest : public frmOptionTest {
+  protected:
+    // Opens the dialog, clicks the login box when asked to and closes it with
+    // `button`, checking the box showed `shown`.
+    void Run(bool shown, bool click, const char* button) {
+        frmOption d(nullptr);
+        QCheckBox* box = Find<QCheckBox>(d, "chkAutoStart");
+        EXPECT_EQ(box->isChecked(), shown);
+        if (click)
+            box->click();
+        Find<QPushButton>(d, button)->click();
+    }
+
+    const std::string folder = ConfigHomeFolder() + "autostart";
+    const std::string entry = folder + "/zebrine.desktop";
+    const std::string ours = AutostartEntryText(InstalledDesktopEntry(), "/usr/bin/zebrine");
+    const std::string users = "[Desktop Entry]\nType=Application\nName=Mine\nExec=zebrine\n";
+};
+
+TEST_F(frmOptionLoginTest, TheBoxIsTheEntry) {
+    const struct {
+        const char* what;
+        std::optional<std::string> text;
+        bool ticked;
+    } cases[] = {
+        {"none", std::nullopt, false},
+        {"ours", ours, true},
+        {"a user's", users, true},
+        {"switched off", ours + "Hidden=true\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        if (c.text) {
+            fs::create_directories(folder);
+            WriteBytes(entry, *c.text);
+        }
+        Run(c.ticked, false, "cmdCancel");
+    }
+}
+
+TEST_F(frmOptionLoginTest, OkWritesOrRemovesTheEntryAndCancelKeepsIt) {
+    // Left alone, OK makes nothing: not even the folder.
+    Run(false, false, "cmdOK");
+    EXPECT_FALSE(fs::exists(folder));
+
+    Run(false, true, "cmdOK");
+    const std::string text = ReadBytes(entry);
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    ASSERT_EQ(program.find_first_of(" \"$%\\`'"), std::string::npos) << program;
+    EXPECT_NE(text.find("\nExec=\"" + program + "\"\n"), std::string::npos) << text;
+    std::string complaints;
+    EXPECT_TRUE(test::RunProgram({"desktop-file-validate", entry}, &complaints)) << complaints;
+    EXPECT_EQ(complaints, "");
+
+    Run(true, true, "cmdCancel");
+    EXPECT_EQ(ReadBytes(entry), text);
+    Run(true, false, "cmdOK");
+    EXPECT_EQ(ReadBytes(entry), text);
+
+    Run(true, true, "cmdOK");
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_TRUE(boxes.shown.empty());
+    // The setting is the file alone.
+    EXPECT_FALSE(fs::exists(home.root() + "XDG_CONFIG_HOME/zebrine/zeb.ini"));
+}
+
+TEST_F(frmOptionLoginTest, AUsersEntryOrALinkOrARefusingFolderIsAskedAboutOrLeftWithABox) {
+    const std::string elsewhere = home.root() + "dotfiles/zebrine.desktop";
+    enum Outcome { Kept, Ours, Gone };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool shown;
+        std::optional<int> answer; // a question's; none: an error box
+        Outcome outcome;
+        bool readOnly = false;
+    } cases[] = {
+        {"a user's, switched off, ticked, Yes", [&] { WriteBytes(entry, users + "Hidden=true\n"); },
+         false, IdYes, Ours},
+        {"a user's, switched off, ticked, No", [&] { WriteBytes(entry, users + "Hidden=true\n"); },
+         false, IdNo, Kept},
+        {"a user's, unticked, Yes", [&] { WriteBytes(entry, users); }, true, IdYes, Gone},
+        {"a user's, unticked, No", [&] { WriteBytes(entry, users); }, true, IdNo, Kept},
+        {"a link, ticked",
+         [&] {
+             WriteBytes(elsewhere, users + "Hidden=true\n");
+             fs::create_symlink(elsewhere, entry);
+         },
+         false, std::nullopt, Kept},
+        {"a link, unticked",
+         [&] {
+             WriteBytes(elsewhere, ours);
+             fs::create_symlink(elsewhere, entry);
+         },
+         true, std::nullopt, Kept},
+        {"a read-only folder, ticked", [&] { WriteBytes(entry, ours + "Hidden=true\n"); }, false,
+         std::nullopt, Kept, true},
+        {"a read-only folder, unticked", [&] { WriteBytes(entry, ours); }, true, std::nullopt, Kept,
+         true},
+    };
+    // Whoever the OK runs as must reach the folders.
+    for (const std::string& f : {home.root(), ConfigHomeFolder()})
+        chmod(f.c_str(), 0755);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(folder);
+        fs::create_directories(fs::path(elsewhere).parent_path());
+        c.make();
+        const std::string before = ReadBytes(entry);
+        const auto type = fs::symlink_status(entry).type();
+        boxes.shown.clear();
+        if (c.answer)
+            boxes.answers = {*c.answer};
+        if (c.readOnly)
+            chmod(folder.c_str(), 0555);
+        {
+            std::optional<test::ScopedFileAccessAsNobody> nobody;
+            if (c.readOnly)
+                nobody.emplace();
+            Run(c.shown, true, "cmdOK");
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find(entry), std::string::npos);
+        if (c.answer) {
+            EXPECT_EQ(boxes.shown[0].title, "ログイン時に起動する");
+            EXPECT_EQ(boxes.shown[0].style, MbYesNo | MbIconQuestion);
+        } else {
+            EXPECT_EQ(boxes.shown[0].title, "自動起動設定エラー");
+            EXPECT_EQ(boxes.shown[0].style, MbOk | MbIconStop);
+        }
+        switch (c.outcome) {
+        case Kept:
+            EXPECT_EQ(ReadBytes(entry), before);
+            EXPECT_EQ(fs::symlink_status(entry).type(), type);
+            break;
+        case Ours:
+            EXPECT_EQ(ReadAutostart().owner, AutostartOwner::Zebrine);
+            EXPECT_TRUE(ReadAutostart().starts);
+            break;
+        case Gone:
+            EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+            break;
+        }
+        // The dialog closes with OK all the same: the other options are taken.
+        EXPECT_EQ(sound.played.back(), "ok.wav");
+        chmod(folder.c_str(), 0755);
+        fs::remove_all(folder);
+        fs::remove_all(fs::path(elsewhere).parent_path());
     }
 }
 

@@ -1,7 +1,10 @@
 #include "ui/dialogs/frmOption.h"
 
 #include "core/Model.h"
+#include "platform/AutostartEntry.h"
 #include "platform/FileChoosers.h"
+#include "platform/Folders.h"
+#include "platform/Services.h"
 #include "ui/kit/ControlTable.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Twips.h"
@@ -34,14 +37,49 @@ uint8_t Flag(const QCheckBox* box, uint8_t before) {
     }
 }
 
+constexpr const char* kAutostartTitle = "ログイン時に起動する";
+constexpr const char* kNotOursText = "はZebrineが作ったものではありません。";
+constexpr const char* kOverwriteQuestion = "上書きしてもよろしいですか？";
+constexpr const char* kRemoveQuestion = "削除してもよろしいですか？";
+constexpr const char* kAutostartErrorTitle = "自動起動設定エラー";
+constexpr const char* kLinkText = "の変更を中止しました！";
+constexpr const char* kLinkReason = "このファイルかそのフォルダがシンボリックリンクです。";
+constexpr const char* kWriteFailedText = "の書き込みに失敗しました！";
+constexpr const char* kRemoveFailedText = "の削除に失敗しました！";
+constexpr const char* kFailedReason = "フォルダに書き込めるか確かめてください。";
+
+// Writes or removes the login entry. An entry of the same name that this
+// program did not write is the user's, and stays unless they agree.
+void ApplyAutostart(bool starts) {
+    const std::string path = AutostartEntryPath();
+    if (ReadAutostart().owner == AutostartOwner::User &&
+        ShowMessage(JoinLines(path + kNotOursText, starts ? kOverwriteQuestion : kRemoveQuestion),
+                    kAutostartTitle, MbYesNo | MbIconQuestion) != IdYes)
+        return;
+    const AutostartChange change =
+        starts ? WriteAutostart(AutostartEntryText(InstalledDesktopEntry(), ProgramFile()))
+               : RemoveAutostart();
+    if (change == AutostartChange::Link)
+        ShowMessage(JoinLines(path + kLinkText, kLinkReason), kAutostartErrorTitle,
+                    MbOk | MbIconStop);
+    else if (change == AutostartChange::Failed)
+        ShowMessage(
+            JoinLines(path + (starts ? kWriteFailedText : kRemoveFailedText), kFailedReason),
+            kAutostartErrorTitle, MbOk | MbIconStop);
+}
+
 constexpr ControlSpec kControls[] = {
-    {"fraGeneral", ControlKind::Frame, {120, 120, 5295, 1095}, "全体の設定"},
+    // One row taller than designed, with everything below moved down by it: the
+    // login box's row at 960 would otherwise be cut off by the frame's edge.
+    {"fraGeneral", ControlKind::Frame, {120, 120, 5295, 1335}, "全体の設定"},
     ControlSpec{"chkTitleShow", ControlKind::Check, {120, 240, 2295, 255}, "タイトル画面を表示する"}
         .in("fraGeneral"),
     ControlSpec{"chkStartWndStyle", ControlKind::Check, {120, 480, 2295, 255}, "起動時に最小化する"}
         .in("fraGeneral"),
     ControlSpec{"chkWndPlace", ControlKind::Check, {120, 720, 2295, 255}, "Windowの位置を保存"}.in(
         "fraGeneral"),
+    ControlSpec{"chkAutoStart", ControlKind::Check, {120, 960, 2295, 255}, "ログイン時に起動する"}
+        .in("fraGeneral"),
     ControlSpec{
         "chkTempDelete", ControlKind::Check, {2520, 240, 2655, 255}, "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙを削除する"}
         .in("fraGeneral"),
@@ -50,21 +88,21 @@ constexpr ControlSpec kControls[] = {
         .in("fraGeneral"),
     ControlSpec{"chkAutoSave", ControlKind::Check, {2520, 960, 2655, 255}, "終了時に設定を自動保存"}
         .in("fraGeneral"),
-    {"fraPaint", ControlKind::Frame, {120, 1320, 5295, 975}, "使用するペイントツール"},
+    {"fraPaint", ControlKind::Frame, {120, 1560, 5295, 975}, "使用するペイントツール"},
     ControlSpec{"txtPEditer", ControlKind::Text, {120, 240, 5055, 270}, "", {9, false}}.in(
         "fraPaint"),
     ControlSpec{
         "chkPEditer", ControlKind::Check, {120, 600, 3015, 255}, "関連付けされているものを使用する"}
         .in("fraPaint"),
     ControlSpec{"cmdPEditer", ControlKind::Button, {4200, 600, 975, 255}, "変更"}.in("fraPaint"),
-    {"cmdOK", ControlKind::Button, {3120, 2400, 1095, 375}, "OK"},
-    {"cmdCancel", ControlKind::Button, {4320, 2400, 1095, 375}, "Cancel"},
+    {"cmdOK", ControlKind::Button, {3120, 2640, 1095, 375}, "OK"},
+    {"cmdCancel", ControlKind::Button, {4320, 2640, 1095, 375}, "Cancel"},
 };
 
 } // namespace
 
 frmOption::frmOption(QWidget* owner)
-    : ZebDialog(owner, "frmOption", "環境設定", {5535, 2865}, kFixedFlags, Escape::IsCancel) {
+    : ZebDialog(owner, "frmOption", "環境設定", {5535, 3105}, kFixedFlags, Escape::IsCancel) {
     setFont(DesignFont(9.75, true));
     CreateControls();
 
@@ -81,6 +119,8 @@ frmOption::frmOption(QWidget* owner)
     ShowFlag(chkAutoSave, app.AutoSave);
     ShowFlag(chkAutoBackUp, app.AutoBackUp);
     ShowFlag(chkTempDelete, app.TempDelete);
+    m_startsAtLogin = ReadAutostart().starts;
+    chkAutoStart->setChecked(m_startsAtLogin);
 }
 
 frmOption::~frmOption() = default;
@@ -95,6 +135,7 @@ void frmOption::CreateControls() {
     chkTitleShow = controls.get<QCheckBox>("chkTitleShow");
     chkStartWndStyle = controls.get<QCheckBox>("chkStartWndStyle");
     chkWndPlace = controls.get<QCheckBox>("chkWndPlace");
+    chkAutoStart = controls.get<QCheckBox>("chkAutoStart");
     chkTempDelete = controls.get<QCheckBox>("chkTempDelete");
     chkAutoBackUp = controls.get<QCheckBox>("chkAutoBackUp");
     chkAutoSave = controls.get<QCheckBox>("chkAutoSave");
@@ -136,6 +177,10 @@ void frmOption::cmdPEditer_Click() {
 }
 
 void frmOption::cmdOK_Click() {
+    // Only a change the user made touches the entry, so an OK that leaves the box
+    // alone never asks about, or rewrites, an entry that is already there.
+    if (chkAutoStart->isChecked() != m_startsAtLogin)
+        ApplyAutostart(chkAutoStart->isChecked());
     AppOptions& app = model().app;
     app.PEditerConect = Flag(chkPEditer, app.PEditerConect);
     app.PEditerPath = txtPEditer->text().toStdString();

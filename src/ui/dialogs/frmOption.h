@@ -15,7 +15,8 @@ struct ControlSpec;
 
 // "環境設定": the program's own options and the paint program, edited on the
 // dialog's controls and written to the model only on OK (the settings file gets
-// them at shutdown).
+// them at shutdown). Starting at login is the autostart entry itself, written or
+// removed on OK.
 class frmOption : public ZebDialog {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ class frmOption : public ZebDialog {
     QCheckBox* chkTitleShow = nullptr;
     QCheckBox* chkStartWndStyle = nullptr;
     QCheckBox* chkWndPlace = nullptr;
+    QCheckBox* chkAutoStart = nullptr;
     QCheckBox* chkTempDelete = nullptr;
     QCheckBox* chkAutoBackUp = nullptr;
     QCheckBox* chkAutoSave = nullptr;
@@ -45,6 +47,8 @@ class frmOption : public ZebDialog {
     QPushButton* cmdPEditer = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // Whether the login entry started Zebrine when the dialog opened.
+    bool m_startsAtLogin = false;
 
     void CreateControls();
 };
