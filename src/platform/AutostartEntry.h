@@ -40,8 +40,8 @@ std::string_view InstalledDesktopEntry();
 // path, so that an install anywhere (~/.local, /opt) starts at login.
 std::string AutostartEntryText(std::string_view installed, const std::string& program);
 
-// One argument of an Exec line, quoted and escaped as the Desktop Entry
-// Specification asks, ready to stand in the file.
+// One argument of an Exec line, quoted and escaped as desktop entries require,
+// ready to stand in the file.
 std::string QuoteExecArgument(std::string_view argument);
 
 // Puts `text` in place of the entry in one step, or removes the entry (no entry

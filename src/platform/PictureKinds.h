@@ -14,14 +14,14 @@ struct PictureKind {
     // The kind's own entry in the picture dialogs' filter; the others share the
     // 画像ﾌｧｲﾙ entry.
     const char* ownFilter;
-    // A kind the Windows program's list drop knew: taken when a dropped name's
-    // last three letters spell it, dot or not, as that program tested.
+    // One of the list's first kinds: taken when a dropped name's last three
+    // letters spell it, dot or not, as the list has always tested them.
     bool byLastThree;
 };
 
-// In the random folder's order: the three the Windows program listed first, so
-// that a folder of only those lists as it always has, then the kinds wallpapers
-// come in today.
+// In the random folder's order: the three kinds Zebrine has always listed
+// first, so that a folder of only those lists as it always has, then the kinds
+// wallpapers come in today.
 inline constexpr std::array<PictureKind, 12> kPictureKinds = {{
     {"bmp", "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ", true},
     {"ico", "ｱｲｺﾝﾌｧｲﾙ", true},

@@ -24,8 +24,9 @@ void Refuse(const std::string& text, DropTarget target) {
         DropRejected(text, kDropErrorTitle);
 }
 
-// A picture kind the list takes: one the Windows program's drop knew, by the
-// name's last three letters as it tested, or any kind by the name's extension.
+// A picture kind the list takes: one of the list's first kinds by the name's
+// last three letters, as the list has always tested them (a name with no dot
+// included, which saved lists hold), or any kind by the name's extension.
 bool IsPictureName(const std::string& path) {
     const std::string tail = LastThreeLower(path);
     for (const PictureKind& kind : kPictureKinds) {
