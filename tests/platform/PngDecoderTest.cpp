@@ -1,7 +1,9 @@
 #include "platform/picture/PngDecoder.h"
 
 #include "fakes/Fakes.h"
+#include "platform/picture/PictureLoader.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
@@ -93,7 +95,9 @@ void AppendChunk(std::string& png, const char* type, const std::string& data) {
 // row y is filtered with filter y % 5 (or `filter` for every row, when given), and
 // the compressed stream is cut into IDAT chunks of `cut` bytes. Its pixels come
 // from a fixed sequence that makes the Paeth predictor take each of its choices.
-std::string MakeRgbPng(int width, int height, int cut, QImage& pixels, int filter = -1) {
+// Level 0 stores the rows uncompressed, where any bit may flip and still inflate.
+std::string MakeRgbPng(int width, int height, int cut, QImage& pixels, int filter = -1,
+                       int level = -1) {
     pixels = QImage(width, height, QImage::Format_RGB32);
     uint32_t seed = 12345;
     std::vector<uint8_t> previous(std::size_t(width) * 3, 0), current(previous.size());
@@ -125,7 +129,7 @@ std::string MakeRgbPng(int width, int height, int cut, QImage& pixels, int filte
         std::swap(previous, current);
     }
     // qCompress puts the length in front of a zlib stream.
-    const QByteArray packed = qCompress(QByteArray::fromStdString(raw)).mid(4);
+    const QByteArray packed = qCompress(QByteArray::fromStdString(raw), level).mid(4);
     std::string png("\x89PNG\r\n\x1a\n", 8), header;
     AppendBe32(header, uint32_t(width));
     AppendBe32(header, uint32_t(height));
@@ -248,6 +252,61 @@ TEST(PngDecoder, LeavesWhatItCannotReadAndRefusesAbsurdSizes) {
         EXPECT_EQ(PngDecoder::stream(file.get(), Background, rows), c.stream);
         // Left at its start for the next loader.
         EXPECT_EQ(std::ftell(file.get()), 0);
+    }
+}
+
+// A flipped bit that still inflates is caught only by the CRC of the chunk it is
+// in or by the stream's closing checksum. In the last (or only) IDAT no later
+// chunk leads the reader past that CRC, so the damage must be refused all the same,
+// whole, row by row and by the loader (which hands refused PNGs to the toolkit).
+TEST(PngDecoder, RefusesADamagedLastChunk) {
+    TempHome home;
+    QImage ignored;
+    const std::string storedOne = MakeRgbPng(60, 40, 100000, ignored, -1, 0);
+    const std::string storedMany = MakeRgbPng(60, 40, 500, ignored, -1, 0);
+    const std::string packed = MakeRgbPng(60, 40, 100000, ignored);
+    // With alpha, so that libspng reads it rather than the plain RGB path; quality
+    // 100 has the toolkit store its rows uncompressed.
+    QImage alpha(8, 8, QImage::Format_ARGB32);
+    alpha.fill(qRgba(200, 100, 50, 128));
+    QByteArray saved;
+    QBuffer buffer(&saved);
+    ASSERT_TRUE(alpha.save(&buffer, "PNG", 100));
+    const std::string storedAlpha = saved.toStdString();
+    ASSERT_EQ(storedAlpha.find("IDAT"), storedAlpha.rfind("IDAT"));
+
+    // Skips the zlib header and a stored block's own header to reach a pixel byte.
+    const auto firstData = [](const std::string& png) { return png.find("IDAT") + 4 + 2 + 5; };
+    const struct {
+        const char* name;
+        std::string png;
+        std::size_t at; // the byte whose low bit flips
+    } cases[] = {
+        {"stored rows in the only IDAT", storedOne, firstData(storedOne) + 100},
+        {"stored rows in the last of several IDATs", storedMany, storedMany.rfind("IDAT") + 4 + 10},
+        {"the stream's closing checksum", packed, packed.rfind("IEND") - 9},
+        {"with alpha, stored rows in the only IDAT", storedAlpha, firstData(storedAlpha) + 20},
+        {"with alpha, the stream's closing checksum", storedAlpha, storedAlpha.rfind("IEND") - 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = home.root() + "case.png";
+        std::string damaged = c.png;
+        damaged[c.at] = char(damaged[c.at] ^ 0x01);
+        for (const bool untouched : {true, false}) {
+            const std::string* bytes = untouched ? &c.png : &damaged;
+            SCOPED_TRACE(untouched ? "untouched" : "damaged");
+            WriteBytes(path, *bytes);
+            File file = Open(path);
+            QImage decoded;
+            EXPECT_EQ(PngDecoder::decode(file.get(), Background, decoded) == PictureResult::Decoded,
+                      untouched);
+            Rows rows;
+            EXPECT_EQ(PngDecoder::stream(file.get(), Background, rows),
+                      untouched ? PictureResult::Decoded : PictureResult::Broken);
+            LoadedPicture loaded;
+            EXPECT_EQ(LoadPicture(path, 0, 0, Background, QSize(), loaded), untouched);
+        }
     }
 }
 

@@ -57,8 +57,8 @@ class Inflater {
                 return false;
         }
         // Raw deflate, with the two bytes of the zlib header checked here: the
-        // stream's closing checksum is left unchecked, as each chunk's CRC already
-        // covers every compressed byte.
+        // stream's closing checksum is left unchecked, as the chunks' CRCs already
+        // cover every compressed byte (the last one's once finish() has read it).
         m_ready = inflateInit2(&m_stream, -15) == Z_OK;
         return m_ready;
     }
@@ -80,12 +80,42 @@ class Inflater {
                 continue;
             }
             const int result = inflate(&m_stream, Z_NO_FLUSH);
-            if (result == Z_STREAM_END)
+            if (result == Z_STREAM_END) {
+                m_ended = true;
                 return m_stream.avail_out == 0;
+            }
             if (result != Z_OK)
                 return false;
         }
         return true;
+    }
+
+    // After the last row: runs the stream to its end and checks the CRC of the
+    // chunk it ends in. Without this a damaged byte in the last (or only) IDAT
+    // would pass, since no later chunk boundary ever reads that CRC.
+    bool finish() {
+        uint8_t spare[256]; // bytes past the last row are allowed, and dropped
+        while (!m_ended) {
+            if (m_stream.avail_in == 0 && !refill())
+                return false;
+            m_stream.next_out = spare;
+            m_stream.avail_out = sizeof spare;
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            if (result == Z_STREAM_END)
+                m_ended = true;
+            else if (result != Z_OK && result != Z_BUF_ERROR)
+                return false;
+        }
+        while (m_remaining > 0) {
+            const std::size_t got =
+                std::fread(m_in.data(), 1, std::min<std::size_t>(m_remaining, m_in.size()), m_file);
+            if (got == 0)
+                return false;
+            m_crc = uint32_t(crc32(m_crc, m_in.data(), uInt(got)));
+            m_remaining -= uint32_t(got);
+        }
+        uint8_t crc[4];
+        return std::fread(crc, 1, sizeof crc, m_file) == sizeof crc && Be32(crc) == m_crc;
     }
 
   private:
@@ -120,6 +150,7 @@ class Inflater {
     std::vector<uint8_t> m_in;
     z_stream m_stream{};
     bool m_ready = false;
+    bool m_ended = false;     // the deflate stream has reached its final block's end
     uint32_t m_remaining = 0; // bytes of the current chunk not read yet
     uint32_t m_crc = 0;
     int m_header = 0; // bytes of the zlib header seen
@@ -185,7 +216,7 @@ class Ring {
     int m_seen = 0; // m_filled as the unfiltering side last saw it
 };
 
-void Inflate(std::FILE* file, int height, std::size_t stride, Ring& ring) {
+void Inflate(std::FILE* file, int height, std::size_t stride, Ring& ring, bool& sound) {
     Inflater inflater(file);
     if (!inflater.start()) {
         ring.fail();
@@ -202,6 +233,7 @@ void Inflate(std::FILE* file, int height, std::size_t stride, Ring& ring) {
         }
         ring.filled(first + count);
     }
+    sound = inflater.finish();
 }
 
 uint8_t Paeth(int a, int b, int c) {
@@ -328,8 +360,9 @@ PictureResult StreamPlainPng(std::FILE* file, int width, int height, RowTarget& 
     const std::size_t stride = rowBytes + 1; // each row starts with its filter
     Ring ring(stride);
     std::thread inflating;
+    bool sound = false; // the stream ended whole, its last chunk matching its CRC
     try {
-        inflating = std::thread(Inflate, file, height, stride, std::ref(ring));
+        inflating = std::thread(Inflate, file, height, stride, std::ref(ring), std::ref(sound));
     } catch (const std::system_error&) {
         return PictureResult::NotMine;
     }
@@ -353,7 +386,9 @@ PictureResult StreamPlainPng(std::FILE* file, int width, int height, RowTarget& 
     }
     ring.stop();
     inflating.join();
-    return result;
+    // Every row may be shown by now, but a picture whose end fails its check is
+    // refused all the same, so the wallpaper it would have replaced stays.
+    return result == PictureResult::Decoded && !sound ? PictureResult::Broken : result;
 }
 
 } // namespace zeb

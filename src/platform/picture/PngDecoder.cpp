@@ -49,9 +49,9 @@ bool IsPng(std::FILE* file) {
 PictureResult Open(std::FILE* file, Context& ctx, Layout& layout) {
     if (!IsPng(file))
         return PictureResult::NotMine;
-    // Each chunk's CRC already covers every compressed byte; the stream's own
-    // checksum would be a second pass over the same data.
-    ctx.reset(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
+    // The stream's own checksum is kept: it is what catches a damaged byte in the
+    // last IDAT, whose CRC nothing reads once the rows are all out.
+    ctx.reset(spng_ctx_new(0));
     if (!ctx)
         return PictureResult::NotMine;
     // As libpng does: a damaged ancillary chunk is dropped, not the picture.
