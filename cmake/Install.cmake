@@ -30,20 +30,30 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/data/icons/hicolor)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()
 
-# The .zeb file type (its icon is among the hicolor ones) and the manual page,
-# compressed as Debian's policy asks.
+# The .zeb file type (its icon is among the hicolor ones), the manual page and,
+# in share/doc/zebrine, the copyright and the changelog; the manual page and the
+# changelog compressed as Debian's policy asks.
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/zebrine.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+set(ZEB_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/zebrine)
+install(FILES ${PROJECT_SOURCE_DIR}/data/doc/copyright DESTINATION ${ZEB_DOC_DIR})
 find_program(ZEB_GZIP gzip)
 if(ZEB_GZIP)
-  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz
-                     COMMAND ${ZEB_GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/man/zebrine.1 >
-                             ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz
-                     DEPENDS ${PROJECT_SOURCE_DIR}/data/man/zebrine.1)
-  add_custom_target(zebrine_man ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz)
+  set(ZEB_GZIPPED)
+  foreach(zeb_doc man/zebrine.1 doc/changelog)
+    get_filename_component(name ${zeb_doc} NAME)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
+                       COMMAND ${ZEB_GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/${zeb_doc} >
+                               ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
+                       DEPENDS ${PROJECT_SOURCE_DIR}/data/${zeb_doc})
+    list(APPEND ZEB_GZIPPED ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  endforeach()
+  add_custom_target(zebrine_gzipped ALL DEPENDS ${ZEB_GZIPPED})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zebrine.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${ZEB_DOC_DIR})
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/data/man/zebrine.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/doc/changelog DESTINATION ${ZEB_DOC_DIR})
 endif()
 
 # An install straight into a prefix updates that prefix's MIME and desktop

@@ -2,9 +2,9 @@
 # A user's install from the build folder, end to end:
 #   - cmake --install into a temporary prefix puts the program, its help and
 #     Readme.txt in <prefix>/lib/zebrine/, a link in <prefix>/bin, and the desktop
-#     entry, icons, metadata, .zeb file type and manual page in <prefix>/share; the
-#     entry and the metadata validate; the desktop knows a .zeb file by its name
-#     and by its first line, and opens it with Zebrine;
+#     entry, icons, metadata, .zeb file type, manual page, copyright and changelog
+#     in <prefix>/share; the entry and the metadata validate; the desktop knows a
+#     .zeb file by its name and by its first line, and opens it with Zebrine;
 #   - the installed program, started through the link on a private X server, opens
 #     its own Readme.txt in a stand-in editor and its help on the contents page;
 #   - cpack builds a Debian package holding the same files, with dependencies.
@@ -56,7 +56,8 @@ app=$prefix/lib/zebrine
 for f in "$app/zebrine" "$app/Readme.txt" "$app/help/index.html" "$app/help/usinghelp.html" \
   "$prefix/share/applications/zebrine.desktop" \
   "$prefix/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml" \
-  "$prefix/share/mime/packages/zebrine.xml" "$prefix/share/man/man1/zebrine.1.gz"; do
+  "$prefix/share/mime/packages/zebrine.xml" "$prefix/share/man/man1/zebrine.1.gz" \
+  "$prefix/share/doc/zebrine/copyright" "$prefix/share/doc/zebrine/changelog.gz"; do
   [ -f "$f" ] || fail "not installed: $f"
 done
 mime_icons=()
@@ -68,6 +69,11 @@ for f in "${mime_icons[@]}"; do
 done
 man -l "$prefix/share/man/man1/zebrine.1.gz" 2>/dev/null | grep -q -- '--version' ||
   fail "the manual page does not read"
+first=$(zcat "$prefix/share/doc/zebrine/changelog.gz" 2>/dev/null | sed -n 1p)
+[[ $first == "zebrine (1.5) "* ]] ||
+  fail "the changelog does not read, or does not start at version 1.5"
+grep -q '^Files: \*$' "$prefix/share/doc/zebrine/copyright" ||
+  fail "the copyright file does not cover every file"
 
 icons=()
 if [ -d "$source/data/icons/hicolor" ]; then
@@ -174,7 +180,8 @@ dpkg-deb -c "$deb" >"$run/contents"
 for f in ./usr/lib/zebrine/zebrine ./usr/bin/zebrine ./usr/lib/zebrine/Readme.txt \
   ./usr/lib/zebrine/help/index.html ./usr/share/applications/zebrine.desktop \
   ./usr/share/metainfo/io.github.zebrine.Zebrine.metainfo.xml ./usr/share/mime/packages/zebrine.xml \
-  ./usr/share/man/man1/zebrine.1.gz; do
+  ./usr/share/man/man1/zebrine.1.gz ./usr/share/doc/zebrine/copyright \
+  ./usr/share/doc/zebrine/changelog.gz; do
   grep -q " $f\( \|$\)" "$run/contents" || fail "the package lacks $f"
 done
 for f in "${icons[@]}" "${mime_icons[@]}"; do
