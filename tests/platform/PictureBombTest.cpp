@@ -77,10 +77,12 @@ std::string AnimatedWebp(int canvasWidth, int canvasHeight, int x, int y) {
 
 // A GIF whose logical screen is screenWidth x screenHeight and whose one frame is
 // 8 x 8, all red. Two-bit codes: clear, then a pixel, again and again.
-std::string GifOnScreen(int screenWidth, int screenHeight) {
+std::string GifOnScreen(int screenWidth, int screenHeight, int frameWidth = 8,
+                        int frameHeight = 8) {
     std::string out = "GIF89a" + Le(uint32_t(screenWidth), 2) + Le(uint32_t(screenHeight), 2) +
                       std::string("\x80\0\0", 3) + std::string("\xdc\x1e\x1e\x00\x00\xff", 6);
-    out += "," + Le(0, 2) + Le(0, 2) + Le(8, 2) + Le(8, 2) + '\0' + '\x02';
+    out += "," + Le(0, 2) + Le(0, 2) + Le(uint32_t(frameWidth), 2) + Le(uint32_t(frameHeight), 2) +
+           '\0' + '\x02';
     std::string data;
     uint32_t bits = 0;
     int count = 0;
@@ -256,6 +258,13 @@ TEST_F(PictureBombTest, AClaimBeyondWhatTheFileCodesIsRefusedCheaply) {
         // 256 million pixels of screen over one 8 x 8 frame.
         {"gif logical screen",
          [&](const std::string&) { return write("bomb-screen.gif", GifOnScreen(16000, 16000)); },
+         QSize()},
+        // A fuzzer's: the toolkit tells no size for it, and its frame, wider than
+        // the screen, passes for covering a 64th of it.
+        {"gif logical screen under a frame that runs past it",
+         [&](const std::string&) {
+             return write("bomb-wide-frame.gif", GifOnScreen(16000, 16000, 58880, 255));
+         },
          QSize()},
         {"gif of a frame that fills its screen",
          [&](const std::string&) { return write("small.gif", GifOnScreen(8, 8)); }, QSize(8, 8),

@@ -29,15 +29,19 @@ int ReadByteAt(int fd, off_t at) {
     return ::pread(fd, &byte, 1, at) == 1 ? byte : -1;
 }
 
-// A GIF's logical screen is a canvas the toolkit allocates and clears whole, and
-// its frames may cover any part of it: the first frame must cover enough. A file
-// whose first frame cannot be found is left for the toolkit to refuse.
-bool GifCanvasFilledEnough(int fd) {
+// A GIF's logical screen is a canvas the toolkit allocates and clears whole,
+// whatever size it reports for the picture (none at all for some damaged files),
+// and its frames may cover any part of it: the file must pay for the screen, and
+// the first frame must cover enough of it. A file whose first frame cannot be
+// found is left for the toolkit to refuse.
+bool GifCanvasAffordable(int fd, int64_t fileBytes) {
     uint8_t head[13];
     if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) ||
         (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0))
         return true;
     const int screenWidth = head[6] | head[7] << 8, screenHeight = head[8] | head[9] << 8;
+    if (!AffordablePicture(screenWidth, screenHeight, fileBytes))
+        return false;
     off_t at = 13;
     if (head[10] & 0x80)
         at += off_t(3) << ((head[10] & 7) + 1);
@@ -97,9 +101,9 @@ PictureResult ReadWithToolkit(int fd, int fitWidth, int fitHeight, QImage& pictu
         }
     }
     // The toolkit allocates the whole picture before it reads a pixel of it.
-    if (decoded.isValid() &&
-        (!AffordablePicture(decoded.width(), decoded.height(), PictureFileBytes(fd)) ||
-         (format == "gif" && !GifCanvasFilledEnough(fd))))
+    const int64_t fileBytes = PictureFileBytes(fd);
+    if ((decoded.isValid() && !AffordablePicture(decoded.width(), decoded.height(), fileBytes)) ||
+        (format == "gif" && !GifCanvasAffordable(fd, fileBytes)))
         return PictureResult::Broken;
     return reader.read(&picture) && AcceptableSize(picture.size()) ? PictureResult::Decoded
                                                                    : PictureResult::Broken;
