@@ -149,10 +149,12 @@ TEST_F(ModernFormatsTest, AnAnimationShowsItsFirstFrame) {
     }
 }
 
-// A JPEG XL in linear light shows as the sRGB picture it was made from: lossy
-// (libjxl converts it) or lossless (it comes as stored, and is converted here),
-// in colour and in grey.
+// A JPEG XL in linear light shows as djxl's own output does once colour
+// management turns it into sRGB: lossy (libjxl converts it) or lossless (it comes
+// as stored, and is converted here), in colour and in grey.
 TEST_F(ModernFormatsTest, AJpegXlInLinearLightShowsInSrgb) {
+    const std::string srgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
+    ASSERT_TRUE(std::filesystem::exists(srgbProfile));
     const auto magick = [](std::vector<std::string> args) {
         args.insert(args.begin(), "convert-im6.q16");
         if (RunProgram(args))
@@ -170,11 +172,14 @@ TEST_F(ModernFormatsTest, AJpegXlInLinearLightShowsInSrgb) {
         for (const char* distance : {"0", "1"}) {
             SCOPED_TRACE(png + " at distance " + distance);
             const std::string jxl = home.root() + "linear.jxl";
+            const std::string out = home.root() + "djxl.png", shown = home.root() + "srgb.png";
             ASSERT_TRUE(
                 RunProgram({"cjxl", "-d", distance, png, jxl}, nullptr, std::chrono::seconds(60)));
-            // sRGB mid-grey again, not the 55 or so stored. (djxl's own output is no
-            // reference: how it marks its colour space differs between releases.)
-            const QRgb expected = qRgb(128, 128, 128);
+            ASSERT_TRUE(RunProgram({"djxl", jxl, out}, nullptr, std::chrono::seconds(60)));
+            ASSERT_TRUE(magick({out, "-profile", srgbProfile, "PNG24:" + shown}));
+            const QRgb expected = QImage(QString::fromStdString(shown)).pixel(8, 8);
+            // The reference is sRGB mid-grey again, not the 55 or so stored.
+            ASSERT_TRUE(Near(expected, qRgb(128, 128, 128), 3)) << std::hex << expected;
             LoadedPicture loaded;
             ASSERT_TRUE(Load(jxl, loaded));
             EXPECT_TRUE(Near(loaded.pixels.pixel(8, 8), expected, 3))
