@@ -10,7 +10,6 @@
 #include <cmath>
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
-#include <jxl/version.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -75,17 +74,6 @@ void TakeRow(void* opaque, size_t x, size_t y, size_t count, const void* pixels)
     }
 }
 
-// The colour space the decoded samples come in. libjxl 0.9 dropped the pixel
-// format this call took before (Debian 12 has 0.7, Debian 13 0.11).
-JxlDecoderStatus ColorOfData(const JxlDecoder* decoder, JxlColorEncoding& data) {
-#if JPEGXL_NUMERIC_VERSION < JPEGXL_COMPUTE_NUMERIC_VERSION(0, 9, 0)
-    return JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                              &data);
-#else
-    return JxlDecoderGetColorAsEncodedProfile(decoder, JXL_COLOR_PROFILE_TARGET_DATA, &data);
-#endif
-}
-
 // Asks for sRGB samples and says how those to come differ from it: false for a
 // colour space this loader cannot turn into sRGB. libjxl converts only pictures
 // it codes in its own XYB space (lossy ones); the others come as they are stored.
@@ -104,7 +92,8 @@ bool AskForSrgb(JxlDecoder* decoder, bool grey, std::array<uint8_t, 4096>& curve
     JxlDecoderSetPreferredColorProfile(decoder, &srgb);
     JxlColorEncoding data{};
     convert = false;
-    if (ColorOfData(decoder, data) != JXL_DEC_SUCCESS)
+    if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                           &data) != JXL_DEC_SUCCESS)
         return true;
     if (data.color_space != srgb.color_space || data.white_point != JXL_WHITE_POINT_D65 ||
         (!grey && data.primaries != JXL_PRIMARIES_SRGB))
