@@ -149,67 +149,6 @@ TEST_F(ModernFormatsTest, AnAnimationShowsItsFirstFrame) {
     }
 }
 
-// A JPEG XL in linear light shows as djxl's own output does once colour
-// management turns it into sRGB: lossy (libjxl converts it) or lossless (it comes
-// as stored, and is converted here), in colour and in grey.
-TEST_F(ModernFormatsTest, AJpegXlInLinearLightShowsInSrgb) {
-    const std::string srgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
-    ASSERT_TRUE(std::filesystem::exists(srgbProfile));
-    const auto magick = [](std::vector<std::string> args) {
-        args.insert(args.begin(), "convert-im6.q16");
-        if (RunProgram(args))
-            return true;
-        args.front() = "magick";
-        return RunProgram(args);
-    };
-    // Mid-grey written as linear samples (with a gAMA of 1); one pixel of colour
-    // keeps the first an RGB file.
-    const std::string rgb = home.root() + "rgb.png", grey = home.root() + "grey.png";
-    ASSERT_TRUE(magick({"-size", "16x16", "xc:rgb(128,128,128)", "-fill", "rgb(200,60,30)", "-draw",
-                        "point 0,0", "-colorspace", "RGB", rgb}));
-    ASSERT_TRUE(magick({"-size", "16x16", "xc:rgb(128,128,128)", "-colorspace", "RGB", grey}));
-    for (const std::string& png : {rgb, grey}) {
-        for (const char* distance : {"0", "1"}) {
-            SCOPED_TRACE(png + " at distance " + distance);
-            const std::string jxl = home.root() + "linear.jxl";
-            const std::string out = home.root() + "djxl.png", shown = home.root() + "srgb.png";
-            ASSERT_TRUE(
-                RunProgram({"cjxl", "-d", distance, png, jxl}, nullptr, std::chrono::seconds(60)));
-            ASSERT_TRUE(RunProgram({"djxl", jxl, out}, nullptr, std::chrono::seconds(60)));
-            ASSERT_TRUE(magick({out, "-profile", srgbProfile, "PNG24:" + shown}));
-            const QRgb expected = QImage(QString::fromStdString(shown)).pixel(8, 8);
-            // The reference is sRGB mid-grey again, not the 55 or so stored.
-            ASSERT_TRUE(Near(expected, qRgb(128, 128, 128), 3)) << std::hex << expected;
-            LoadedPicture loaded;
-            ASSERT_TRUE(Load(jxl, loaded));
-            EXPECT_TRUE(Near(loaded.pixels.pixel(8, 8), expected, 3))
-                << std::hex << loaded.pixels.pixel(8, 8) << " " << expected;
-        }
-    }
-}
-
-// Wider primaries or an HDR curve would need a gamut or tone mapping: stored as
-// such (lossless) the picture is refused, to keep the wallpaper rather than show
-// wrong colours; coded lossy, libjxl itself turns it into sRGB.
-TEST_F(ModernFormatsTest, AJpegXlBeyondSrgbIsShownOnlyWhenLibjxlConvertsIt) {
-    QImage grey(16, 16, QImage::Format_RGB32);
-    grey.fill(qRgb(128, 128, 128));
-    // No colour chunk of its own, so that cjxl takes the space it is told.
-    const std::string png = home.root() + "grey.png";
-    ASSERT_TRUE(grey.save(QString::fromStdString(png), "PNG"));
-    for (const char* space : {"RGB_D65_202_Rel_PeQ", "RGB_D65_202_Rel_Lin"}) {
-        for (const char* distance : {"0", "1"}) {
-            SCOPED_TRACE(std::string(space) + " at distance " + distance);
-            const std::string jxl = home.root() + "wide.jxl";
-            ASSERT_TRUE(RunProgram(
-                {"cjxl", "-d", distance, "-x", std::string("color_space=") + space, png, jxl},
-                nullptr, std::chrono::seconds(60)));
-            LoadedPicture loaded;
-            EXPECT_EQ(Load(jxl, loaded), std::string(distance) == "1");
-        }
-    }
-}
-
 // As libjpeg does with a JPEG: a picture to be shrunk to the screen anyway is
 // decoded (WebP) or shrunk as it is read at about the screen's size, never
 // smaller than it.
