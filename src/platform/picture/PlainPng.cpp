@@ -106,19 +106,23 @@ class Inflater {
             else if (result != Z_OK && result != Z_BUF_ERROR)
                 return false;
         }
-        while (m_remaining > 0) {
-            const std::size_t got =
-                std::fread(m_in.data(), 1, std::min<std::size_t>(m_remaining, m_in.size()), m_file);
-            if (got == 0)
+        while (m_remaining > 0)
+            if (readChunkBytes() == 0)
                 return false;
-            m_crc = uint32_t(crc32(m_crc, m_in.data(), uInt(got)));
-            m_remaining -= uint32_t(got);
-        }
         uint8_t crc[4];
         return std::fread(crc, 1, sizeof crc, m_file) == sizeof crc && Be32(crc) == m_crc;
     }
 
   private:
+    // The chunk's next bytes into m_in, counted into its CRC; 0 when the file ends.
+    std::size_t readChunkBytes() {
+        const std::size_t got =
+            std::fread(m_in.data(), 1, std::min<std::size_t>(m_remaining, m_in.size()), m_file);
+        m_crc = uint32_t(crc32(m_crc, m_in.data(), uInt(got)));
+        m_remaining -= uint32_t(got);
+        return got;
+    }
+
     void beginChunk(const uint8_t* type, uint32_t length) {
         m_remaining = length;
         m_crc = uint32_t(crc32(0, type, 4));
@@ -135,12 +139,9 @@ class Inflater {
                 return false;
             beginChunk(tail + 8, length);
         }
-        const std::size_t got =
-            std::fread(m_in.data(), 1, std::min<std::size_t>(m_remaining, m_in.size()), m_file);
+        const std::size_t got = readChunkBytes();
         if (got == 0)
             return false;
-        m_crc = uint32_t(crc32(m_crc, m_in.data(), uInt(got)));
-        m_remaining -= uint32_t(got);
         m_stream.next_in = m_in.data();
         m_stream.avail_in = uInt(got);
         return true;
