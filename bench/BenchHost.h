@@ -35,6 +35,12 @@ class DisplayScreen : public zeb::ScreenInfo {
             largest = {std::max(largest.width, m.width()), std::max(largest.height, m.height())};
         return largest;
     }
+    std::vector<zeb::NamedMonitor> monitors() override {
+        std::vector<zeb::NamedMonitor> out;
+        for (const QRect& m : m_monitors)
+            out.push_back({{m.x(), m.y(), m.width(), m.height()}, {}});
+        return out;
+    }
 
   private:
     std::vector<QRect> m_monitors;

@@ -1,9 +1,9 @@
-// apply-bench PICTURE tile|center|stretch
-// Sets PICTURE as the wallpaper of the current X display through the program's
-// own ApplyWallpaper, the work surfaces and the root-window setter, then exits.
-// With ZEB_BENCH_DESKTOP=gnome the GNOME backend takes the root-window setter's
-// place: it composes the screen and calls gsettings (GSETTINGS_BACKEND=memory
-// keeps that from any real desktop).
+// apply-bench PICTURE tile|center|stretch [PICTURE2]
+// Sets PICTURE (and PICTURE2 on the second monitor from the left) as the wallpaper of the current X
+// display through the program's own ApplyWallpaper, the work surfaces and the root-window setter,
+// then exits. With ZEB_BENCH_DESKTOP=gnome the GNOME backend takes the root-window setter's place:
+// it composes the screen and calls gsettings (GSETTINGS_BACKEND=memory keeps that from any real
+// desktop).
 #include "BenchHost.h"
 #include "engine/WallpaperApplier.h"
 #include "platform/desktop/BackendFactory.h"
@@ -15,8 +15,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PICTURE tile|center|stretch\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s PICTURE tile|center|stretch [PICTURE2]\n", argv[0]);
         return 2;
     }
     uint8_t position = 0, stretch = 0;
@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
                                        ? zeb::BackendFactory::make(zeb::DesktopKind::Gnome)
                                        : nullptr);
 
-    zeb::ApplyWallpaper({argv[1], position, {.Stretch = stretch}});
+    zeb::Wallpaper wallpaper{argv[1], position, {.Stretch = stretch}};
+    if (argc == 4)
+        zeb::MonFileOf(wallpaper.mon, 2) = argv[3];
+    zeb::ApplyWallpaper(wallpaper);
     if (!host.checked.done) {
         host.reportFailure();
         return 1;

@@ -124,23 +124,25 @@ two_monitors() {
   local display=":$(cat "$dfile")"
   DISPLAY=$display xrandr --setmonitor A 1280/338x1024/270+0+0 none >/dev/null
   DISPLAY=$display xrandr --setmonitor B 1920/508x1080/286+1280+0 screen >/dev/null
-  DISPLAY=$display python3 -B - "$BENCH" "$RUNS" "$ONLY" "$PICS/big.jpg" <<'PY'
+  DISPLAY=$display python3 -B - "$BENCH" "$RUNS" "$ONLY" "$PICS/big.jpg" "$PICS/big2.jpg" <<'PY'
 import re, sys
 sys.path.insert(0, "bench")
 from rounds import medians
 
-bench, runs, only, pic = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+bench, runs, only, pic, pic2 = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 
-# name|apply-bench placement|feh option|hsetroot option
-cases = ["two monitors, big JPEG stretched|stretch|--bg-scale|-fill",
-         "two monitors, big JPEG centred|center|--bg-center|-center"]
+# name|apply-bench placement|feh option|hsetroot option|a second picture for monitor B
+# (hsetroot has one picture for all: it stands in with the first on both)
+cases = ["two monitors, big JPEG stretched|stretch|--bg-scale|-fill|",
+         "two monitors, big JPEG centred|center|--bg-center|-center|",
+         "two monitors, a big JPEG each, stretched|stretch|--bg-fill|-fill|" + pic2]
 rows = []
 for line in cases:
-    name, mode, fehopt, hsopt = line.split("|")
+    name, mode, fehopt, hsopt, second = line.split("|")
     if not re.search(only, name):
         continue
-    programs = {"apply-bench": [bench, pic, mode],
-                "feh": ["feh", "--no-fehbg", fehopt, pic],
+    programs = {"apply-bench": [bench, pic, mode] + ([second] if second else []),
+                "feh": ["feh", "--no-fehbg", fehopt, pic] + ([second] if second else []),
                 "hsetroot": ["hsetroot", hsopt, pic]}
     med = medians(programs, runs)
     print(f"== {name}: " + ", ".join(f"{p} {t:.1f} ms {m:.1f} MB" for p, (t, m) in med.items()),

@@ -16,11 +16,11 @@ void SortChangeSlotsByTime(std::array<ChangeSlot, ChangeSlotCount>& slots) {
 }
 
 Wallpaper WallpaperOf(const ChangeSlot& slot) {
-    return {slot.WCFileName, slot.WCPos, slot.options};
+    return {slot.WCFileName, slot.WCPos, slot.options, slot.WCMonFile, slot.WCDarkFile};
 }
 
 Wallpaper WallpaperOf(const ManualSlot& slot) {
-    return {slot.WMFileName, slot.WMPos, slot.options};
+    return {slot.WMFileName, slot.WMPos, slot.options, slot.WMMonFile, slot.WMDarkFile};
 }
 
 Wallpaper WallpaperOf(const RandomSettings& random, RandomSource source, std::string file) {

@@ -188,6 +188,10 @@ struct Wallpaper {
     std::string file;     // empty: no picture
     uint8_t position = 0; // WallPos: tiled or centred
     WallOptions options;  // Stretch and TempCopy decide; Save is only stored
+    // Monitor 2..4's own pictures and the dark style's (a slot's cells, or the
+    // random mode's picks per monitor); all empty: `file` everywhere, always.
+    MonFiles mon{};
+    DarkFiles dark{};
 };
 Wallpaper WallpaperOf(const ChangeSlot& slot);
 Wallpaper WallpaperOf(const ManualSlot& slot);

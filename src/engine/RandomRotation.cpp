@@ -4,6 +4,7 @@
 #include "engine/WallpaperApplier.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <random>
 
 namespace zeb {
@@ -59,23 +60,70 @@ bool RandomRotation::advance() {
     return true;
 }
 
+std::vector<int> PickForMonitors(int count, int first, int monitors) {
+    std::vector<int> picks{first};
+    if (count <= 0 || monitors <= 1)
+        return picks;
+    LocalTime t = host().clock ? host().clock->now() : LocalTime{};
+    const uint32_t msOfDay =
+        static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond);
+    // Seeded once for the whole change: seeded again for each monitor from the same
+    // instant, every monitor would draw the same picture.
+    std::seed_seq seed{msOfDay, static_cast<uint32_t>(first), static_cast<uint32_t>(count)};
+    std::mt19937 generator(seed);
+    std::vector<int> left;
+    for (int i = 0; i < count; ++i)
+        if (i != first)
+            left.push_back(i);
+    for (int m = 1; m < monitors; ++m) {
+        // A folder with fewer pictures than monitors shows some twice.
+        if (left.empty())
+            for (int i = 0; i < count; ++i)
+                left.push_back(i);
+        const int k =
+            std::uniform_int_distribution<int>(0, static_cast<int>(left.size()) - 1)(generator);
+        picks.push_back(left[static_cast<size_t>(k)]);
+        left.erase(left.begin() + k);
+    }
+    return picks;
+}
+
 void RandomRotation::change() {
     RandomSettings& wr = m_model.wall.WR;
+    const std::vector<std::string>* files = nullptr;
+    int count = 0;
+    RandomSource source = RandomSourceFolder;
     if (wr.WRMode == RandomSourceFolder) {
         // Searched again at every change, so pictures added or removed count at once.
         if (!wr.WRFolderName.empty())
             wr.WRFileNum = ScanPictureFolder(wr.WRFolderName, wr.WRFileList);
         // A count loaded from the settings may promise more than the list holds.
         if (wr.WRFileNum > 0 && static_cast<size_t>(wr.WRFileNum) <= wr.WRFileList.size()) {
-            m_apply(WallpaperOf(wr, RandomSourceFolder, wr.WRFileList[m_pick(wr.WRFileNum)]));
+            files = &wr.WRFileList;
+            count = wr.WRFileNum;
         }
     } else if (wr.WRMode == RandomSourceList) {
         const RandomList& list = wr.list;
         if (list.WRRgFileNum > 0 &&
             static_cast<size_t>(list.WRRgFileNum) <= list.WRRgFileName.size()) {
-            m_apply(WallpaperOf(wr, RandomSourceList, list.WRRgFileName[m_pick(list.WRRgFileNum)]));
+            files = &list.WRRgFileName;
+            count = list.WRRgFileNum;
+            source = RandomSourceList;
         }
     }
+    if (!files)
+        return;
+    const int first = m_pick(count);
+    Wallpaper wallpaper = WallpaperOf(wr, source, (*files)[static_cast<size_t>(first)]);
+    if (wr.WRMonSel == 1) {
+        const int monitors = host().screen ? static_cast<int>(host().screen->monitors().size()) : 1;
+        const std::vector<int> picks =
+            PickForMonitors(count, first, std::min(monitors, VariantMonitorCount));
+        for (size_t m = 1; m < picks.size(); ++m)
+            MonFileOf(wallpaper.mon, static_cast<int>(m) + 1) =
+                (*files)[static_cast<size_t>(picks[m])];
+    }
+    m_apply(wallpaper);
 }
 
 } // namespace zeb

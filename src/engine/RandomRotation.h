@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -15,6 +16,11 @@ using PickFunction = std::function<int(int count)>;
 // Re-seeds from the host clock's time of day, then draws one index with every
 // index equally likely.
 int PickIndexFromTimeOfDay(int count);
+
+// The picks of one change with a picture per monitor: `first` (monitor 1's, the
+// ordinary pick) and then, for each further monitor up to `monitors`, another
+// index below `count`, all distinct while there are enough.
+std::vector<int> PickForMonitors(int count, int first, int monitors);
 
 // "あと" + the seconds in full-width digits + "秒".
 std::string CountdownText(int secondsLeft);

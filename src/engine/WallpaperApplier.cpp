@@ -8,10 +8,14 @@
 #include "platform/SystemColors.h"
 #include "platform/WallpaperLog.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace zeb {
 namespace {
@@ -31,14 +35,16 @@ bool HasStretchSize(const BitmapFacts& bitmap) {
 }
 
 // Draws the picture through the two work surfaces into the one the temporary
-// bitmap is saved from; that surface, or nullptr.
-PictureSurface* DrawTempBitmap(const std::string& path, uint8_t stretch) {
+// bitmap is saved from; that surface, or nullptr. `monitor`, when given, is the
+// size to stretch to and to hold the picture in, in place of the screen's.
+PictureSurface* DrawTempBitmap(const std::string& path, uint8_t stretch, PixelSize monitor = {}) {
     PictureSurface* offScr = host().picOffScr;
     PictureSurface* wallOffScr = host().picWallOffScr;
     if (!offScr || !wallOffScr || !host().screen)
         return nullptr;
-    const PixelSize screen =
-        stretch == 1 ? host().screen->stretchSize() : host().screen->screenSize();
+    const PixelSize screen = monitor.width > 0 && monitor.height > 0 ? monitor
+                             : stretch == 1                          ? host().screen->stretchSize()
+                                                                     : host().screen->screenSize();
     if (screen.width <= 0 || screen.height <= 0)
         return nullptr;
 
@@ -99,13 +105,166 @@ WallpaperPlacement PlacementOf(const Wallpaper& wallpaper) {
                                              : WallpaperPlacement::Center;
 }
 
+// Hands the request to the desktop with the registry's record of it, and puts the
+// record back when the desktop did not take it.
+void HandOver(const WallpaperRequest& request, const Wallpaper& wallpaper,
+              TempBitmapFinisher& finisher) {
+    const uint8_t stretch = wallpaper.options.Stretch;
+    const auto read = [](const char* name) {
+        return host().registry ? host().registry->value(kDesktopKey, name) : "";
+    };
+    const std::string previous = read(kTileWallpaperValue);
+    const std::string previousStyle = read(kWallpaperStyleValue);
+    // The position as it was given, but a stretched picture's is centred.
+    WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
+                       std::to_string(stretch == 1 ? 0 : wallpaper.position));
+    // The picture is stretched to the primary screen; a monitor of another
+    // size needs to know it is to be stretched again, not centred.
+    WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
+                       stretch == 1 ? "2" : "0");
+    // A desktop that could not take the picture (a bitmap that turned out
+    // cut short, a file gone in the meantime) still shows the old one: the
+    // registry must go on describing that one, not half of the new change.
+    bool taken = !host().desktop || host().desktop->setWallpaper(request);
+    // Nor is a temporary bitmap that could not be written whole a change.
+    // A desktop that refused has said why already.
+    if (!finisher.finish() && taken) {
+        LogWallpaperNotSet({}, TempBitmapPath() + ": could not be written whole");
+        taken = false;
+    }
+    if (!taken) {
+        WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue, previous);
+        WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
+                           previousStyle);
+    }
+}
+
+bool HasVariants(const Wallpaper& wallpaper) {
+    const auto set = [](const std::string& cell) { return !cell.empty(); };
+    return std::any_of(wallpaper.mon.begin(), wallpaper.mon.end(), set) ||
+           std::any_of(wallpaper.dark.begin(), wallpaper.dark.end(), set);
+}
+
+// Where the picture of monitor or style number `n` is composed: beside the
+// temporary bitmap, and removed with it.
+std::string VariantBitmapPath(int n) {
+    std::string path = TempBitmapPath();
+    return path.insert(path.size() - 4, "-" + std::to_string(n));
+}
+
+// A wallpaper whose monitors or dark style have pictures of their own: each is
+// made a bitmap for its monitor (stretched to that monitor's size when the
+// wallpaper is stretched) and the desktop gets them all in one change. False
+// when, on the monitors there are, every one shows the wallpaper's own picture in
+// both styles: then it is an ordinary change.
+bool ApplyVariants(const Wallpaper& wallpaper) {
+    std::vector<NamedMonitor> monitors =
+        host().screen ? host().screen->monitors() : std::vector<NamedMonitor>{};
+    if (monitors.empty())
+        monitors.push_back({{0, 0, host().screen ? host().screen->screenSize().width : 0,
+                             host().screen ? host().screen->screenSize().height : 0},
+                            {}});
+    SortMonitorsFromLeft(monitors);
+    const SlotPictures pictures{wallpaper.file, wallpaper.mon, wallpaper.dark};
+    const PictureExists exists = [](const std::string& p) { return FileExists(p); };
+    std::vector<std::string> normal, dark;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        normal.push_back(MonitorPicture(pictures, number, false, exists));
+        dark.push_back(MonitorPicture(pictures, number, true, exists));
+    }
+    const auto own = [&](const std::string& p) { return p == wallpaper.file; };
+    if (std::all_of(normal.begin(), normal.end(), own) &&
+        std::all_of(dark.begin(), dark.end(), own))
+        return false;
+    if (!FileExists(wallpaper.file)) {
+        LogWallpaperNotSet({}, wallpaper.file + ": no such file");
+        return true;
+    }
+
+    const uint8_t stretch = wallpaper.options.Stretch;
+    std::map<std::pair<std::string, std::pair<int, int>>, std::string> made;
+    std::vector<std::string> composed;
+    // The bitmap a monitor of `rect` shows `path` from; empty when it cannot be read.
+    const auto bitmapFor = [&](const std::string& path, const PixelRect& rect) -> std::string {
+        const PixelSize size{rect.width, rect.height};
+        const auto key =
+            std::pair(path, stretch == 1 ? std::pair(size.width, size.height) : std::pair(0, 0));
+        if (auto it = made.find(key); it != made.end())
+            return it->second;
+        std::string bitmap;
+        if (wallpaper.options.TempCopy != 1) {
+            const std::optional<BitmapFacts> facts = ProbeBitmap(path);
+            if (facts &&
+                (stretch != 1 || (facts->Width == size.width &&
+                                  (facts->Height == size.height || facts->Height == -size.height))))
+                bitmap = path;
+        }
+        if (bitmap.empty()) {
+            PictureSurface* surface = DrawTempBitmap(path, stretch, size);
+            const std::string target = VariantBitmapPath(static_cast<int>(composed.size()) + 1);
+            if (!surface || !surface->saveBitmap(target, nullptr)) {
+                LogWallpaperNotSet({}, path + ": could not be read as a picture and written to " +
+                                           target);
+                return {};
+            }
+            composed.push_back(target);
+            bitmap = target;
+        }
+        made.emplace(key, bitmap);
+        return bitmap;
+    };
+
+    WallpaperRequest request;
+    request.color = DesktopColor();
+    request.placement = PlacementOf(wallpaper);
+    const bool anyDark = dark != normal;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        MonitorWallpaper shown{monitors[i], bitmapFor(normal[i], monitors[i].rect), {}};
+        if (anyDark)
+            shown.darkFile = bitmapFor(dark[i], monitors[i].rect);
+        if (shown.file.empty() || (anyDark && shown.darkFile.empty()))
+            return true;
+        request.monitors.push_back(std::move(shown));
+    }
+    request.file = request.monitors.front().file;
+    request.darkFile = request.monitors.front().darkFile;
+    TempBitmapFinisher finisher;
+    HandOver(request, wallpaper, finisher);
+    if (model().app.TempDelete == 1) {
+        std::error_code ec;
+        for (const std::string& file : composed)
+            std::filesystem::remove(std::filesystem::path(file), ec);
+    }
+    return true;
+}
+
+// The wallpaper last handed to the desktop, to be put up again in the other style.
+Wallpaper& LastWallpaper() {
+    static Wallpaper last;
+    return last;
+}
+
 } // namespace
+
+void ApplyWallpaperForStyle() {
+    const Wallpaper& last = LastWallpaper();
+    const auto set = [](const std::string& cell) { return !cell.empty(); };
+    // A desktop that holds the dark picture switches by itself.
+    if (!std::any_of(last.dark.begin(), last.dark.end(), set) || !host().desktop ||
+        host().desktop->switchesToDark())
+        return;
+    ApplyWallpaper(Wallpaper(last));
+}
 
 void ApplyWallpaper(const Wallpaper& wallpaper) {
     const std::string& path = wallpaper.file;
     const uint8_t stretch = wallpaper.options.Stretch;
     BusyCursorGuard busy;
+    LastWallpaper() = wallpaper;
     try {
+        if (HasVariants(wallpaper) && !path.empty() && ApplyVariants(wallpaper))
+            return;
         WallpaperRequest request;
         request.color = DesktopColor();
         if (path.empty()) {
@@ -151,36 +310,8 @@ void ApplyWallpaper(const Wallpaper& wallpaper) {
         // below are the record of it, which nothing reads back to decide.
         request.placement = PlacementOf(wallpaper);
 
-        if (viaTemp || FileExists(fileToSet)) {
-            const auto read = [](const char* name) {
-                return host().registry ? host().registry->value(kDesktopKey, name) : "";
-            };
-            const std::string previous = read(kTileWallpaperValue);
-            const std::string previousStyle = read(kWallpaperStyleValue);
-            // The position as it was given, but a stretched picture's is centred.
-            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
-                               std::to_string(stretch == 1 ? 0 : wallpaper.position));
-            // The picture is stretched to the primary screen; a monitor of another
-            // size needs to know it is to be stretched again, not centred.
-            WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
-                               stretch == 1 ? "2" : "0");
-            // A desktop that could not take the picture (a bitmap that turned out
-            // cut short, a file gone in the meantime) still shows the old one: the
-            // registry must go on describing that one, not half of the new change.
-            bool taken = !host().desktop || host().desktop->setWallpaper(request);
-            // Nor is a temporary bitmap that could not be written whole a change.
-            // A desktop that refused has said why already.
-            if (!finisher.finish() && taken) {
-                LogWallpaperNotSet({}, TempBitmapPath() + ": could not be written whole");
-                taken = false;
-            }
-            if (!taken) {
-                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kTileWallpaperValue,
-                                   previous);
-                WriteRegistryValue(HKEY_CURRENT_USER_ROOT, kDesktopKey, kWallpaperStyleValue,
-                                   previousStyle);
-            }
-        }
+        if (viaTemp || FileExists(fileToSet))
+            HandOver(request, wallpaper, finisher);
 
         finisher.finish();
         if (model().app.TempDelete == 1 && viaTemp) {

@@ -7,6 +7,7 @@ namespace zeb {
 PixelRect ShownRegion(WallpaperPlacement placement, PixelSize screen, PixelSize picture) {
     switch (placement) {
     case WallpaperPlacement::Stretch:
+    case WallpaperPlacement::Span:
         return {0, 0, picture.width, picture.height};
     case WallpaperPlacement::Tile:
         return {0, 0, std::min(picture.width, screen.width),
@@ -24,6 +25,13 @@ PixelRect ShownRegion(WallpaperPlacement placement, PixelSize screen, PixelSize 
         break;
     }
     return {};
+}
+
+void SortMonitorsFromLeft(std::vector<NamedMonitor>& monitors) {
+    std::stable_sort(monitors.begin(), monitors.end(),
+                     [](const NamedMonitor& a, const NamedMonitor& b) {
+                         return a.rect.x != b.rect.x ? a.rect.x < b.rect.x : a.rect.y < b.rect.y;
+                     });
 }
 
 Host& host() {

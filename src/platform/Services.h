@@ -62,6 +62,20 @@ struct PixelSize {
     int height = 0;
 };
 
+// A rectangle of pixels, its top-left corner at x, y.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+struct NamedMonitor {
+    PixelRect rect;
+    std::string name; // "HDMI-1"; empty when the desktop gives none
+};
+
 class ScreenInfo {
   public:
     virtual ~ScreenInfo() = default;
@@ -73,21 +87,17 @@ class ScreenInfo {
     // The size a picture stretched to the screen is drawn at before the desktop
     // gets it.
     virtual PixelSize stretchSize() { return screenSize(); }
-};
-
-// A rectangle of pixels, its top-left corner at x, y.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelRect&) const = default;
+    // Every monitor, in the pixels of the desktop's layout, with its name as the
+    // desktop calls its output; in no particular order.
+    virtual std::vector<NamedMonitor> monitors() { return {}; }
 };
 
 // ColorOnly: no picture, the desktop colour alone (not "None", which X11 defines).
 // Stretch: a picture the program composed at the screen's size to fill it; a desktop
 // stretches it to each monitor, so one of another size is filled too, not cropped.
-enum class WallpaperPlacement { Tile, Center, Stretch, ColorOnly };
+// Span: one picture the size of all monitors together, composed by the program from
+// each monitor's own, which the desktop lays over the whole layout.
+enum class WallpaperPlacement { Tile, Center, Stretch, ColorOnly, Span };
 
 // The part of a picture that a screen (or monitor) shows with the picture placed
 // so: the top-left of a tiled one, the middle of a centred one larger than the
@@ -99,6 +109,16 @@ PixelRect ShownRegion(WallpaperPlacement placement, PixelSize screen, PixelSize 
 class SavedBitmap;
 using KeptPixels = std::shared_ptr<const SavedBitmap>;
 
+// One monitor's pictures, Windows bitmaps placed as the request says.
+struct MonitorWallpaper {
+    NamedMonitor monitor;
+    std::string file;
+    std::string darkFile; // empty: `file` in the dark style too
+};
+
+// Monitors counted from the left: by left edge, then by top edge.
+void SortMonitorsFromLeft(std::vector<NamedMonitor>& monitors);
+
 // One wallpaper change. Everything a desktop needs travels with the call, so a
 // desktop service that lives for days never carries an old placement into a new
 // change, and nothing is looked up elsewhere to decide it.
@@ -109,6 +129,12 @@ struct WallpaperRequest {
     // The pixels `file` was written from, when this process wrote it a moment ago;
     // they stand for the file only while it is unchanged (SavedBitmap::describes).
     KeptPixels pixels = {};
+    // The picture for the desktop's dark style; empty: `file` in both styles.
+    std::string darkFile = {};
+    // Monitor by monitor, from the left (see MonitorOrder): empty when every
+    // monitor shows `file`. The first is monitor 1, whose pictures are `file` and
+    // `darkFile`; monitors past the last show monitor 1's.
+    std::vector<MonitorWallpaper> monitors = {};
 };
 
 // Sets the wallpaper on the running desktop.
@@ -126,6 +152,9 @@ class DesktopService {
     // Monitors came, went or changed: the wallpaper in force is drawn again for
     // them when the desktop places it per monitor. True when it was redrawn.
     virtual bool screenLayoutChanged() { return false; }
+    // Whether the desktop holds a change's dark-style picture and switches to it by
+    // itself (see WallpaperRequest::darkFile).
+    virtual bool switchesToDark() const { return false; }
 };
 
 // HKEY_CURRENT_USER values, kept in registry.ini.

@@ -14,4 +14,10 @@ void LogWallpaperNotSet(const std::string& desktop, const std::string& why) {
     std::fflush(stderr);
 }
 
+void LogWallpaperPartly(const std::string& desktop, const std::string& what) {
+    const std::string line = "zebrine: wallpaper set on " + desktop + ", but " + what + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace zeb

@@ -11,5 +11,8 @@ namespace zeb {
 // `desktop` is the backend's name, or empty when the change failed before any
 // desktop was asked; `why` names the command, call or file and what went wrong.
 void LogWallpaperNotSet(const std::string& desktop, const std::string& why);
+// A change the desktop took, but not all of it, and why:
+//   zebrine: wallpaper set on DESKTOP, but WHAT
+void LogWallpaperPartly(const std::string& desktop, const std::string& what);
 
 } // namespace zeb

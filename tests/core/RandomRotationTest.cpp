@@ -252,3 +252,44 @@ TEST(RandomPick, EveryIndexIsEquallyLikelyAcrossTheDay) {
     }
     EXPECT_EQ(PickIndexFromTimeOfDay(1), 0);
 }
+
+// With a pick per monitor, every monitor up to the fourth gets its own picture,
+// all different while the folder has enough, monitor 1 keeping the ordinary
+// pick; with fewer pictures than monitors, some repeat. Off, or on one monitor,
+// nothing but the ordinary pick travels.
+TEST_F(Rotation, APickPerMonitorGivesEachMonitorADifferentPicture) {
+    test::ManualClock clock;
+    test::FixedScreen screen;
+    ScopedHost scoped({.clock = &clock, .screen = &screen});
+    clock.set(2026, 12, 14, 18, 30, 7);
+    std::vector<Wallpaper> applied;
+    RandomRotation each{m, [&](const Wallpaper& w) { applied.push_back(w); },
+                        [](int) { return 2; }};
+    const auto change = [&] {
+        m.wall.WR.WRInterval = 0;
+        each.advance();
+        return applied.back();
+    };
+    m.wall.WR.WRMode = RandomSourceList;
+    m.wall.WR.list.WRRgFileName = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"};
+    m.wall.WR.list.WRRgFileNum = 6;
+    screen.layout.resize(5);
+
+    EXPECT_EQ(change().mon, MonFiles{}) << "off";
+    m.wall.WR.WRMonSel = 1;
+    for (int round = 0; round < 20; ++round) {
+        clock.advanceSeconds(61);
+        const Wallpaper w = change();
+        EXPECT_EQ(w.file, "c.bmp");
+        std::set<std::string> shown = {w.file};
+        for (const std::string& f : w.mon)
+            shown.insert(f);
+        EXPECT_EQ(shown.size(), 4u) << "four monitors, four pictures";
+    }
+    m.wall.WR.list.WRRgFileNum = 3;
+    const Wallpaper few = change();
+    EXPECT_TRUE(std::all_of(few.mon.begin(), few.mon.end(),
+                            [](const std::string& f) { return !f.empty(); }));
+    screen.layout.resize(1);
+    EXPECT_EQ(change().mon, MonFiles{}) << "one monitor";
+}

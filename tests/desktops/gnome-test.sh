@@ -160,10 +160,14 @@ centred() {
 
 # zeb.ini with the title screen and the tray start off, always on top on (a
 # request Wayland does not have), and slot 0 due now with `picture`.
+# Lines added to slot 0's section: its pictures per monitor and style.
+wall_c_extra=()
 write_settings() {
   mkdir -p "$XDG_CONFIG_HOME/zebrine"
-  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 WndFrontView=1 \
-    >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
+  {
+    slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 WndFrontView=1
+    [ ${#wall_c_extra[@]} -eq 0 ] || printf '%s\r\n' "${wall_c_extra[@]}"
+  } >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
 }
 
 # Starts the program on `picture` laid out by `pos` and `stretch`, checks its
@@ -267,6 +271,20 @@ if [ "$part" = A ]; then
   gsettings set org.gnome.desktop.interface color-scheme "'prefer-dark'"
   stretched "${second[@]}"
   show_with_program "a new picture in the dark style" 0 "$run/second-A.jpg" 1 1 "${layout[@]}"
+  # A slot with a picture of its own for the dark style: GNOME shows it while the
+  # dark style is on, and the slot's own picture once it is off, by itself, with
+  # the program no longer running.
+  wall_c_extra=("WCDarkFile0_1=$run/first-A.jpg")
+  stretched "${first[@]}"
+  show_with_program "the slot's picture for the dark style" 0 "$run/second-A.jpg" 1 1 "${layout[@]}"
+  wall_c_extra=()
+  gsettings set org.gnome.desktop.interface color-scheme "'default'"
+  stretched "${second[@]}"
+  wait_until shows "${layout[@]}" || {
+    screen_colours "${layout[@]%=*}"
+    fail "GNOME did not switch to the slot's light picture by itself"
+  }
+  echo "GNOME switched to the slot's light picture by itself"
   preview_check
   echo "part A passed in $(ms_since "$started") ms"
   exit 0

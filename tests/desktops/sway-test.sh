@@ -81,10 +81,11 @@ user_picture() {
 }
 
 # Output name, its size in real pixels, then "x,y=colour" checks in those pixels.
-# The colours are a quarter 1-4 of `pic` or d for the desktop colour.
+# The colours are a quarter 1-4 of `pic` or d for the desktop colour; with an
+# offset of 4, quarters 5-8, the second picture's.
 checks=()
 output_checks() {
-  local out=$1 w=$2 h=$3 placement=$4 cx cy
+  local out=$1 w=$2 h=$3 placement=$4 cx cy first=${#checks[@]} i c
   case $placement in
   stretched)
     checks+=("$out $((w * 15 / 100)),$((h * 20 / 100))=1" "$out $((w * 85 / 100)),$((h * 12 / 100))=2"
@@ -104,6 +105,12 @@ output_checks() {
              "$out 130,100=4")
     ;;
   esac
+  if [ "${5:-0}" -gt 0 ]; then
+    for ((i = first; i < ${#checks[@]}; i++)); do
+      c=${checks[$i]}
+      [ "${c##*=}" = d ] || checks[$i]="${c%=*}=$((${c##*=} + $5))"
+    done
+  fi
 }
 
 # True when every check holds on the screen now.
@@ -125,10 +132,14 @@ shows() {
 }
 
 desktop_colour="#008080"
+# Lines added to slot 0's section: its pictures per monitor.
+wall_c_extra=()
 write_settings() {
   mkdir -p "$home/.config/zebrine"
-  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 '[Window]' WndPlace=0 \
-    >"$home/.config/zebrine/zeb.ini"
+  {
+    slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 '[Window]' WndPlace=0
+    [ ${#wall_c_extra[@]} -eq 0 ] || printf '%s\r\n' "${wall_c_extra[@]}"
+  } >"$home/.config/zebrine/zeb.ini"
   [ ${#as_user[@]} -gt 0 ] && chown -R "$user" "$home/.config/zebrine"
 }
 
@@ -268,6 +279,16 @@ wait_until shows_afresh "" $third || {
   fail "an output added later does not show the wallpaper"
 }
 echo "an output added later shows the wallpaper"
+
+# Each output its own picture: the leftmost (monitor 1) the slot's, the one to its
+# right the picture the slot keeps for monitor 2, each stretched to its output.
+wall_c_extra=("WCMonFile0_2=$run/second.jpg")
+checks=()
+output_checks HEADLESS-1 1600 1200 stretched
+output_checks HEADLESS-2 1280 720 stretched 4
+show_with_program "a picture for each output" "$run/first.jpg" 1 1 "$first $second" "${sway_env[@]}"
+end_program
+wall_c_extra=()
 echo "PASS (sway) in $(ms_since "$started") ms"
 in_session SWAYSOCK="$swaysock" swaymsg exit >/dev/null 2>&1
 
@@ -301,4 +322,11 @@ wait_until one_swaybg || {
   cat "$runtime/zebrine-swaybg" 2>/dev/null
   fail "the earlier swaybg was not ended"
 }
+wall_c_extra=("WCMonFile0_2=$run/third.jpg")
+checks=()
+output_checks HEADLESS-1 1600 1200 centred
+output_checks HEADLESS-2 1280 720 centred 4
+show_with_program "a picture for each output through swaybg" "$run/second.jpg" 0 0 "$second $third"
+end_program
+wall_c_extra=()
 echo "PASS (other Wayland compositor) in $(ms_since "$started") ms"

@@ -150,10 +150,15 @@ show_screen() {
   tail -n 20 "$log"
 }
 
+# Lines added to slot 0's section: its pictures per monitor.
+wall_c_extra=()
 write_settings() {
   mkdir -p "$XDG_CONFIG_HOME/zebrine"
-  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 \
-    '[Window]' WndPlace=0 >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
+  {
+    slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 \
+      '[Window]' WndPlace=0
+    [ ${#wall_c_extra[@]} -eq 0 ] || printf '%s\r\n' "${wall_c_extra[@]}"
+  } >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
 }
 
 # Starts the program with `picture` in slot 0 (placed as `placement`, a picture of
@@ -226,4 +231,54 @@ make_picture "$run/second.jpg" 1000 760 "${second[@]}"
 show_with_program "a second picture, centred" "$run/second.jpg" centred 1000 760 "${second[@]}"
 make_picture "$run/third.jpg" 96 72 "${third[@]}"
 show_with_program "a third picture, tiled" "$run/third.jpg" tiled 96 72 "${third[@]}"
+
+# Each monitor its own picture: the slot's on the leftmost, the one the slot keeps
+# for monitor 2 on the other, each stretched to its own monitor.
+wall_c_extra=("WCMonFile0_2=$run/third.jpg")
+write_settings "$run/first.jpg" 1 1
+checks=()
+add_checks stretched 160 120 "${first_monitor[*]}"
+n=${#checks[@]}
+add_checks stretched 96 72 "${second_monitor[*]}"
+for ((i = n; i < ${#checks[@]}; i++)); do
+  c=${checks[$i]}
+  checks[$i]="${c%=*}=$((${c##*=} + 4))"
+done
+t0=$(date +%s%N)
+"$program" >"$run/program.log" 2>&1 &
+pid=$!
+wait_until shows "${first[@]}" "${third[@]}" || {
+  show_screen "${first[@]}" "${third[@]}"
+  kill "$pid" 2>/dev/null
+  fail "each monitor's own picture never showed within $limit s"
+}
+echo "each monitor's own picture shown $(ms_since "$t0") ms after the program started"
+
+# XFCE keeps no picture for the dark style: the running program follows the
+# style as the settings portal tells it, and puts up monitor 1's dark picture
+# when the style turns dark (monitor 2 has none: it keeps its own).
+stop_program "$pid"
+wall_c_extra=("WCMonFile0_2=$run/third.jpg" "WCDarkFile0_1=$run/second.jpg")
+write_settings "$run/first.jpg" 1 1
+"$program" >"$run/program.log" 2>&1 &
+pid=$!
+wait_until shows "${first[@]}" "${third[@]}" || {
+  show_screen "${first[@]}" "${third[@]}"
+  kill "$pid" 2>/dev/null
+  fail "the light style's pictures never showed within $limit s"
+}
+gsettings set org.gnome.desktop.interface color-scheme prefer-dark ||
+  fail "gsettings could not set the dark style"
+t0=$(date +%s%N)
+wait_until shows "${second[@]}" "${third[@]}" || {
+  show_screen "${second[@]}" "${third[@]}"
+  gdbus call --session -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
+    -m org.freedesktop.portal.Settings.Read org.freedesktop.appearance color-scheme
+  tail -n 10 "$run/program.log"
+  kill "$pid" 2>/dev/null
+  fail "the dark style's picture never showed after the style changed"
+}
+echo "the dark picture shown $(ms_since "$t0") ms after the desktop turned dark"
+stop_program "$pid"
+gsettings set org.gnome.desktop.interface color-scheme default
 echo "PASS (xfce, two monitors) in $(ms_since "$started") ms"

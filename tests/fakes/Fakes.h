@@ -48,7 +48,9 @@ class FixedScreen : public ScreenInfo {
   public:
     explicit FixedScreen(int w = 1920, int h = 1080) : size{w, h} {}
     PixelSize screenSize() override { return size; }
+    std::vector<NamedMonitor> monitors() override { return layout; }
     PixelSize size;
+    std::vector<NamedMonitor> layout; // empty: the desktop tells no monitors
 };
 
 // Records each wallpaper the desktop was asked for, with the TileWallpaper value

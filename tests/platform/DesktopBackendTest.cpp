@@ -29,6 +29,7 @@
 #include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace zeb {
 namespace {
@@ -907,6 +908,48 @@ TEST_F(DesktopServiceTest, EveryChangeGetsANewCopyAndOnlyTheLastTwoStay) {
     }
     EXPECT_EQ(Copies(folder).size(), 2u);
     EXPECT_TRUE(fs::exists(shownFile()));
+}
+
+// GNOME lays one picture over all its monitors: composed here from each monitor's
+// own (monitors counted from the left, whatever order the desktop lists them in),
+// and the dark style's alike. Both copies stay while GNOME may show either: until
+// the change after the next.
+TEST_F(DesktopServiceTest, GnomeGetsOneSpanningPictureForEachStyleKeptAsASet) {
+    m_pipeline.screen.layout = {{{64, 0, 32, 48}, "R"}, {{0, 0, 64, 48}, "L"}};
+    const std::string red = WriteBmp(m_tools.root() + "r.bmp", 64, 48, Qt::red);
+    const std::string green = WriteBmp(m_tools.root() + "g.bmp", 8, 6, Qt::green);
+    const std::string blue = WriteBmp(m_tools.root() + "b.bmp", 8, 6, Qt::blue);
+    Wallpaper wallpaper{red, 0, {.Stretch = 1}};
+    MonFileOf(wallpaper.mon, 2) = green;
+    DarkFileOf(wallpaper.dark, 1) = blue;
+
+    ApplyWallpaper(wallpaper);
+    EXPECT_EQ(pictureOption(), "'spanned'");
+    const std::string light = shownFile();
+    const std::string darkUri = lastSet("picture-uri-dark");
+    ASSERT_GT(darkUri.size(), 9u);
+    const std::string dark = darkUri.substr(8, darkUri.size() - 9);
+    const QImage lightImage(QString::fromStdString(light));
+    const QImage darkImage(QString::fromStdString(dark));
+    ASSERT_EQ(lightImage.size(), QSize(96, 48));
+    ASSERT_EQ(darkImage.size(), QSize(96, 48));
+    for (const auto& [image, left, right] :
+         {std::tuple(lightImage, QColor(Qt::red), QColor(Qt::green)),
+          std::tuple(darkImage, QColor(Qt::blue), QColor(Qt::green))}) {
+        EXPECT_EQ(image.pixelColor(0, 0), left);
+        EXPECT_EQ(image.pixelColor(63, 47), left);
+        EXPECT_EQ(image.pixelColor(64, 0), right);
+        EXPECT_EQ(image.pixelColor(95, 47), right);
+    }
+
+    ApplyWallpaper({red, 0});
+    EXPECT_EQ(lastSet("picture-uri-dark"), lastSet("picture-uri"));
+    EXPECT_TRUE(fs::exists(light));
+    EXPECT_TRUE(fs::exists(dark));
+    ApplyWallpaper({red, 0});
+    EXPECT_FALSE(fs::exists(light));
+    EXPECT_FALSE(fs::exists(dark));
+    EXPECT_EQ(Copies(fs::path(shownFile()).parent_path()).size(), 2u);
 }
 
 // The desktop still holds the name of a copy after the data folder was cleared or the

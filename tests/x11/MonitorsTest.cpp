@@ -1,4 +1,5 @@
 #include "core/Model.h"
+#include "engine/RandomRotation.h"
 #include "engine/WallpaperApplier.h"
 #include "fakes/Fakes.h"
 #include "fakes/PrivateXServer.h"
@@ -154,6 +155,73 @@ TEST_F(MonitorsTest, EachMonitorShowsThePictureInItsOwnRectangle) {
     }
     // The temporary bitmap of a stretched picture is the primary screen's size.
     EXPECT_EQ(QImage(QString::fromStdString(TempBitmapPath())).size(), QSize(1280, 1024));
+}
+
+// A slot with a picture of its own for monitor 2: A (the leftmost, though the
+// desktop lists it second) shows the slot's picture and B its own, placed in its
+// own rectangle; once B's picture is gone, B falls back to monitor 1's. The
+// picture for the dark style is not shown in the light one.
+TEST_F(MonitorsTest, EachMonitorShowsItsOwnPictureAndAVanishedOneFallsBack) {
+    m_primary.layout = {{{B.x(), B.y(), B.width(), B.height()}, "B"},
+                        {{A.x(), A.y(), A.width(), A.height()}, "A"}};
+    const auto solid = [&](const char* name, const char* format, QRgb color) {
+        QImage image(PictureW, PictureH, QImage::Format_RGB32);
+        image.fill(color);
+        const std::string path = m_home.root() + name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path), format));
+        return path;
+    };
+    const std::string red = solid("red.bmp", "BMP", 0xff0000);
+    const std::string green = solid("green.png", "PNG", 0x00ff00);
+    const std::string blue = solid("blue.png", "PNG", 0x0000ff);
+    Wallpaper wallpaper{red, 0, {}};
+    MonFileOf(wallpaper.mon, 2) = green;
+    DarkFileOf(wallpaper.dark, 2) = blue;
+
+    ApplyWallpaper(wallpaper);
+    EXPECT_EQ(pixel(A.center().x(), A.center().y()), 0xff0000u);
+    EXPECT_EQ(pixel(B.center().x(), B.center().y()), 0x00ff00u);
+    EXPECT_EQ(pixel(B.x() + 10, B.y() + 10), Desktop) << "centred in B, not stretched";
+
+    wallpaper.options.Stretch = 1;
+    ApplyWallpaper(wallpaper);
+    for (const QPoint p : {B.topLeft(), B.bottomRight(), B.center()})
+        EXPECT_EQ(pixel(p.x(), p.y()), 0x00ff00u) << p.x() << "," << p.y();
+    for (const QPoint p : {A.topLeft(), A.bottomRight()})
+        EXPECT_EQ(pixel(p.x(), p.y()), 0xff0000u) << p.x() << "," << p.y();
+    EXPECT_EQ(pixel(100, 1050), Desktop);
+
+    std::filesystem::remove(green);
+    ApplyWallpaper(wallpaper);
+    EXPECT_EQ(pixel(B.center().x(), B.center().y()), 0xff0000u);
+}
+
+// The random mode picking per monitor: two monitors, two pictures in the list,
+// and each monitor shows another one.
+TEST_F(MonitorsTest, ARandomPickPerMonitorShowsADifferentPictureOnEach) {
+    m_primary.layout = {{{A.x(), A.y(), A.width(), A.height()}, "A"},
+                        {{B.x(), B.y(), B.width(), B.height()}, "B"}};
+    std::vector<std::string> files;
+    for (const auto& [name, color] : {std::pair("red.bmp", 0xff0000u), {"green.bmp", 0x00ff00u}}) {
+        QImage image(PictureW, PictureH, QImage::Format_RGB32);
+        image.fill(color);
+        files.push_back(m_home.root() + name);
+        ASSERT_TRUE(image.save(QString::fromStdString(files.back()), "BMP"));
+    }
+    RandomSettings& wr = model().wall.WR;
+    wr.WRMode = RandomSourceList;
+    wr.list.WRRgFileName = files;
+    wr.list.WRRgFileNum = 2;
+    wr.WRMonSel = 1;
+    wr.WRInterval = 0;
+    for (const int first : {0, 1}) {
+        RandomRotation rotation(model(), {}, [first](int) { return first; });
+        rotation.advance();
+        const uint32_t a = pixel(A.center().x(), A.center().y());
+        const uint32_t b = pixel(B.center().x(), B.center().y());
+        EXPECT_EQ(a, first == 0 ? 0xff0000u : 0x00ff00u);
+        EXPECT_EQ(b, first == 0 ? 0x00ff00u : 0xff0000u);
+    }
 }
 
 // The temporary bitmap is deleted right after the change, yet the picture is

@@ -32,6 +32,14 @@ class DesktopBackend {
     virtual bool placesPerMonitor() const { return false; }
     // Whether the monitors differ from those the last apply drew for.
     virtual bool layoutChanged() { return false; }
+    // How the desktop takes a different picture on each monitor: monitor by monitor
+    // (the request's `monitors`), as one picture spanning them all (Span), or not
+    // at all, every monitor showing monitor 1's.
+    enum class Monitors { EachOwn, Spanned, OneForAll };
+    virtual Monitors monitorPictures() const { return Monitors::Spanned; }
+    // Whether the desktop holds the dark style's picture (the request's darkFile)
+    // and switches to it by itself; otherwise it is handed the style it shows now.
+    virtual bool switchesToDark() const { return false; }
     // Why the last apply that returned false failed: the command or call, and
     // what it answered.
     const std::string& lastError() const { return m_error; }

@@ -82,6 +82,8 @@ const char* GnomePictureOption(WallpaperPlacement placement) {
         return "centered";
     case WallpaperPlacement::Stretch:
         return "stretched";
+    case WallpaperPlacement::Span:
+        return "spanned";
     case WallpaperPlacement::ColorOnly:
         break;
     }

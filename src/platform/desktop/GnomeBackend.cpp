@@ -87,19 +87,30 @@ std::string GnomeBackend::name() const {
 
 bool GnomeBackend::apply(const WallpaperRequest& request) {
     const bool picture = request.placement != WallpaperPlacement::ColorOnly;
+    // A spanning picture was composed for all the monitors already.
+    const bool composed = picture && request.placement != WallpaperPlacement::Span;
     // A picture composed at the screen's size is shown as it is.
-    const std::string option =
-        picture && ComposeScreen(request) ? "stretched" : GnomePictureOption(request.placement);
+    std::string option =
+        composed && ComposeScreen(request) ? "stretched" : GnomePictureOption(request.placement);
+    if (composed && !request.darkFile.empty()) {
+        WallpaperRequest dark = request;
+        dark.file = request.darkFile;
+        dark.pixels.reset();
+        ComposeScreen(dark);
+    }
     std::vector<std::vector<std::string>> commands = {
         GsettingsSet(kSchema, "color-shading-type", "'solid'"),
         GsettingsSet(kSchema, "primary-color", GVariantString(HexColor(request.color))),
         GsettingsSet(kSchema, "picture-options", GVariantString(option)),
     };
     if (picture) {
-        // The dark-style key wins whenever the user prefers dark; set both.
+        // The dark-style key wins whenever the user prefers dark; set both, to
+        // the dark style's own picture when there is one.
         std::string uri = GVariantString(FileUri(request.file));
         commands.push_back(GsettingsSet(kSchema, "picture-uri", uri));
-        commands.push_back(GsettingsSet(kSchema, "picture-uri-dark", uri));
+        commands.push_back(GsettingsSet(
+            kSchema, "picture-uri-dark",
+            request.darkFile.empty() ? uri : GVariantString(FileUri(request.darkFile))));
     }
     return runAll(commands);
 }

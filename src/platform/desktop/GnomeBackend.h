@@ -9,6 +9,8 @@ class GnomeBackend : public DesktopBackend {
   public:
     std::string name() const override;
     bool apply(const WallpaperRequest& request) override;
+    // picture-uri-dark, which GNOME shows whenever the dark style is on.
+    bool switchesToDark() const override { return true; }
 };
 
 } // namespace zeb

@@ -3,13 +3,17 @@
 #include "platform/Folders.h"
 #include "platform/WallpaperLog.h"
 #include "platform/desktop/BackendFactory.h"
+#include "platform/desktop/ColorScheme.h"
+#include "platform/desktop/SpannedPicture.h"
 #include "platform/picture/SavedBitmap.h"
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -55,14 +59,26 @@ LinuxDesktopService::LinuxDesktopService(std::unique_ptr<DesktopBackend> backend
     : m_backend(backend ? std::move(backend) : BackendFactory::make()),
       m_copyFolder(std::move(copyFolder)) {}
 
+std::string LinuxDesktopService::copyFolder() const {
+    return m_copyFolder.empty() ? DataFolder() : m_copyFolder;
+}
+
 std::string LinuxDesktopService::keepCopy(const std::string& path, bool link) {
-    const fs::path folder = m_copyFolder.empty() ? DataFolder() : m_copyFolder;
+    std::string copy = makeCopy(path, link);
+    if (!copy.empty())
+        dropOldCopies({copy});
+    return copy;
+}
+
+std::string LinuxDesktopService::makeCopy(const std::string& path, bool link) {
+    const fs::path folder = copyFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path target;
     do {
         target = folder / FreshCopyName();
-    } while (fs::exists(target, ec) || target.string() == m_shown);
+    } while (fs::exists(target, ec) ||
+             std::find(m_shown.begin(), m_shown.end(), target.string()) != m_shown.end());
     if (link) {
         // Costs nothing however big the picture, and outlives the deletion of
         // the temporary bitmap; on another file system there is no link.
@@ -82,35 +98,45 @@ std::string LinuxDesktopService::keepCopy(const std::string& path, bool link) {
             return {};
         }
     }
-    dropOldCopies(folder.string(), target.string());
     return target.string();
 }
 
-// Keeps the new copy and the one the desktop shows until it has switched (it may
-// still be reading it); every older copy goes, so they never pile up.
-void LinuxDesktopService::dropOldCopies(const std::string& folder, const std::string& fresh) {
+// Keeps the new copies and the ones the desktop shows until it has switched (it
+// may still be reading them); every older copy goes, so they never pile up. The
+// copies of one change (each monitor's, the dark style's) stay or go together:
+// a desktop may show any of them at any time.
+void LinuxDesktopService::dropOldCopies(const std::vector<std::string>& fresh) {
     std::error_code ec;
     std::vector<fs::path> copies;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(copyFolder(), ec), end; !ec && it != end; it.increment(ec)) {
         if (IsCopyName(it->path().filename().string()))
             copies.push_back(it->path());
     }
-    fs::path shown = m_shown;
+    const auto among = [](const std::vector<std::string>& set, const fs::path& p) {
+        return std::find(set.begin(), set.end(), p.string()) != set.end();
+    };
+    std::vector<std::string> shown = m_shown;
     if (shown.empty()) {
-        // After a start, the newest earlier copy is the likeliest on screen.
-        fs::file_time_type newest = fs::file_time_type::min();
+        // After a start, the newest earlier copies are the likeliest on screen:
+        // those written with the newest, as one change writes its set at once.
+        std::vector<std::pair<fs::file_time_type, fs::path>> earlier;
         for (const fs::path& p : copies) {
-            if (p == fresh || EndsWith(p.string(), kPartSuffix))
+            if (among(fresh, p) || EndsWith(p.string(), kPartSuffix))
                 continue;
             const auto when = fs::last_write_time(p, ec);
-            if (!ec && (shown.empty() || when > newest)) {
-                newest = when;
-                shown = p;
-            }
+            if (!ec)
+                earlier.emplace_back(when, p);
+        }
+        fs::file_time_type newest = fs::file_time_type::min();
+        for (const auto& [when, p] : earlier)
+            newest = std::max(newest, when);
+        for (const auto& [when, p] : earlier) {
+            if (newest - when <= std::chrono::seconds(5))
+                shown.push_back(p.string());
         }
     }
     for (const fs::path& p : copies) {
-        if (p != fresh && p != shown)
+        if (!among(fresh, p) && !among(shown, p))
             fs::remove(p, ec);
     }
 }
@@ -126,6 +152,8 @@ bool LinuxDesktopService::refuse(const std::string& why) {
 }
 
 bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
+    if (!wanted.monitors.empty() || !wanted.darkFile.empty())
+        return setVariants(wanted);
     WallpaperRequest request = wanted;
     if (request.file.empty() || request.placement == WallpaperPlacement::ColorOnly) {
         request.file.clear();
@@ -156,7 +184,7 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
     const bool applied = tell(request);
     // A desktop that could not be told still shows the copy before.
     if (applied && m_backend->readsFileLater())
-        m_shown = request.file;
+        m_shown = {request.file};
     if (applied)
         keepInForce(request);
     return applied;
@@ -182,20 +210,152 @@ bool LinuxDesktopService::showBeforeWritten(const WallpaperRequest& request) {
 void LinuxDesktopService::keepInForce(WallpaperRequest request) {
     if (!m_backend->placesPerMonitor() || m_backend->readsFileLater())
         return;
-    // Drawn again from the file: the pixels must not stay in memory until then.
+    // Drawn again from the files: the pixels must not stay in memory until then.
     request.pixels.reset();
-    std::string link;
-    if (!request.file.empty()) {
-        link = keepCopy(request.file, true);
+    std::vector<std::string> links;
+    std::map<std::string, std::string> linkOf;
+    const auto relink = [&](std::string& file) {
+        if (file.empty())
+            return;
+        auto [it, first] = linkOf.try_emplace(file);
+        if (first) {
+            it->second = makeCopy(file, true);
+            if (!it->second.empty())
+                links.push_back(it->second);
+        }
         // Without a link the file itself serves, for as long as it stays.
-        if (!link.empty())
-            request.file = link;
+        if (!it->second.empty())
+            file = it->second;
+    };
+    relink(request.file);
+    relink(request.darkFile);
+    for (MonitorWallpaper& m : request.monitors) {
+        relink(m.file);
+        relink(m.darkFile);
     }
+    dropOldCopies(links);
     std::error_code ec;
-    if (!m_shown.empty() && m_shown != link)
-        fs::remove(m_shown, ec);
-    m_shown = link;
+    for (const std::string& old : m_shown) {
+        if (std::find(links.begin(), links.end(), old) == links.end())
+            fs::remove(old, ec);
+    }
+    m_shown = links;
     m_inForce = std::move(request);
+}
+
+// What each monitor shows in the dark style: its own dark picture, else its normal one.
+namespace {
+const std::string& DarkOf(const std::string& file, const std::string& dark) {
+    return dark.empty() ? file : dark;
+}
+
+bool ShowsMonitorOnes(const WallpaperRequest& r, const MonitorWallpaper& m) {
+    return m.file == r.file && DarkOf(m.file, m.darkFile) == DarkOf(r.file, r.darkFile);
+}
+} // namespace
+
+// Makes a change with pictures per monitor or per style one the desktop can take:
+// a desktop that does not switch styles by itself gets the one it shows now, and
+// one that cannot place a picture on each monitor gets a picture spanning them
+// all, or monitor 1's alone. False, with the reason logged, when it cannot be made.
+bool LinuxDesktopService::fitVariants(WallpaperRequest& request) {
+    const bool anyDark = !request.darkFile.empty() ||
+                         std::any_of(request.monitors.begin(), request.monitors.end(),
+                                     [](const MonitorWallpaper& m) { return !m.darkFile.empty(); });
+    if (anyDark && !m_backend->switchesToDark()) {
+        if (DesktopPrefersDark()) {
+            request.file = DarkOf(request.file, request.darkFile);
+            for (MonitorWallpaper& m : request.monitors)
+                m.file = DarkOf(m.file, m.darkFile);
+        }
+        request.darkFile.clear();
+        for (MonitorWallpaper& m : request.monitors)
+            m.darkFile.clear();
+    }
+    if (std::all_of(request.monitors.begin(), request.monitors.end(),
+                    [&](const MonitorWallpaper& m) { return ShowsMonitorOnes(request, m); }))
+        request.monitors.clear();
+    if (request.monitors.empty())
+        return true;
+    switch (m_backend->monitorPictures()) {
+    case DesktopBackend::Monitors::EachOwn:
+        return true;
+    case DesktopBackend::Monitors::OneForAll:
+        LogWallpaperPartly(m_backend->name(),
+                           "every monitor shows monitor 1's picture: this desktop takes no "
+                           "picture per monitor");
+        request.monitors.clear();
+        return true;
+    case DesktopBackend::Monitors::Spanned:
+        break;
+    }
+    std::string why;
+    const std::string spanned = ComposeSpan(request, false, copyFolder() + "/span.bmp", why);
+    if (spanned.empty())
+        return refuse(why);
+    std::string spannedDark;
+    if (anyDark && m_backend->switchesToDark()) {
+        spannedDark = ComposeSpan(request, true, copyFolder() + "/span-dark.bmp", why);
+        if (spannedDark.empty())
+            return refuse(why);
+    }
+    request.file = spanned;
+    request.darkFile = spannedDark;
+    request.placement = WallpaperPlacement::Span;
+    request.monitors.clear();
+    m_ownFiles = {spanned, spannedDark};
+    return true;
+}
+
+bool LinuxDesktopService::setVariants(WallpaperRequest request) {
+    request.pixels.reset();
+    m_ownFiles.clear();
+    if (request.placement == WallpaperPlacement::ColorOnly || !fitVariants(request))
+        return false;
+    std::error_code ec;
+    std::vector<std::string*> files = {&request.file, &request.darkFile};
+    for (MonitorWallpaper& m : request.monitors) {
+        files.push_back(&m.file);
+        files.push_back(&m.darkFile);
+    }
+    for (const std::string* f : files) {
+        if (!f->empty() && !fs::is_regular_file(*f, ec))
+            return refuse(*f + ": no such file");
+    }
+    std::vector<std::string> fresh;
+    if (m_backend->readsFileLater()) {
+        std::map<std::string, std::string> copyOf;
+        for (std::string* f : files) {
+            if (f->empty())
+                continue;
+            auto [it, first] = copyOf.try_emplace(*f);
+            if (first) {
+                // A picture composed here a moment ago is nobody else's: a link will do.
+                const bool own =
+                    std::find(m_ownFiles.begin(), m_ownFiles.end(), *f) != m_ownFiles.end();
+                it->second = makeCopy(*f, own);
+                if (it->second.empty() && own)
+                    it->second = makeCopy(*f);
+                if (it->second.empty()) {
+                    for (const std::string& made : fresh)
+                        fs::remove(made, ec);
+                    return refuse(*f + ": no copy of it could be kept in the data folder");
+                }
+                fresh.push_back(it->second);
+            }
+            *f = it->second;
+        }
+        for (const std::string& own : m_ownFiles)
+            if (!own.empty())
+                fs::remove(own, ec);
+        dropOldCopies(fresh);
+    }
+    const bool applied = tell(request);
+    if (applied && m_backend->readsFileLater())
+        m_shown = fresh;
+    if (applied)
+        keepInForce(request);
+    return applied;
 }
 
 bool LinuxDesktopService::screenLayoutChanged() {

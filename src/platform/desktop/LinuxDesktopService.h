@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -18,6 +19,7 @@ class LinuxDesktopService : public DesktopService {
                                  std::string copyFolder = {});
     bool setWallpaper(const WallpaperRequest& request) override;
     bool screenLayoutChanged() override;
+    bool switchesToDark() const override { return m_backend->switchesToDark(); }
     // Only with a wallpaper in force to put back should the rest of the picture
     // turn out broken.
     bool showsPixelsBeforeFile() const override {
@@ -28,17 +30,26 @@ class LinuxDesktopService : public DesktopService {
   private:
     bool tell(const WallpaperRequest& request);
     bool refuse(const std::string& why);
+    std::string copyFolder() const;
+    // A copy of `path` under a name never used before, not yet counted as shown.
+    std::string makeCopy(const std::string& path, bool link = false);
     std::string keepCopy(const std::string& path, bool link = false);
     bool showBeforeWritten(const WallpaperRequest& request);
     void keepInForce(WallpaperRequest request);
-    void dropOldCopies(const std::string& folder, const std::string& fresh);
+    void dropOldCopies(const std::vector<std::string>& fresh);
+    bool setVariants(WallpaperRequest request);
+    bool fitVariants(WallpaperRequest& request);
 
     std::unique_ptr<DesktopBackend> m_backend;
     std::string m_copyFolder; // empty: DataFolder(), asked at each change
-    std::string m_shown;      // the copy the desktop was last handed; empty after a start
+    // The copies the desktop was last handed (its monitors' and its dark style's,
+    // a set kept and dropped together); empty after a start.
+    std::vector<std::string> m_shown;
     // What a backend that places the picture per monitor was last told, its
     // file a link of ours, to draw again when the monitors change.
     std::optional<WallpaperRequest> m_inForce;
+    // Pictures this service composed for the change under way (spanning ones).
+    std::vector<std::string> m_ownFiles;
 };
 
 } // namespace zeb

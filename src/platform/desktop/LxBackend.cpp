@@ -14,6 +14,9 @@ const char* Mode(WallpaperPlacement placement) {
         return "center";
     case WallpaperPlacement::Stretch:
         return "stretch";
+    case WallpaperPlacement::Span:
+        // pcmanfm's "screen" stretches one picture over every monitor together.
+        return "screen";
     case WallpaperPlacement::ColorOnly:
         break;
     }

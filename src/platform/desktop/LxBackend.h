@@ -11,6 +11,10 @@ class LxBackend : public DesktopBackend {
     explicit LxBackend(std::string tool = "pcmanfm") : m_tool(std::move(tool)) {}
     std::string name() const override { return m_tool; }
     bool apply(const WallpaperRequest& request) override;
+    // pcmanfm-qt has no mode that spans the monitors.
+    Monitors monitorPictures() const override {
+        return m_tool == "pcmanfm" ? Monitors::Spanned : Monitors::OneForAll;
+    }
 
   private:
     std::string m_tool;

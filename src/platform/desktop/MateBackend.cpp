@@ -14,6 +14,8 @@ const char* PictureOption(WallpaperPlacement placement) {
         return "wallpaper";
     case WallpaperPlacement::Stretch:
         return "stretched";
+    case WallpaperPlacement::Span:
+        return "spanned";
     default:
         return "centered";
     }

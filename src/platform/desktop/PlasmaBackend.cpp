@@ -49,11 +49,33 @@ std::string Script(const WallpaperRequest& request) {
                "d.writeConfig(\"Color\", color);\n";
     }
     // The file name enters the script only as one escaped string literal.
-    return "var image = " + JsStringLiteral(FileUri(request.file)) + ";\n" +
-           "var color = " + color + ";\n" +
+    if (request.monitors.empty())
+        return "var image = " + JsStringLiteral(FileUri(request.file)) + ";\n" +
+               "var color = " + color + ";\n" +
+               "var all = desktops();\n"
+               "for (var i = 0; i < all.length; ++i) {\n"
+               "var d = all[i];\n" +
+               body + "}\n";
+    // Plasma's own screen numbers follow the order it met the outputs in; the
+    // monitors are counted from the left on its layout, as everywhere else.
+    std::string images = "var images = [";
+    for (size_t i = 0; i < request.monitors.size(); ++i)
+        images += (i ? ", " : "") + JsStringLiteral(FileUri(request.monitors[i].file));
+    images += "];\n";
+    return images + "var color = " + color + ";\n" +
            "var all = desktops();\n"
+           "var screens = [];\n"
+           "for (var i = 0; i < all.length; ++i)\n"
+           "if (all[i].screen >= 0 && screens.indexOf(all[i].screen) < 0)\n"
+           "screens.push(all[i].screen);\n"
+           "screens.sort(function (a, b) {\n"
+           "var ga = screenGeometry(a), gb = screenGeometry(b);\n"
+           "return ga.x != gb.x ? ga.x - gb.x : ga.y - gb.y;\n"
+           "});\n"
            "for (var i = 0; i < all.length; ++i) {\n"
-           "var d = all[i];\n" +
+           "var d = all[i];\n"
+           "var k = screens.indexOf(d.screen);\n"
+           "var image = images[k >= 0 && k < images.length ? k : 0];\n" +
            body + "}\n";
 }
 
@@ -178,6 +200,9 @@ std::string PlasmaBackend::name() const {
 }
 
 bool PlasmaBackend::apply(const WallpaperRequest& request) {
+    // Only the script knows where each screen lies.
+    if (!request.monitors.empty())
+        return runAll({ScriptCall(request)});
     std::string why;
     switch (SetEveryScreen(request, why)) {
     case ShellAnswer::Set:

@@ -66,8 +66,21 @@ bool SwayBackend::apply(const WallpaperRequest& request) {
         return runAll({{"swaymsg", "output", "*", "bg", color, "solid_color"}});
     if (!SafeForSway(request.file))
         return fail("swaymsg: sway would act on characters in the file name " + request.file);
-    return runAll({{"swaymsg", "output", "*", "bg", "\"" + request.file + "\"",
-                    Mode(request.placement), color}});
+    std::vector<std::vector<std::string>> commands = {{"swaymsg", "output", "*", "bg",
+                                                       "\"" + request.file + "\"",
+                                                       Mode(request.placement), color}};
+    // Then each monitor with a picture of its own, by the name sway gives its output.
+    for (size_t i = 1; i < request.monitors.size(); ++i) {
+        const MonitorWallpaper& m = request.monitors[i];
+        if (m.file == request.file || m.monitor.name.empty())
+            continue;
+        if (!SafeForSway(m.file) || !SafeForSway(m.monitor.name))
+            return fail("swaymsg: sway would act on characters in " + m.monitor.name + " or " +
+                        m.file);
+        commands.push_back({"swaymsg", "output", "\"" + m.monitor.name + "\"", "bg",
+                            "\"" + m.file + "\"", Mode(request.placement), color});
+    }
+    return runAll(commands);
 }
 
 } // namespace zeb

@@ -8,6 +8,7 @@ class SwayBackend : public DesktopBackend {
   public:
     std::string name() const override;
     bool apply(const WallpaperRequest& request) override;
+    Monitors monitorPictures() const override { return Monitors::EachOwn; }
 };
 
 } // namespace zeb

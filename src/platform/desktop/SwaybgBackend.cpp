@@ -35,6 +35,7 @@ const char* Mode(WallpaperPlacement placement) {
     case WallpaperPlacement::Tile:
         return "tile";
     case WallpaperPlacement::Stretch:
+    case WallpaperPlacement::Span:
         return "stretch";
     case WallpaperPlacement::Center:
         return "center";
@@ -119,6 +120,16 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
     if (request.placement != WallpaperPlacement::ColorOnly)
         args << "-i" << QString::fromStdString(request.file);
     args << "-m" << Mode(request.placement);
+    // Every output first gets monitor 1's; each named monitor with a picture of
+    // its own then gets that, in the same swaybg.
+    for (size_t i = 1; i < request.monitors.size(); ++i) {
+        const MonitorWallpaper& m = request.monitors[i];
+        if (m.file == request.file || m.monitor.name.empty())
+            continue;
+        args << "-o" << QString::fromStdString(m.monitor.name) << "-i"
+             << QString::fromStdString(m.file) << "-m" << Mode(request.placement) << "-c"
+             << QString::fromStdString(HexColor(request.color));
+    }
 
     // The new one is up before the old one goes, so the desktop never shows bare.
     qint64 pid = 0;

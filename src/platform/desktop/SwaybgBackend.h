@@ -16,6 +16,7 @@ class SwaybgBackend : public DesktopBackend {
     explicit SwaybgBackend(std::string stateFile = {});
     std::string name() const override;
     bool apply(const WallpaperRequest& request) override;
+    Monitors monitorPictures() const override { return Monitors::EachOwn; }
 
   private:
     std::string m_stateFile;

@@ -100,10 +100,12 @@ bool Acquire(Display* d, Root& root, std::string& error) {
     return true;
 }
 
-// Draws the wallpaper into a new root-sized pixmap; 0 when it cannot. Nothing
-// the screen shows has changed yet.
-Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMemory,
-               std::string& error) {
+// Draws the wallpaper on `monitors` into a new root-sized pixmap, or into `into`
+// (which has the desktop colour already) when given; the pixmap, or 0 when it
+// cannot. Nothing the screen shows has changed yet.
+Pixmap Compose(const Root& root, const WallpaperRequest& request,
+               const std::vector<QRect>& monitors, bool sharedMemory, std::string& error,
+               Pixmap into = 0) {
     Display* d = root.d;
     const XWindowAttributes& wa = root.attributes;
     const unsigned depth = static_cast<unsigned>(wa.depth);
@@ -121,7 +123,7 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
         bool read = false;
         if (const KeptPixels& kept = request.pixels; kept && layout.plain) {
             const SavedBitmap::Part* part =
-                kept->partHolding(ShownOnAny(request, kept->size(), root.monitors));
+                kept->partHolding(ShownOnAny(request, kept->size(), monitors));
             if (part && image.borrow(part->pixels)) {
                 read = true;
                 picture = kept->size();
@@ -148,7 +150,7 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
     std::map<std::pair<int, int>, std::unique_ptr<RootImage>> stretched;
     std::vector<QImage> stretchedPixels;
     if (request.placement == WallpaperPlacement::Stretch) {
-        for (const QRect& m : root.monitors) {
+        for (const QRect& m : monitors) {
             const auto key = std::pair(m.width(), m.height());
             if (m.size() == picture || stretched.count(key))
                 continue;
@@ -177,19 +179,20 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
     };
     const int W = wa.width, H = wa.height;
     const int w = picture.width(), h = picture.height();
-    PixmapHolder pixmap(d, XCreatePixmap(d, root.window, static_cast<unsigned>(W),
-                                         static_cast<unsigned>(H), depth));
+    PixmapHolder pixmap(d, into ? into
+                                : XCreatePixmap(d, root.window, static_cast<unsigned>(W),
+                                                static_cast<unsigned>(H), depth));
     {
         // Both go before the check below, so that the server has seen them freed.
         const GcPtr gc(XCreateGC(d, pixmap.get(), 0, nullptr), GcFreer{d});
         XSetForeground(d, gc.get(), background);
-        if (LeavesBackground(request, picture, root))
+        if (!into && LeavesBackground(request, picture, root))
             XFillRectangle(d, pixmap.get(), gc.get(), 0, 0, static_cast<unsigned>(W),
                            static_cast<unsigned>(H));
 
         // Made after the GC, so freed before it.
         std::optional<PixmapHolder> tile;
-        for (const QRect& m : root.monitors) {
+        for (const QRect& m : monitors) {
             if (request.placement == WallpaperPlacement::ColorOnly)
                 break;
             if (request.placement == WallpaperPlacement::Stretch) {
@@ -211,7 +214,7 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
                 // monitor's top-left corner.
                 if (!tile) {
                     int tw = 0, th = 0;
-                    for (const QRect& n : root.monitors) {
+                    for (const QRect& n : monitors) {
                         tw = std::max(tw, std::min(w, n.width()));
                         th = std::max(th, std::min(h, n.height()));
                     }
@@ -229,12 +232,70 @@ Pixmap Compose(const Root& root, const WallpaperRequest& request, bool sharedMem
     }
     XSync(d, False);
     if (trap.errors()) {
-        pixmap.reset();
+        if (into)
+            pixmap.release();
+        else
+            pixmap.reset();
         XSync(d, False);
         error = "the X server refused the wallpaper pixmap";
         return 0;
     }
     return pixmap.release();
+}
+
+// Each monitor with its own picture: the monitors counted from the left, those
+// past the request's showing monitor 1's. The monitors that show one picture are
+// drawn together, so it is read once.
+Pixmap ComposeEach(const Root& root, const WallpaperRequest& request, bool sharedMemory,
+                   std::string& error) {
+    std::vector<QRect> fromLeft = root.monitors;
+    std::stable_sort(fromLeft.begin(), fromLeft.end(), [](const QRect& a, const QRect& b) {
+        return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y();
+    });
+    std::vector<std::pair<std::string, std::vector<QRect>>> groups;
+    for (size_t i = 0; i < fromLeft.size(); ++i) {
+        const std::string& file =
+            i < request.monitors.size() ? request.monitors[i].file : request.file;
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const auto& g) { return g.first == file; });
+        if (it == groups.end())
+            groups.push_back({file, {fromLeft[i]}});
+        else
+            it->second.push_back(fromLeft[i]);
+    }
+    Display* d = root.d;
+    const XWindowAttributes& wa = root.attributes;
+    const PixelLayout layout(wa.visual, wa.depth);
+    Pixmap pixmap = 0;
+    {
+        ErrorTrap trap;
+        pixmap = XCreatePixmap(d, root.window, static_cast<unsigned>(wa.width),
+                               static_cast<unsigned>(wa.height), static_cast<unsigned>(wa.depth));
+        const GcPtr gc(XCreateGC(d, pixmap, 0, nullptr), GcFreer{d});
+        XSetForeground(d, gc.get(),
+                       layout.pack(static_cast<uint32_t>(request.color.r) << 16 |
+                                   request.color.g << 8 | request.color.b));
+        XFillRectangle(d, pixmap, gc.get(), 0, 0, static_cast<unsigned>(wa.width),
+                       static_cast<unsigned>(wa.height));
+        XSync(d, False);
+        if (trap.errors()) {
+            XFreePixmap(d, pixmap);
+            error = "the X server refused the wallpaper pixmap";
+            return 0;
+        }
+    }
+    for (const auto& [file, monitors] : groups) {
+        WallpaperRequest one;
+        one.file = file;
+        one.placement = request.placement;
+        one.color = request.color;
+        if (!Compose(root, one, monitors, sharedMemory, error, pixmap)) {
+            XFreePixmap(d, pixmap);
+            XSync(d, False);
+            return 0;
+        }
+    }
+    return pixmap;
 }
 
 // Makes the pixmap the root's background and the one pseudo-transparent
@@ -293,7 +354,9 @@ bool X11RootBackend::apply(const WallpaperRequest& request) {
     std::string error;
     if (!Acquire(display.get(), root, error))
         return fail(error);
-    const Pixmap pixmap = Compose(root, request, m_sharedMemory, error);
+    const Pixmap pixmap = request.monitors.empty()
+                              ? Compose(root, request, root.monitors, m_sharedMemory, error)
+                              : ComposeEach(root, request, m_sharedMemory, error);
     if (!pixmap)
         return fail(error);
     if (!Publish(root, pixmap, error))

@@ -26,6 +26,7 @@ class X11RootBackend : public DesktopBackend {
     bool readsFileLater() const override { return false; }
     bool showsPixelsBeforeFile() const override { return true; }
     bool apply(const WallpaperRequest& request) override;
+    Monitors monitorPictures() const override { return Monitors::EachOwn; }
     bool placesPerMonitor() const override { return true; }
     bool layoutChanged() override;
     // Hands over a connection the caller opened and no longer needs, to be the

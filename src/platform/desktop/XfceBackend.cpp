@@ -35,6 +35,7 @@ const char* ImageStyle(WallpaperPlacement placement) {
     case WallpaperPlacement::Center:
         return "1";
     case WallpaperPlacement::Stretch:
+    case WallpaperPlacement::Span:
         return "3";
     case WallpaperPlacement::ColorOnly:
         break;
@@ -122,6 +123,28 @@ std::string SetOverBus(const std::vector<std::string>& argv) {
     return call + ": " + (said.isEmpty() ? std::string("no answer") : said.toStdString());
 }
 
+// The picture for a backdrop ".../monitor<output>/workspace<n>" or, as older
+// xfdesktops number them, ".../monitor<number>/...": the monitor's own when the
+// change has one per monitor, else the change's.
+const std::string& FileFor(const WallpaperRequest& request, const std::string& backdrop) {
+    const std::string prefix = "/backdrop/screen0/monitor";
+    if (request.monitors.empty() || backdrop.rfind(prefix, 0) != 0)
+        return request.file;
+    const size_t end = backdrop.find('/', prefix.size());
+    const std::string monitor = backdrop.substr(prefix.size(), end - prefix.size());
+    for (const MonitorWallpaper& m : request.monitors) {
+        if (!m.monitor.name.empty() && m.monitor.name == monitor)
+            return m.file;
+    }
+    if (!monitor.empty() && monitor.find_first_not_of("0123456789") == std::string::npos &&
+        monitor.size() < 3) {
+        const size_t number = std::stoul(monitor);
+        if (number < request.monitors.size())
+            return request.monitors[number].file;
+    }
+    return request.file;
+}
+
 // Formats a colour channel as xfconf reads doubles: always with '.', whatever
 // locale the program runs in.
 std::string Channel(uint8_t value) {
@@ -195,6 +218,7 @@ bool XfceBackend::apply(const WallpaperRequest& request) {
     };
     std::vector<std::vector<std::string>> commands;
     for (const std::string& b : backdrops) {
+        const std::string& file = FileFor(request, b);
         commands.push_back(set(b + "/backdrop-cycle-enable", "bool", "false"));
         commands.push_back(set(b + "/color-style", "int", kSolidColor));
         commands.push_back({"xfconf-query", "-c",
@@ -209,14 +233,16 @@ bool XfceBackend::apply(const WallpaperRequest& request) {
                             "-s",           Channel(request.color.b),
                             "-s",           "1.000000"});
         if (request.placement != WallpaperPlacement::ColorOnly)
-            commands.push_back(set(b + kLastImage, "string", request.file));
+            commands.push_back(set(b + kLastImage, "string", file));
         commands.push_back(set(b + "/image-style", "int", ImageStyle(request.placement)));
     }
     const bool picture = request.placement != WallpaperPlacement::ColorOnly;
     for (int i = 0; i < kLaterMonitors; ++i) {
         const std::string monitor = "/backdrop/screen0/monitor" + std::to_string(i);
         if (picture)
-            commands.push_back(set(monitor + "/image-path", "string", request.file));
+            commands.push_back(
+                set(monitor + "/image-path", "string",
+                    FileFor(request, "/backdrop/screen0/monitor" + std::to_string(i) + "/")));
         commands.push_back(set(monitor + "/image-show", "bool", picture ? "true" : "false"));
         commands.push_back(set(monitor + "/image-style", "int", ImageStyle(request.placement)));
     }

@@ -12,6 +12,7 @@ class XfceBackend : public DesktopBackend {
   public:
     std::string name() const override;
     bool apply(const WallpaperRequest& request) override;
+    Monitors monitorPictures() const override { return Monitors::EachOwn; }
     // True when the X server's outputs or the workspaces are not those the last
     // change was written for.
     bool layoutChanged() override;

@@ -35,6 +35,19 @@ PixelSize QtScreenInfo::largestMonitor() {
     return largest;
 }
 
+std::vector<NamedMonitor> QtScreenInfo::monitors() {
+    std::vector<NamedMonitor> out;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const PixelSize size = DeviceSize(screen);
+        const double ratio = screen->devicePixelRatio();
+        const QPoint at = screen->geometry().topLeft();
+        out.push_back({{static_cast<int>(std::lround(at.x() * ratio)),
+                        static_cast<int>(std::lround(at.y() * ratio)), size.width, size.height},
+                       screen->name().toStdString()});
+    }
+    return out;
+}
+
 PixelSize QtScreenInfo::stretchSize() {
     // A Wayland compositor has no primary output: Qt takes whichever it heard of
     // first, and the compositor stretches the one picture to every output. Drawn

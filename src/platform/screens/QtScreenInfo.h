@@ -11,6 +11,7 @@ class QtScreenInfo : public ScreenInfo {
     PixelSize largestMonitor() override;
     // The primary screen's size; on Wayland the largest monitor's.
     PixelSize stretchSize() override;
+    std::vector<NamedMonitor> monitors() override;
 };
 
 } // namespace zeb
