@@ -1,11 +1,9 @@
 #include "HostServices.h"
 
-#include "engine/WallpaperApplier.h"
 #include "platform/LinuxOsInfo.h"
 #include "platform/RegistryFile.h"
 #include "platform/Services.h"
 #include "platform/SystemClock.h"
-#include "platform/desktop/ColorScheme.h"
 #include "platform/desktop/LinuxDesktopService.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/host/QtBusyCursor.h"
@@ -53,8 +51,6 @@ std::unique_ptr<HostServices> InstallHostServices() {
         if (host().desktop)
             host().desktop->screenLayoutChanged();
     });
-    // Only a wallpaper with a dark picture of its own goes up again.
-    s->styleWatch = std::make_unique<ColorSchemeWatch>([] { ApplyWallpaperForStyle(); });
     return s;
 }
 

@@ -16,7 +16,6 @@ class ScreenInfo;
 class Shell;
 class Launcher;
 class ScreenLayoutWatch;
-class ColorSchemeWatch;
 class SoundService;
 
 // The real host services of one run. They are installed into host() for as long
@@ -43,7 +42,6 @@ struct HostServices {
     std::unique_ptr<PictureSurface> picWallOffScr;
     // Draws the wallpaper in force again when the monitors change.
     std::unique_ptr<ScreenLayoutWatch> screenWatch;
-    std::unique_ptr<ColorSchemeWatch> styleWatch;
 };
 
 // Creates every real service and installs it into host(). Needs the QApplication;

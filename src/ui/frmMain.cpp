@@ -3,7 +3,9 @@
 #include "core/Lifecycle.h"
 #include "core/Model.h"
 #include "engine/ClockText.h"
+#include "engine/WallpaperApplier.h"
 #include "platform/Services.h"
+#include "platform/screens/DesktopStyleWatch.h"
 #include "platform/screens/UserActivation.h"
 #include "ui/commands/ControlPanelCommands.h"
 #include "ui/commands/FileCommands.h"
@@ -143,6 +145,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     Form_Load();
+    // Not a wallpaper change of the schedule's: no sound, and only a wallpaper
+    // with a dark picture of its own goes up again.
+    new DesktopStyleWatch([] { ApplyWallpaperForStyle(); }, this);
 }
 
 frmMain::~frmMain() = default;

@@ -12,10 +12,10 @@ namespace zeb {
 
 namespace {
 const char* const kPortalService = "org.freedesktop.portal.Desktop";
-const char* const kPortalPath = "/org/freedesktop/portal/desktop";
-const char* const kSettings = "org.freedesktop.portal.Settings";
-const char* const kAppearance = "org.freedesktop.appearance";
-const char* const kColorScheme = "color-scheme";
+const char* const kPortalPath = kPortalSettingsPath;
+const char* const kSettings = kPortalSettings;
+const char* const kAppearance = kPortalAppearance;
+const char* const kColorScheme = kPortalColorScheme;
 // The portal's values: 0 no preference, 1 dark, 2 light.
 constexpr uint kPreferDark = 1;
 
@@ -48,20 +48,6 @@ bool DesktopPrefersDark() {
         ProcessRunner::run({"gsettings", "get", "org.gnome.desktop.interface", "color-scheme"},
                            std::chrono::seconds(3));
     return result.ok() && result.output.find("prefer-dark") != std::string::npos;
-}
-
-ColorSchemeWatch::ColorSchemeWatch(std::function<void()> changed) : m_changed(std::move(changed)) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        bus.connect(QString(), QString::fromLatin1(kPortalPath), QString::fromLatin1(kSettings),
-                    QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
-}
-
-void ColorSchemeWatch::settingChanged(const QString& group, const QString& key,
-                                      const QDBusVariant&) {
-    if (group == QLatin1String(kAppearance) && key == QLatin1String(kColorScheme) && m_changed)
-        m_changed();
 }
 
 } // namespace zeb

@@ -1,27 +1,15 @@
 #pragma once
 
-#include <QDBusVariant>
-#include <QObject>
-#include <functional>
-
 namespace zeb {
+
+// Where the settings portal keeps the desktop's light or dark style.
+inline constexpr const char* kPortalSettingsPath = "/org/freedesktop/portal/desktop";
+inline constexpr const char* kPortalSettings = "org.freedesktop.portal.Settings";
+inline constexpr const char* kPortalAppearance = "org.freedesktop.appearance";
+inline constexpr const char* kPortalColorScheme = "color-scheme";
 
 // Whether the desktop asks for the dark style now: the settings portal's
 // org.freedesktop.appearance color-scheme, else GNOME's color-scheme setting.
 bool DesktopPrefersDark();
-
-// Calls back when the desktop's light or dark style changes, as the settings
-// portal announces it; silent where no portal runs.
-class ColorSchemeWatch : public QObject {
-    Q_OBJECT
-  public:
-    explicit ColorSchemeWatch(std::function<void()> changed);
-
-  private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
-  private:
-    std::function<void()> m_changed;
-};
 
 } // namespace zeb
