@@ -129,6 +129,7 @@ constexpr MenuSpec kMenus[] = {
     {"mnuPopUpDel", "削除(&D)"},
     {"sepPopUp1", "-"},
     {"mnuPopUpConfig", "設定(&C)"},
+    {"mnuPopUpMulti", "ﾓﾆﾀｰ別･ﾀﾞｰｸ用(&M)"},
     {"mnuPopUpPrev", "ﾌﾟﾚﾋﾞｭｰ(&P)"},
     {"sepPopUp2", "-"},
     {"mnuPopUpEdit", "編集(&E)"},

@@ -5,6 +5,7 @@
 #include "fakes/AppHost.h"
 #include "ui/dialogs/frmOption.h"
 #include "ui/dialogs/frmSaveTitle.h"
+#include "ui/dialogs/frmSetWMulti.h"
 #include "ui/dialogs/frmSetWRFName.h"
 #include "ui/dialogs/frmSetWTime.h"
 #include "ui/dialogs/frmTitle.h"
@@ -120,6 +121,13 @@ TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {
         frmSetWTime d(nullptr);
         d.show();
         ExpectAsDesigned(&d, frmSetWTime::Controls());
+    }
+    {
+        // With a file of its own the slot's cells are usable.
+        model().wall.WC[2].WCFileName = "/pics/own.jpg";
+        frmSetWMulti d(nullptr, WallModeChange, 2);
+        d.show();
+        ExpectAsDesigned(&d, frmSetWMulti::Controls());
     }
     {
         frmSetWRFName d(nullptr);

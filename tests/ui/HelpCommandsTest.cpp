@@ -132,8 +132,9 @@ TEST(HelpPages, LinksResolveAndEveryPageIsReachable) {
                 linked.insert(resolved);
             if (!fragment.isEmpty() && text.contains(resolved)) {
                 bool found = false;
+                // Every match is taken, or the loop would never end once one is found.
                 for (auto a = anchor.globalMatch(text[resolved]); a.hasNext();)
-                    found = found || a.next().captured(2) == fragment;
+                    found = a.next().captured(2) == fragment || found;
                 EXPECT_TRUE(found) << "no anchor " << fragment.toStdString();
             }
         }

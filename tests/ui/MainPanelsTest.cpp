@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -159,6 +160,7 @@ TEST_F(MainPanelsTest, ModeSwitchEnablesOnlyTheModesControlsAndItsTimer) {
         EXPECT_EQ(FindAt<QRadioButton>(*r, "optWRMode", 1)->isEnabled(), random);
         EXPECT_EQ(Find<QScrollBar>(*r, "vscWRInterval")->isEnabled(), random);
         EXPECT_EQ(Find<QLabel>(*r, "lblWRInterval")->isEnabled(), random);
+        EXPECT_EQ(Find<QCheckBox>(*r, "chkWRMonSel")->isEnabled(), random);
         EXPECT_EQ(Find<ProgressBox>(*r, "picWRProgress")->isVisible(), random);
         EXPECT_EQ(Find<EventLabel>(*r, "lblWRFolder")->isEnabled(), folder);
         EXPECT_EQ(Find<QPushButton>(*r, "cmdWRFolder")->isEnabled(), folder);

@@ -6,12 +6,14 @@
 #include "platform/ProgramSearch.h"
 #include "platform/Services.h"
 #include "ui/commands/OptionCommands.h"
+#include "ui/dialogs/frmSetWMulti.h"
 #include "ui/dialogs/frmWallOption.h"
 #include "ui/dialogs/frmWallPrev.h"
 #include "ui/kit/EventLabel.h"
 #include "ui/panels/ChangePanel.h"
 #include "ui/panels/ManualPanel.h"
 #include "ui/panels/RandomPanel.h"
+#include "ui/panels/SchedulePause.h"
 #include "ui/panels/ScheduleTimers.h"
 
 #include <QAction>
@@ -40,6 +42,7 @@ SlotPopUp::SlotPopUp(QWidget* window, const ControlSet& parts, ChangePanel* chan
     parts.onTriggered("mnuPopUpRegist", this, &SlotPopUp::mnuPopUpRegist_Click);
     parts.onTriggered("mnuPopUpDel", this, &SlotPopUp::mnuPopUpDel_Click);
     parts.onTriggered("mnuPopUpConfig", this, &SlotPopUp::mnuPopUpConfig_Click);
+    parts.onTriggered("mnuPopUpMulti", this, &SlotPopUp::mnuPopUpMulti_Click);
     parts.onTriggered("mnuPopUpPrev", this, &SlotPopUp::mnuPopUpPrev_Click);
     parts.onTriggered("mnuPopUpEdit", this, &SlotPopUp::mnuPopUpEdit_Click);
 }
@@ -69,6 +72,7 @@ void SlotPopUp::PopUp(bool wholeMenu, const QPoint& globalPos) {
     show("mnuPopUpDel", true);
     show("sepPopUp1", true);
     show("mnuPopUpConfig", true);
+    show("mnuPopUpMulti", wholeMenu);
     show("mnuPopUpPrev", wholeMenu);
     show("sepPopUp2", wholeMenu);
     show("mnuPopUpEdit", wholeMenu);
@@ -128,6 +132,17 @@ void SlotPopUp::mnuPopUpDel_Click() {
 void SlotPopUp::mnuPopUpConfig_Click() {
     if (model().run.CurrentTab == 0)
         OptionCommands::OpenWallOption(m_window, CurrentWallpaperIndex(), m_schedule, m_manual);
+}
+
+void SlotPopUp::mnuPopUpMulti_Click() {
+    const Model& m = model();
+    if (m.run.CurrentTab != 0 || m.wall.WMode == WallModeRandom)
+        return;
+    const bool manual = m.wall.WMode == WallModeManual;
+    const int slot = manual ? m.run.SelectedManualSlot : m.run.SelectedChangeSlot;
+    const SchedulePause pause(m_schedule);
+    frmSetWMulti dialog(m_window, manual ? WallModeManual : WallModeChange, slot);
+    dialog.exec();
 }
 
 void SlotPopUp::mnuPopUpPrev_Click() {

@@ -40,6 +40,9 @@ class SlotPopUp : public QObject {
     void mnuPopUpRegist_Click();
     void mnuPopUpDel_Click();
     void mnuPopUpConfig_Click();
+    // The slot's pictures for the other monitors and the dark style, with the
+    // schedule stopped while the dialog is open.
+    void mnuPopUpMulti_Click();
     void mnuPopUpPrev_Click();
     void mnuPopUpEdit_Click();
 

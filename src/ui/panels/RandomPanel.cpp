@@ -39,6 +39,7 @@ constexpr ControlSpec kControls[] = {
     ControlSpec{"lblWRPosition1", ControlKind::SunkenLabel, {2640, 600, 375, 255}, "", kBold}
         .aligned(Qt::AlignCenter),
     {"cmdWRResist", ControlKind::Button, {1560, 600, 975, 255}, "<< 登録"},
+    {"chkWRMonSel", ControlKind::Check, {3120, 600, 2175, 255}, "ﾓﾆﾀｰごとに選ぶ"},
     {"lblWR1", ControlKind::Label, {105, 1005}, "切り替える間隔（分）"},
     ControlSpec{"lblWRInterval", ControlKind::SunkenLabel, {2040, 960, 495, 270}}.aligned(
         Qt::AlignRight | Qt::AlignVCenter),
@@ -61,6 +62,7 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(parent) {
     cmdWRFolder = controls.get<QPushButton>("cmdWRFolder");
     controls.fill(lblWRPosition, "lblWRPosition");
     cmdWRResist = controls.get<QPushButton>("cmdWRResist");
+    chkWRMonSel = controls.get<QCheckBox>("chkWRMonSel");
     lblWR1 = controls.get<QLabel>("lblWR1");
     lblWRInterval = controls.get<QLabel>("lblWRInterval");
     vscWRInterval = controls.get<QScrollBar>("vscWRInterval");
@@ -84,6 +86,7 @@ RandomPanel::RandomPanel(QWidget* parent) : QGroupBox(parent) {
     }
     connect(cmdWRFolder, &QPushButton::clicked, this, [this] { cmdWRFolder_Click(); });
     connect(cmdWRResist, &QPushButton::clicked, this, [this] { cmdWRResist_Click(); });
+    connect(chkWRMonSel, &QCheckBox::clicked, this, [this] { chkWRMonSel_Click(); });
     connect(lblWRFolder, &EventLabel::doubleClicked, this, [this] { cmdWRFolder_Click(); });
     connect(lblWRFolder, &EventLabel::dropped, this,
             [this](const QMimeData* data) { lblWRFolder_OLEDragDrop(data); });
@@ -123,6 +126,7 @@ void RandomPanel::ShowSettings() {
     lblWRInterval->setText(QString::number(IntervalValue()));
     for (int i = 0; i < 2; ++i)
         lblWRPosition[i]->setText(ChangePanel::PositionText(wr.WRPos[i]));
+    chkWRMonSel->setChecked(wr.WRMonSel != 0);
 }
 
 void RandomPanel::ShowFolder() {
@@ -141,6 +145,7 @@ void RandomPanel::EnableForMode(bool randomMode) {
     for (QRadioButton* b : optWRMode)
         b->setEnabled(randomMode);
     lblWR1->setEnabled(randomMode);
+    chkWRMonSel->setEnabled(randomMode);
     lblWRInterval->setEnabled(randomMode);
     vscWRInterval->setEnabled(randomMode);
     picWRProgress->setVisible(randomMode);
@@ -215,6 +220,11 @@ void RandomPanel::lblWRPosition_Click(int i) {
     uint8_t& pos = model().wall.WR.WRPos[i];
     pos = pos == 0 ? 1 : 0;
     lblWRPosition[i]->setText(ChangePanel::PositionText(pos));
+}
+
+void RandomPanel::chkWRMonSel_Click() {
+    // Like the position labels, it tells the next change, not this moment.
+    model().wall.WR.WRMonSel = chkWRMonSel->isChecked() ? 1 : 0;
 }
 
 void RandomPanel::vscWRInterval_Change(int minutes) {

@@ -49,6 +49,8 @@ class RandomPanel : public QGroupBox {
     void optWRMode_Click(int source);
     void lblWRFolder_OLEDragDrop(const QMimeData* data);
     void lblWRPosition_Click(int i);
+    // "ﾓﾆﾀｰごとに選ぶ": with several monitors, a pick of its own for each.
+    void chkWRMonSel_Click();
     void vscWRInterval_Change(int minutes);
     // "<< 登録": the random list dialog, with the rotation stopped while it is open.
     void cmdWRResist_Click();
@@ -83,6 +85,7 @@ class RandomPanel : public QGroupBox {
     std::array<EventLabel*, 2> lblWRPosition{};
     QPushButton* cmdWRResist = nullptr;
     QCheckBox* chkWRSubFolder = nullptr;
+    QCheckBox* chkWRMonSel = nullptr;
     QLabel* lblWR1 = nullptr;
     QLabel* lblWRInterval = nullptr;
     QScrollBar* vscWRInterval = nullptr;
