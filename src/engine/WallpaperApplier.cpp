@@ -150,6 +150,7 @@ void ApplyWallpaper(const Wallpaper& wallpaper) {
         // The desktop learns the placement from the request; the registry values
         // below are the record of it, which nothing reads back to decide.
         request.placement = PlacementOf(wallpaper);
+        request.lockScreen = model().app.LockSet == 1;
 
         if (viaTemp || FileExists(fileToSet)) {
             const auto read = [](const char* name) {

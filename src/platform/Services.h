@@ -109,6 +109,8 @@ struct WallpaperRequest {
     // The pixels `file` was written from, when this process wrote it a moment ago;
     // they stand for the file only while it is unchanged (SavedBitmap::describes).
     KeptPixels pixels = {};
+    // Whether the lock screen is to show the picture too, where it keeps its own.
+    bool lockScreen = false;
 };
 
 // Sets the wallpaper on the running desktop.

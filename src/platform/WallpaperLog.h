@@ -12,4 +12,8 @@ namespace zeb {
 // desktop was asked; `why` names the command, call or file and what went wrong.
 void LogWallpaperNotSet(const std::string& desktop, const std::string& why);
 
+// The same for the lock screen, whose failure never fails the wallpaper change:
+//   zebrine: lock screen not set on DESKTOP: WHY
+void LogLockScreenNotSet(const std::string& desktop, const std::string& why);
+
 } // namespace zeb

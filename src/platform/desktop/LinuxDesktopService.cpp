@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/WallpaperLog.h"
 #include "platform/desktop/BackendFactory.h"
+#include "platform/desktop/LockScreen.h"
 #include "platform/picture/SavedBitmap.h"
 
 #include <QString>
@@ -159,6 +160,9 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
         m_shown = request.file;
     if (applied)
         keepInForce(request);
+    // Never a reason to fail the change: the desktop shows the picture already.
+    if (applied && request.lockScreen)
+        SetLockScreen(m_backend->name(), request, m_copyFolder);
     return applied;
 }
 
