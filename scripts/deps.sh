@@ -26,7 +26,7 @@ pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config
       libwebp-dev libavif-dev libheif-dev libjxl-dev webp libavif-bin libheif-examples libjxl-tools
       dbus-daemon libglib2.0-bin openbox xfdesktop4 xfconf xfwm4 caja pcmanfm pcmanfm-qt
       xdg-desktop-portal xdg-desktop-portal-gtk
-      gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
+      gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common mate-screensaver-common
       plasma-desktop plasma-workspace kwin-x11 cinnamon-settings-daemon python3-gi
       sway swaybg grim qt6-wayland xwayland gnome-shell
       tzdata desktop-file-utils appstream dpkg-dev file

@@ -124,6 +124,7 @@ struct AppOptions {
     uint8_t WMPrevView = 0;
     uint8_t ClockView = 0;
     uint8_t WndFrontView = 0;
+    uint8_t LockSet = 0; // the lock screen follows the wallpaper (0 or 1)
 };
 
 struct WindowPlacement {

@@ -89,6 +89,7 @@ const Key AppKeys[] = {
     Flag("WMPrevView", 1, [](Model& m, int) -> Field { return &m.app.WMPrevView; }),
     Flag("ClockView", 1, [](Model& m, int) -> Field { return &m.app.ClockView; }),
     Flag("WndFrontView", 1, [](Model& m, int) -> Field { return &m.app.WndFrontView; }),
+    LaterFlag("LockSet", [](Model& m, int) -> Field { return &m.app.LockSet; }),
 };
 
 const Key WindowKeys[] = {

@@ -218,6 +218,7 @@ bool ApplyVariants(const Wallpaper& wallpaper) {
     WallpaperRequest request;
     request.color = DesktopColor();
     request.placement = PlacementOf(wallpaper);
+    request.lockScreen = model().app.LockSet == 1;
     const bool anyDark = dark != normal;
     for (size_t i = 0; i < monitors.size(); ++i) {
         MonitorWallpaper shown{monitors[i], bitmapFor(normal[i], monitors[i].rect), {}};
@@ -309,6 +310,7 @@ void ApplyWallpaper(const Wallpaper& wallpaper) {
         // The desktop learns the placement from the request; the registry values
         // below are the record of it, which nothing reads back to decide.
         request.placement = PlacementOf(wallpaper);
+        request.lockScreen = model().app.LockSet == 1;
 
         if (viaTemp || FileExists(fileToSet))
             HandOver(request, wallpaper, finisher);

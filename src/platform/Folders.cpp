@@ -10,8 +10,6 @@
 
 namespace zeb {
 
-namespace {
-
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         return home;
@@ -20,6 +18,8 @@ std::string HomeFolder() {
         return pw->pw_dir;
     return "/tmp";
 }
+
+namespace {
 
 // An XDG variable counts only when it holds an absolute path; relative ones are
 // ignored, as the base-directory rules ask.

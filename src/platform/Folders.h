@@ -12,6 +12,8 @@ std::string WindowsFolder();
 std::string AppFolder();
 // The running executable itself, as the kernel names it (links resolved).
 std::string ProgramFile();
+// The user's home: $HOME, else the account's own.
+std::string HomeFolder();
 // The user's configuration folder, $XDG_CONFIG_HOME/ (default ~/.config/); not
 // created here.
 std::string ConfigHomeFolder();

@@ -135,6 +135,8 @@ struct WallpaperRequest {
     // monitor shows `file`. The first is monitor 1, whose pictures are `file` and
     // `darkFile`; monitors past the last show monitor 1's.
     std::vector<MonitorWallpaper> monitors = {};
+    // Whether the lock screen is to show the picture too, where it keeps its own.
+    bool lockScreen = false;
 };
 
 // Sets the wallpaper on the running desktop.

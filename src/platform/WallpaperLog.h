@@ -15,4 +15,8 @@ void LogWallpaperNotSet(const std::string& desktop, const std::string& why);
 //   zebrine: wallpaper set on DESKTOP, but WHAT
 void LogWallpaperPartly(const std::string& desktop, const std::string& what);
 
+// The same for the lock screen, whose failure never fails the wallpaper change:
+//   zebrine: lock screen not set on DESKTOP: WHY
+void LogLockScreenNotSet(const std::string& desktop, const std::string& why);
+
 } // namespace zeb

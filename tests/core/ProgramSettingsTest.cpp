@@ -175,6 +175,7 @@ TEST_F(ProgramSettings, OutOfRangeValuesAreClampedAndNonNumbersTakeTheDefault) {
         {"Wall_Rg", "WRRgFileNum=40000",
          [](const Model& m) { return m.wall.WR.list.WRRgFileName.size(); }, 32767},
         {"Wall_R", "WRMonSel=7", [](const Model& m) { return m.wall.WR.WRMonSel; }, 1},
+        {"App", "LockSet=2", [](const Model& m) { return m.app.LockSet; }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -214,6 +215,7 @@ TEST_F(ProgramSettings, SetVariantsFollowTheirSectionsKeysAndReadBack) {
     MonFileOf(w.WM[1].WMMonFile, 4) = "/pics/m14.png";
     DarkFileOf(w.WM[0].WMDarkFile, 1) = "/pics/md01.png";
     w.WR.WRMonSel = 1;
+    model().app.LockSet = 1;
     const WallSettings saved = w;
     SaveProgramSettings();
 
@@ -224,6 +226,7 @@ TEST_F(ProgramSettings, SetVariantsFollowTheirSectionsKeysAndReadBack) {
                              "\x89\x45.jpg\r\n"
                              "WCDarkFile0_1=/pics/night, 1.png\r\nWCDarkFile5_4=/pics/d54.png\r\n");
     expected = InsertedAfter(expected, "WRTempCopy=0\r\n", "WRMonSel=1\r\n");
+    expected = InsertedAfter(expected, "WndFrontView=1\r\n", "LockSet=1\r\n");
     expected = InsertedAfter(expected, "WMTempCopy1=0\r\n",
                              "WMDarkFile0_1=/pics/md01.png\r\nWMMonFile1_4=/pics/m14.png\r\n");
     EXPECT_EQ(iniBytes(), expected);
@@ -239,6 +242,7 @@ TEST_F(ProgramSettings, SetVariantsFollowTheirSectionsKeysAndReadBack) {
         EXPECT_EQ(model().wall.WM[n].WMDarkFile, saved.WM[n].WMDarkFile) << n;
     }
     EXPECT_EQ(model().wall.WR.WRMonSel, 1);
+    EXPECT_EQ(model().app.LockSet, 1);
 }
 
 // A variant's key stays once it is in the file, at its place, even when the value
@@ -246,6 +250,7 @@ TEST_F(ProgramSettings, SetVariantsFollowTheirSectionsKeysAndReadBack) {
 TEST_F(ProgramSettings, VariantKeysAlreadyInTheFileAreKeptAndUpdated) {
     std::string original = ReadBytes(DataFile("zeb-sjis.ini"));
     original = InsertedAfter(original, "WRSubChk=1\r\n", "WRMonSel=0\r\n");
+    original = InsertedAfter(original, "WndFrontView=0\r\n", "LockSet=0\r\n");
     original = InsertedAfter(original, "WCTempCopy2=0\r\n", "WCDarkFile2_3=\r\n");
     original = InsertedAfter(original, "WMTempCopy1=0\r\n", "wmmonfile1_4=/pics/old.png\r\n");
     writeIni(original);
@@ -255,10 +260,12 @@ TEST_F(ProgramSettings, VariantKeysAlreadyInTheFileAreKeptAndUpdated) {
     EXPECT_EQ(iniBytes(), original);
 
     model().wall.WR.WRMonSel = 1;
+    model().app.LockSet = 1;
     DarkFileOf(model().wall.WC[2].WCDarkFile, 3) = "/pics/d23.png";
     MonFileOf(model().wall.WM[1].WMMonFile, 4).clear();
     SaveProgramSettings();
     std::string updated = Replaced(original, "WRMonSel=0\r\n", "WRMonSel=1\r\n");
+    updated = Replaced(updated, "LockSet=0\r\n", "LockSet=1\r\n");
     updated = Replaced(updated, "WCDarkFile2_3=\r\n", "WCDarkFile2_3=/pics/d23.png\r\n");
     updated = Replaced(updated, "wmmonfile1_4=/pics/old.png\r\n", "wmmonfile1_4=\r\n");
     EXPECT_EQ(iniBytes(), updated);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A real desktop from Debian on a private X server, and the real program in change
 # mode with slot 0 due and a stretched picture: the picture must show on the
-# screen, read back with xwd. Then the data folder is cleared (the desktop still
+# screen, read back with xwd, and on Plasma and MATE the lock screen must name it. Then the data folder is cleared (the desktop still
 # holds the name of the copy it shows) and a second picture must show as well,
 # stretched again, or on Plasma and Cinnamon centred, and then a third one tiled.
 # On Plasma the program starts hidden in Plasma's own tray: the tray's menu and a
@@ -202,8 +202,33 @@ desktop_colour="#008080"
 
 write_settings() {
   mkdir -p "$XDG_CONFIG_HOME/zebrine"
-  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 "StartWndStyle=$4" ClockView=1 '[Window]' \
-    WndPlace=0 >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
+  slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 "StartWndStyle=$4" ClockView=1 LockSet=1 \
+    '[Window]' WndPlace=0 >"$XDG_CONFIG_HOME/zebrine/zeb.ini"
+}
+
+# With LockSet=1 the lock screen follows: Plasma's greeter and MATE's screensaver
+# name the lock screen's own copy, read back through their own tools; the other
+# desktops' lock screens show the desktop's picture, and get nothing.
+#   lock_screen_follows FILLMODE
+lock_screen_follows() {
+  local copy kread
+  copy=$(ls "$XDG_DATA_HOME/zebrine"/lockscreen-*.bmp 2>/dev/null)
+  case $desktop in
+  mate)
+    [ -n "$copy" ] && [ "$(gsettings get org.mate.screensaver picture-filename)" = "'$copy'" ]
+    ;;
+  plasma)
+    kread=kreadconfig5
+    command -v kreadconfig6 >/dev/null && kread=kreadconfig6
+    kgeneral() {
+      "$kread" --file kscreenlockerrc --group Greeter --group Wallpaper --group org.kde.image \
+        --group General --key "$1"
+    }
+    [ -n "$copy" ] && [ "$(kgeneral Image)" = "file://$copy" ] && [ "$(kgeneral FillMode)" = "$1" ] &&
+      [ "$("$kread" --file kscreenlockerrc --group Greeter --key WallpaperPlugin)" = org.kde.image ]
+    ;;
+  *) [ -z "$copy" ] ;;
+  esac
 }
 
 # Starts the program with `picture` in slot 0 (placed as `placement`, a picture of
@@ -298,6 +323,13 @@ if [ "$desktop" = plasma ]; then
   echo "Plasma's tray: the menu opens and a click brings the window back"
 fi
 end_program
+lock_screen_follows 0 || {
+  ls -l "$XDG_DATA_HOME/zebrine"
+  cat "$XDG_CONFIG_HOME/kscreenlockerrc" 2>/dev/null
+  grep 'lock screen' "$run/program.log"
+  fail "the lock screen does not follow the wallpaper"
+}
+echo "the lock screen follows the wallpaper"
 
 if [ "$desktop" = xfce ] && older_xfdesktop; then
   # A monitor plugged in after the change has no backdrop of its own yet. xfdesktop

@@ -137,7 +137,7 @@ wall_c_extra=()
 write_settings() {
   mkdir -p "$home/.config/zebrine"
   {
-    slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 '[Window]' WndPlace=0
+    slot0_settings "$1" "$2" "$3" '[App]' TitleShow=0 StartWndStyle=0 ClockView=1 LockSet=1 '[Window]' WndPlace=0
     [ ${#wall_c_extra[@]} -eq 0 ] || printf '%s\r\n' "${wall_c_extra[@]}"
   } >"$home/.config/zebrine/zeb.ini"
   [ ${#as_user[@]} -gt 0 ] && chown -R "$user" "$home/.config/zebrine"
@@ -193,6 +193,11 @@ for_window [title=".*"] move absolute position 1700 600'
 start_sway sway "$outputs"
 
 sway_env=(XDG_CURRENT_DESKTOP=sway SWAYSOCK="$swaysock")
+# The user's swaylock config, whose own lines must stay beside the picture's.
+lock_config=$home/.config/swaylock/config
+mkdir -p "${lock_config%/*}"
+printf '%s\n' '# mine' indicator-radius=80 color=000000 show-failed-attempts >"$lock_config"
+[ ${#as_user[@]} -gt 0 ] && chown -R "$user" "${lock_config%/*}"
 checks=()
 output_checks HEADLESS-1 1600 1200 stretched
 output_checks HEADLESS-2 1280 720 stretched
@@ -204,6 +209,14 @@ echo "$tree" | grep -q "\"pid\": $program_pid" || fail "the program's window is 
 echo "$tree" | tr -d ' \n' | grep -Eq "\"pid\":$program_pid,[^{}]*\"visible\":true|\"visible\":true,[^{}]*\"pid\":$program_pid[,}]" ||
   fail "the program's window is not visible"
 echo "the main window is shown, as a native Wayland window"
+lock_copy=$(ls "$home/.local/share/zebrine"/lockscreen-*.bmp 2>/dev/null)
+want_lock=$(printf '%s\n' '# mine' indicator-radius=80 "image=$lock_copy" scaling=stretch color=008080 \
+  show-failed-attempts)
+[ -n "$lock_copy" ] && [ "$(cat "$lock_config")" = "$want_lock" ] || {
+  cat "$lock_config"
+  fail "swaylock's config does not name the lock screen's copy beside the user's lines"
+}
+echo "swaylock's config names the picture, the user's lines kept"
 # Composed at the primary output's real pixels, not its logical 800x600.
 copy=$(ls "$home/.local/share/zebrine"/wallpaper-*.bmp 2>/dev/null | head -n1)
 size=$("$IM" "$copy" -format '%wx%h' info:- 2>/dev/null)

@@ -1,6 +1,8 @@
 #include "e2e/ProgramTest.h"
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -109,6 +111,56 @@ TEST_F(ScheduleTest, RandomModeChangesTheWallpaperAtTheInterval) {
     // The count runs 0..60 at one tick a second: the change is due at the 61st tick,
     // never before; a loaded machine may only make it later.
     EXPECT_GE(changed->count(), 58'000);
+    EXPECT_TRUE(program->running());
+    End(*program);
+}
+
+// A session that comes back from a suspend: the program was stopped while a slot's
+// time came, and once it runs again that slot's picture must show, not the one
+// it showed before. (The kernel's SIGSTOP and SIGCONT stand for the freeze and
+// the thaw; the clock moves on meanwhile as the real one does.)
+TEST_F(ScheduleTest, ChangeModeShowsTheSlotThatCameDueWhileTheProgramWasStopped) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // The next slot a minute or two ahead, never past midnight, and never so
+    // close that it comes due before the program is stopped.
+    if (local.tm_hour == 23 && local.tm_min >= 57)
+        GTEST_SKIP() << "too close to midnight for a slot later today";
+    const int ahead = local.tm_sec >= 40 ? 2 : 1;
+    const int slotMinutes = local.tm_hour * 60 + local.tm_min + ahead;
+    const uint32_t before = probe.pixel();
+    const uint32_t red = Unlike(0xD01020, before), blue = Unlike(0x1020D0, before);
+    WriteSolidBmp(pictures + "red.bmp", red);
+    WriteSolidBmp(pictures + "blue.bmp", blue);
+    const int tomorrow = (local.tm_wday + 1) % 7 + 1;
+    std::string wall = "[Wall]\r\nWMode=0\r\n[Wall_C]\r\n"
+                       "WCFileName0=" +
+                       pictures + "red.bmp\r\nWCDay0=0\r\nWCHour0=0\r\nWCMin0=0\r\nWCPos0=1\r\n" +
+                       "WCFileName1=" + pictures +
+                       "blue.bmp\r\nWCDay1=0\r\nWCHour1=" + std::to_string(slotMinutes / 60) +
+                       "\r\nWCMin1=" + std::to_string(slotMinutes % 60) + "\r\nWCPos1=1\r\n";
+    // The others only on another day, so they never come due here.
+    for (int i = 2; i < 6; ++i)
+        wall += "WCFileName" + std::to_string(i) + "=\r\nWCDay" + std::to_string(i) + "=" +
+                std::to_string(tomorrow) + "\r\n";
+    WriteIni(wall);
+
+    auto program = StartProgram();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(probe.waitFor({red}, 10s)) << "the slot due at the start never showed";
+    program->signal(SIGSTOP);
+    // Until the slot's minute has begun, with a second to spare.
+    local.tm_hour = slotMinutes / 60;
+    local.tm_min = slotMinutes % 60;
+    local.tm_sec = 1;
+    const std::time_t due = std::mktime(&local);
+    while (std::time(nullptr) < due)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(probe.pixel(), red) << "a stopped program changed the wallpaper";
+    program->signal(SIGCONT);
+    EXPECT_TRUE(probe.waitFor({blue}, 15s))
+        << "the slot that came due while the program was stopped never showed";
     EXPECT_TRUE(program->running());
     End(*program);
 }

@@ -71,6 +71,25 @@ TEST_F(frmOptionTest, ShowsTheOptionsAndTheirCaptions) {
               QStringLiteral("関連付けされているものを使用する"));
 }
 
+// Like the temporary file's box, the lock screen's acts at the next change: OK
+// stores it in the model, Cancel leaves it.
+TEST_F(frmOptionTest, LockScreenBoxEditsLockSetOnOkOnly) {
+    for (uint8_t before : {0, 1}) {
+        for (const char* button : {"cmdCancel", "cmdOK"}) {
+            SCOPED_TRACE(std::string(button) + " from " + std::to_string(before));
+            model().app.LockSet = before;
+            frmOption d(nullptr);
+            QCheckBox* box = Find<QCheckBox>(d, "chkLockSet");
+            EXPECT_EQ(box->text(), QStringLiteral("ﾛｯｸ画面にも設定する"));
+            EXPECT_EQ(box->isChecked(), before == 1);
+            box->click();
+            Find<QPushButton>(d, button)->click();
+            const bool ok = std::string(button) == "cmdOK";
+            EXPECT_EQ(model().app.LockSet, ok ? 1 - before : before);
+        }
+    }
+}
+
 TEST_F(frmOptionTest, AssociatedProgramGreysThePathAndItsButton) {
     model().app.PEditerConect = 1;
     frmOption d(nullptr);

@@ -4,6 +4,7 @@
 #include "platform/WallpaperLog.h"
 #include "platform/desktop/BackendFactory.h"
 #include "platform/desktop/ColorScheme.h"
+#include "platform/desktop/LockScreen.h"
 #include "platform/desktop/SpannedPicture.h"
 #include "platform/picture/SavedBitmap.h"
 
@@ -187,6 +188,9 @@ bool LinuxDesktopService::setWallpaper(const WallpaperRequest& wanted) {
         m_shown = {request.file};
     if (applied)
         keepInForce(request);
+    // Never a reason to fail the change: the desktop shows the picture already.
+    if (applied && request.lockScreen)
+        SetLockScreen(m_backend->name(), request, m_copyFolder);
     return applied;
 }
 
@@ -309,6 +313,9 @@ bool LinuxDesktopService::fitVariants(WallpaperRequest& request) {
 
 bool LinuxDesktopService::setVariants(WallpaperRequest request) {
     request.pixels.reset();
+    // The lock screen shows monitor 1's picture, whatever the desktop makes of the rest.
+    WallpaperRequest lock = request;
+    lock.monitors.clear();
     m_ownFiles.clear();
     if (request.placement == WallpaperPlacement::ColorOnly || !fitVariants(request))
         return false;
@@ -355,6 +362,12 @@ bool LinuxDesktopService::setVariants(WallpaperRequest request) {
         m_shown = fresh;
     if (applied)
         keepInForce(request);
+    if (applied && lock.lockScreen) {
+        if (!lock.darkFile.empty() && DesktopPrefersDark())
+            lock.file = lock.darkFile;
+        lock.darkFile.clear();
+        SetLockScreen(m_backend->name(), lock, m_copyFolder);
+    }
     return applied;
 }
 

@@ -86,6 +86,8 @@ constexpr ControlSpec kControls[] = {
     ControlSpec{
         "chkAutoBackUp", ControlKind::Check, {2520, 480, 2655, 255}, "保存時にﾊﾞｯｸｱｯﾌﾟをとる"}
         .in("fraGeneral"),
+    ControlSpec{"chkLockSet", ControlKind::Check, {2520, 720, 2655, 255}, "ﾛｯｸ画面にも設定する"}.in(
+        "fraGeneral"),
     ControlSpec{"chkAutoSave", ControlKind::Check, {2520, 960, 2655, 255}, "終了時に設定を自動保存"}
         .in("fraGeneral"),
     {"fraPaint", ControlKind::Frame, {120, 1560, 5295, 975}, "使用するペイントツール"},
@@ -119,6 +121,7 @@ frmOption::frmOption(QWidget* owner)
     ShowFlag(chkAutoSave, app.AutoSave);
     ShowFlag(chkAutoBackUp, app.AutoBackUp);
     ShowFlag(chkTempDelete, app.TempDelete);
+    ShowFlag(chkLockSet, app.LockSet);
     m_startsAtLogin = ReadAutostart().starts;
     chkAutoStart->setChecked(m_startsAtLogin);
 }
@@ -138,6 +141,7 @@ void frmOption::CreateControls() {
     chkAutoStart = controls.get<QCheckBox>("chkAutoStart");
     chkTempDelete = controls.get<QCheckBox>("chkTempDelete");
     chkAutoBackUp = controls.get<QCheckBox>("chkAutoBackUp");
+    chkLockSet = controls.get<QCheckBox>("chkLockSet");
     chkAutoSave = controls.get<QCheckBox>("chkAutoSave");
     // Kept for the settings file; nothing in the program reads it.
     chkAutoSave->setEnabled(false);
@@ -190,6 +194,7 @@ void frmOption::cmdOK_Click() {
     app.AutoSave = Flag(chkAutoSave, app.AutoSave);
     app.AutoBackUp = Flag(chkAutoBackUp, app.AutoBackUp);
     app.TempDelete = Flag(chkTempDelete, app.TempDelete);
+    app.LockSet = Flag(chkLockSet, app.LockSet);
     AcceptWithSound();
 }
 

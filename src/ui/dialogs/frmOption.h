@@ -40,6 +40,7 @@ class frmOption : public ZebDialog {
     QCheckBox* chkAutoStart = nullptr;
     QCheckBox* chkTempDelete = nullptr;
     QCheckBox* chkAutoBackUp = nullptr;
+    QCheckBox* chkLockSet = nullptr;
     QCheckBox* chkAutoSave = nullptr;
     QGroupBox* fraPaint = nullptr;
     QLineEdit* txtPEditer = nullptr;
