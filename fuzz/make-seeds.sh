@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the seed files of the WebP, AVIF, HEIC and JPEG XL fuzz targets with
 # Debian's own encoders, so that no binary they can make is kept in the tree:
-# small pictures, opaque and with alpha, lossy and lossless, and a two-frame
-# animation where the format has them. The tree keeps only the few bytes of the
-# files that claim a canvas, grid or size their data never fills (fuzz/*/bomb-*),
-# each also made afresh by tests/platform/PictureBombTest.cpp.
+# small pictures, opaque and with alpha, lossy and lossless, turned and cropped
+# as their files say, and a two-frame animation where the format has them. The
+# tree keeps only the few bytes of the files that claim a canvas, grid or size
+# their data never fills (fuzz/*/bomb-*), each also made afresh by
+# tests/platform/PictureBombTest.cpp.
 # Usage: fuzz/make-seeds.sh OUT_DIR   (makes OUT_DIR/fuzz_webp/ and the others)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,10 @@ q img2webp -loop 0 "$work/frame0.png" -d 100 "$work/frame1.png" -o "$out/fuzz_we
 q avifenc -s 10 "$work/opaque.png" "$out/fuzz_avif/lossy.avif"
 q avifenc -s 10 "$work/alpha.png" "$out/fuzz_avif/alpha.avif"
 q avifenc -s 10 -d 10 -y 444 "$work/opaque.png" "$out/fuzz_avif/deep444.avif"
+# Cropped, turned and mirrored as a file says, in 4:2:0 as photos are.
+q avifenc -s 10 -y 420 --clap 16,1,10,1,-2,1,1,1 --irot 1 --imir 0 "$work/opaque.png" \
+  "$out/fuzz_avif/clap-irot-imir.avif"
+q avifenc -s 10 --irot 3 --imir 1 "$work/alpha.png" "$out/fuzz_avif/irot-imir-alpha.avif"
 
 q heif-enc -q 50 "$work/opaque.png" -o "$out/fuzz_heif/opaque.heic"
 q heif-enc -q 50 "$work/alpha.png" -o "$out/fuzz_heif/alpha.heic"
@@ -36,6 +41,16 @@ q heif-enc -q 50 "$work/alpha.png" -o "$out/fuzz_heif/alpha.heic"
 q cjxl -d 1 "$work/opaque.png" "$out/fuzz_jxl/lossy.jxl"
 q cjxl -d 0 "$work/alpha.png" "$out/fuzz_jxl/lossless-alpha.jxl"
 q cjxl "$work/two.gif" "$out/fuzz_jxl/animated.jxl"
+# A phone's JPEG, Exif orientation 6, recompressed: shown turned a quarter.
+$IM "$work/opaque.png" -quality 90 "$work/plain.jpg"
+{
+  head -c 2 "$work/plain.jpg"
+  printf '\xff\xe1\x00\x22Exif\x00\x00II*\x00\x08\x00\x00\x00\x01\x00\x12\x01\x03\x00'
+  printf '\x01\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00'
+  tail -c +3 "$work/plain.jpg"
+} >"$work/turned.jpg"
+q cjxl "$work/turned.jpg" "$out/fuzz_jxl/orientation6.jxl"
+q avifenc -s 10 "$work/turned.jpg" "$out/fuzz_avif/exif-orientation6.avif"
 
 for d in "$out"/fuzz_webp "$out"/fuzz_avif "$out"/fuzz_heif "$out"/fuzz_jxl; do
   [ -n "$(ls -A "$d")" ] || { echo "make-seeds: no seeds in $d" >&2; exit 1; }

@@ -11,8 +11,10 @@ bookworm)
 *)
   # Plasma 6's tray watcher is a module of kded6; its Qt platform plugin needs
   # xcb-cursor, which Debian only recommends.
-  # libheif reads and writes HEIC through plug-ins of their own here.
-  release_pkgs=(libclang-rt-dev kded6 libxcb-cursor0 libheif-plugin-libde265 libheif-plugin-x265)
+  # libheif reads and writes HEIC through plug-ins of their own here, and reads
+  # AVIF (heif-convert, which the AVIF tests compare with) through dav1d.
+  release_pkgs=(libclang-rt-dev kded6 libxcb-cursor0 libheif-plugin-libde265 libheif-plugin-x265
+    libheif-plugin-dav1d)
   ;;
 esac
 pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config

@@ -148,5 +148,120 @@ TEST(BitmapReaderTest, RefusesBrokenHeadersWithoutTrustingTheirSizes) {
     EXPECT_FALSE(BitmapReader::read(home.root() + "missing.bmp", picture));
 }
 
+// A run-length coded bitmap (compression 1: 8 bits, 2: 4 bits) of the given
+// data, with a palette of four colours: black, red, green, blue.
+std::string RunLengthBitmap(int w, int h, int bpp, uint32_t compression, const std::string& data,
+                            bool topDown = false) {
+    const std::string palette("\0\0\0\0\0\0\xff\0\0\xff\0\0\xff\0\0\0", 16);
+    const size_t off = 14 + 40 + palette.size();
+    std::string s(off, '\0');
+    s[0] = 'B', s[1] = 'M';
+    Put32(s, 2, static_cast<uint32_t>(off + data.size()));
+    Put32(s, 10, static_cast<uint32_t>(off));
+    Put32(s, 14, 40);
+    Put32(s, 18, w), Put32(s, 22, topDown ? -h : h), Put16(s, 26, 1), Put16(s, 28, bpp);
+    Put32(s, 30, compression);
+    Put32(s, 34, static_cast<uint32_t>(data.size()));
+    Put32(s, 46, 4);
+    s.replace(54, palette.size(), palette);
+    return s + data;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+constexpr uint32_t K = 0x000000, R = 0xff0000, G = 0x00ff00, B = 0x0000ff;
+
+// Runs, literal pixels, moves and ends of rows, as Windows writes them; what
+// the data skips is the palette's first colour. The toolkit's reader agrees
+// on what the data sets.
+TEST(BitmapReaderTest, DecodesRunLengthBitmaps) {
+    test::TempHome home;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::vector<uint32_t> shown; // top row first
+    } rows[] = {
+        {"rle8",
+         // Bottom row: two red, then blue, green, red literally (and a byte of
+         // padding); end of row; two blue; a move right one and up one; a green.
+         RunLengthBitmap(5, 3, 8, 1,
+                         Bytes({2, 1, 0, 3, 3, 2, 1, 0, 0, 0, 2, 3, 0, 2, 1, 1, 1, 2, 0, 1})),
+         {K, K, K, G, K, B, B, K, K, K, R, R, B, G, R}},
+        {"rle4",
+         // Bottom row: five pixels alternating red and green, then blue, red,
+         // green literally (two bytes and padding); top row: a move right four.
+         RunLengthBitmap(8, 2, 4, 2,
+                         Bytes({5, 0x12, 0, 3, 0x31, 0x20, 0, 0, 0, 2, 4, 0, 1, 0x33, 0, 1})),
+         {K, K, K, K, B, K, K, K, R, G, R, G, R, B, R, G}},
+        // The end of the picture left out after the last row's end.
+        {"rle8 with no end",
+         RunLengthBitmap(2, 2, 8, 1, Bytes({2, 1, 0, 0, 2, 3, 0, 0})),
+         {B, B, R, R}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = home.root() + row.name + ".bmp";
+        test::WriteBytes(path, row.bytes);
+        DecodedPicture ours;
+        ASSERT_EQ(BitmapReader::readBitmap(path, ours), PictureResult::Decoded);
+        ASSERT_EQ(size_t(ours.width) * ours.height, row.shown.size());
+        EXPECT_EQ(std::vector<uint32_t>(ours.pixels.get(), ours.pixels.get() + row.shown.size()),
+                  row.shown);
+        // The toolkit leaves what the data skips as it happens to be.
+        const QImage theirs =
+            QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(theirs.width(), ours.width);
+        for (size_t i = 0; i < row.shown.size(); ++i)
+            if (row.shown[i] != K)
+                EXPECT_EQ(theirs.pixel(int(i % ours.width), int(i / ours.width)) & 0xffffff,
+                          row.shown[i])
+                    << i;
+    }
+}
+
+// The bad run-length files of the conformance suites, made here: each would
+// write outside the picture or ends inside a command. Refused whole, by the
+// toolkit's reader too, so the wallpaper stays as it was.
+TEST(BitmapReaderTest, RefusesRunLengthDataThatLeavesThePicture) {
+    test::TempHome home;
+    struct Row {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"run past the end of its row", RunLengthBitmap(4, 2, 8, 1, Bytes({5, 1, 0, 1}))},
+        {"run past the end after a move",
+         RunLengthBitmap(4, 2, 8, 1, Bytes({0, 2, 3, 0, 2, 1, 0, 1}))},
+        {"literal run past the end of its row",
+         RunLengthBitmap(4, 2, 8, 1, Bytes({0, 5, 1, 1, 1, 1, 1, 0, 0, 1}))},
+        {"rle4 run past the end of its row", RunLengthBitmap(3, 1, 4, 2, Bytes({4, 0x11, 0, 1}))},
+        {"rle4 literal run past the end of its row",
+         RunLengthBitmap(3, 1, 4, 2, Bytes({0, 4, 0x12, 0x12, 0, 1}))},
+        {"run past the top row",
+         RunLengthBitmap(2, 2, 8, 1, Bytes({2, 1, 0, 0, 2, 1, 0, 0, 2, 1, 0, 1}))},
+        {"move past the right edge", RunLengthBitmap(4, 2, 8, 1, Bytes({0, 2, 5, 0, 0, 1}))},
+        {"move past the top row", RunLengthBitmap(4, 2, 8, 1, Bytes({0, 2, 0, 2, 0, 1}))},
+        {"literal pixels the file cuts short", RunLengthBitmap(8, 2, 8, 1, Bytes({0, 6, 1, 1, 1}))},
+        {"move the file cuts short", RunLengthBitmap(8, 2, 8, 1, Bytes({0, 2, 1}))},
+        {"data that stops short of the last row", RunLengthBitmap(2, 3, 8, 1, Bytes({2, 1, 0, 0}))},
+        {"top-down", RunLengthBitmap(2, 2, 8, 1, Bytes({2, 1, 0, 0, 2, 1, 0, 1}), true)},
+        {"rle8 of 4-bit pixels", RunLengthBitmap(2, 2, 4, 1, Bytes({2, 1, 0, 0, 2, 1, 0, 1}))},
+        // A few bytes of moves claiming a picture far bigger than the file.
+        {"moves over a huge picture", RunLengthBitmap(16000, 16000, 8, 1, Bytes({0, 1}))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = home.root() + "bad.bmp";
+        test::WriteBytes(path, row.bytes);
+        DecodedPicture picture;
+        EXPECT_EQ(BitmapReader::readBitmap(path, picture), PictureResult::Broken);
+        EXPECT_FALSE(BitmapReader::read(path, picture));
+    }
+}
+
 } // namespace
 } // namespace zeb

@@ -7,6 +7,7 @@
 #include "platform/RegistryFile.h"
 #include "platform/picture/PictureLoader.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <filesystem>
@@ -163,6 +164,129 @@ TEST_F(ModernFormatsTest, APictureToBeShrunkComesAtAboutTheFitSize) {
         EXPECT_TRUE(Near(loaded.pixels.pixel(10, 70), qRgb(240, 240, 40)));
         ASSERT_TRUE(Load(path, loaded, QSize(500, 60)));
         EXPECT_EQ(loaded.pixels.size(), QSize(400, 300));
+    }
+}
+
+// A JPEG as a phone writes it: the picture as the sensor saw it, and an Exif
+// orientation (6: to be turned a quarter clockwise) that says how to show it.
+std::string JpegWithOrientation(const QImage& image, int orientation) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG", 95));
+    // Exif: a little-endian TIFF header and one entry, the orientation (0x0112, a short).
+    std::string tiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
+    tiff += char(orientation);
+    tiff += std::string(7, '\0');
+    const std::string exif = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = exif.size() + 2;
+    const std::string app1 =
+        std::string("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + exif;
+    return jpeg.left(2).toStdString() + app1 + jpeg.mid(2).toStdString();
+}
+
+// An AVIF is shown cropped, turned and mirrored as its file says, the same
+// as libheif (the reader of HEIC here) shows it. Lossless files of a picture
+// whose every pixel tells where it was catch a pixel's shift; the JPEGs are
+// the photos users have.
+TEST_F(ModernFormatsTest, AnAvifIsCroppedTurnedAndMirroredAsLibheifShowsIt) {
+    QImage where(48, 24, QImage::Format_RGB32);
+    for (int y = 0; y < where.height(); ++y)
+        for (int x = 0; x < where.width(); ++x)
+            where.setPixel(x, y, qRgb(x * 5, y * 10, 255 - x * 2 - y * 3));
+    const std::string png = home.root() + "where.png";
+    ASSERT_TRUE(where.save(QString::fromStdString(png), "PNG"));
+    const auto photo = [&](int orientation) {
+        const std::string path = home.root() + "photo" + std::to_string(orientation) + ".jpg";
+        WriteBytes(path, JpegWithOrientation(Quadrants(64, 32), orientation));
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> options;
+        QSize shown;
+        int tolerance;
+        // Pixels this near the middle lines, where the quadrants meet, are left
+        // out: there the two decoders fill in the halved colour differently.
+        int margin = 0;
+    };
+    const std::vector<Case> cases = {
+        {"irot 1", png, {"-l", "--irot", "1"}, {24, 48}, 2},
+        {"irot 2", png, {"-l", "--irot", "2"}, {48, 24}, 2},
+        {"irot 3", png, {"-l", "--irot", "3"}, {24, 48}, 2},
+        {"imir 0", png, {"-l", "--imir", "0"}, {48, 24}, 2},
+        {"imir 1", png, {"-l", "--imir", "1"}, {48, 24}, 2},
+        {"irot 1, then imir 0", png, {"-l", "--irot", "1", "--imir", "0"}, {24, 48}, 2},
+        {"clap", png, {"-l", "--clap", "30,1,14,1,-4,1,2,1"}, {30, 14}, 2},
+        {"clap, then irot 3 and imir 1",
+         png,
+         {"-l", "--clap", "30,1,14,1,-4,1,2,1", "--irot", "3", "--imir", "1"},
+         {14, 30},
+         2},
+        {"jpeg of orientation 6", photo(6), {}, {32, 64}, 24, 3},
+        {"jpeg of orientation 5", photo(5), {}, {32, 64}, 24, 3},
+        {"jpeg of orientation 3", photo(3), {}, {64, 32}, 24, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string avif = home.root() + "turned.avif";
+        const std::string reference = home.root() + "reference.png";
+        std::vector<std::string> encode = {"avifenc", "-s", "10"};
+        encode.insert(encode.end(), c.options.begin(), c.options.end());
+        encode.insert(encode.end(), {c.source, avif});
+        ASSERT_TRUE(RunProgram(encode, nullptr, std::chrono::seconds(60)));
+        ASSERT_TRUE(RunProgram({"heif-convert", "--quiet", avif, reference}, nullptr,
+                               std::chrono::seconds(60)));
+        const QImage expected = QImage(QString::fromStdString(reference));
+        ASSERT_EQ(expected.size(), c.shown);
+        LoadedPicture loaded;
+        ASSERT_TRUE(Load(avif, loaded));
+        ASSERT_EQ(loaded.pixels.size(), c.shown);
+        int wrong = 0;
+        for (int y = 0; y < c.shown.height(); ++y)
+            for (int x = 0; x < c.shown.width(); ++x)
+                if (std::abs(x * 2 + 1 - c.shown.width()) > c.margin * 2 &&
+                    std::abs(y * 2 + 1 - c.shown.height()) > c.margin * 2)
+                    wrong += !Near(loaded.pixels.pixel(x, y), expected.pixel(x, y), c.tolerance);
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Shrunk to the screen before it is turned, by a factor that still covers
+    // the screen once turned.
+    const std::string big = home.root() + "big.avif";
+    const std::string bigPng = home.root() + "big.png";
+    ASSERT_TRUE(Quadrants(400, 200).save(QString::fromStdString(bigPng), "PNG"));
+    ASSERT_TRUE(RunProgram({"avifenc", "-s", "10", "--irot", "1", bigPng, big}, nullptr,
+                           std::chrono::seconds(60)));
+    LoadedPicture loaded;
+    ASSERT_TRUE(Load(big, loaded, QSize(100, 190)));
+    ASSERT_EQ(loaded.pixels.size(), QSize(100, 200));
+    // The top left quadrant, red, is at the bottom left once turned anticlockwise.
+    EXPECT_TRUE(Near(loaded.pixels.pixel(20, 180), qRgb(220, 30, 30)))
+        << std::hex << loaded.pixels.pixel(20, 180);
+}
+
+// cjxl keeps a phone JPEG's orientation in the JPEG XL it makes; the picture
+// is shown upright, as djxl writes it out.
+TEST_F(ModernFormatsTest, AJxlOfAPhonesJpegIsShownUpright) {
+    const std::string jpeg = home.root() + "phone.jpg";
+    WriteBytes(jpeg, JpegWithOrientation(Quadrants(64, 32), 6));
+    const std::string jxl = home.root() + "phone.jxl";
+    const std::string reference = home.root() + "reference.png";
+    ASSERT_TRUE(RunProgram({"cjxl", jpeg, jxl}, nullptr, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunProgram({"djxl", jxl, reference}, nullptr, std::chrono::seconds(60)));
+    const QImage expected(QString::fromStdString(reference));
+    ASSERT_EQ(expected.size(), QSize(32, 64));
+    for (const QSize fit : {QSize(), QSize(16, 16)}) {
+        LoadedPicture loaded;
+        ASSERT_TRUE(Load(jxl, loaded, fit));
+        const int k = fit.isValid() ? 2 : 1;
+        ASSERT_EQ(loaded.pixels.size(), QSize(32 / k, 64 / k));
+        // The quadrants' centres.
+        for (const QPoint at : {QPoint(8, 16), QPoint(24, 16), QPoint(8, 48), QPoint(24, 48)})
+            EXPECT_TRUE(Near(loaded.pixels.pixel(at / k), expected.pixel(at)))
+                << at.x() << "," << at.y() << std::hex << " " << loaded.pixels.pixel(at / k);
     }
 }
 

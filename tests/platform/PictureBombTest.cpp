@@ -394,6 +394,37 @@ TEST_F(PictureBombTest, AClaimBeyondWhatTheFileCodesIsRefusedCheaply) {
     }
 }
 
+// A JPEG XL photo stretched to a full HD screen is summed into the screen's
+// blocks as libjxl decodes it, never held whole at its own size, by libjxl or
+// by the reader: it takes less memory than the same photo as HEIC.
+TEST_F(PictureBombTest, AJxlPhotoToBeShrunkIsNeverWholeInMemory) {
+    const int width = 4000, height = 3000;
+    QImage photo(width, height, QImage::Format_RGB32);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            row[x] = qRgb(x * 255 / width, y * 255 / height, 120 + int(noise >> 28));
+        }
+    }
+    const std::string path = encoded(photo, "photo.jxl", {"cjxl", "-e", "3", "IN", "OUT"});
+    photo = QImage();
+    const ChildCost cost = InChild([&] {
+        LoadedPicture loaded;
+        if (!LoadPicture(path, 1920, 1080, Background, QSize(), loaded))
+            return int(Refused);
+        const QImage& p = loaded.pixels;
+        return int(p.size() == QSize(2000, 1500) && Near(p.pixel(1000, 750), qRgb(128, 128, 128))
+                       ? AsExpected
+                       : Wrong);
+    });
+    EXPECT_EQ(cost.exitCode, AsExpected);
+    // The same photo as HEIC takes about 7 bytes a pixel, 84 MB; libjxl's own
+    // frame of it alone, three floats a pixel, would take 144 MB.
+    EXPECT_LE(cost.peakGrowthKb, 7L * width * height / 1024);
+}
+
 // Through the applier and the real work surfaces: the desktop is not touched,
 // nor is the record of its placement, and the change is over at once.
 TEST_F(PictureBombTest, TheFuzzersFileLeavesTheWallpaperAsItWas) {

@@ -18,7 +18,8 @@ class ImageSink : public PixelSink {
 
 // Windows bitmaps go to the lean reader, which refuses a file that does not hold
 // the rows its header claims instead of showing the missing part black.
-// NotMine: not a bitmap, or one the reader leaves to the toolkit (RLE).
+// NotMine: not a bitmap, or one the reader leaves to the toolkit (an embedded
+// JPEG or PNG).
 class BitmapLoader : public PictureFormat {
   public:
     PictureResult load(const PictureRequest& request, LoadedPicture& out) const override {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fcntl.h>
@@ -69,6 +70,66 @@ struct Channel {
     }
 };
 
+// Run-length coded rows of palette indices (8 or 4 bits a pixel), from the
+// bottom row up, into the picture. Commands that would write outside the
+// picture (a run past the end of its row, a move past its right edge or its
+// top row) or that the data ends inside refuse it whole: a damaged file is no
+// wallpaper. Pixels that the data skips take the first colour of the palette.
+bool DecodeRunLength(const uint8_t* data, size_t size, int bpp, int64_t width, int64_t height,
+                     const uint32_t* palette, uint32_t* pixels) {
+    std::fill(pixels, pixels + width * height, palette[0]);
+    // Index i of the pair of nibbles (or the byte) b.
+    const auto index = [bpp](uint8_t b, int64_t i) -> uint8_t {
+        return bpp == 8 ? b : (i % 2 == 0 ? b >> 4 : b & 0x0f);
+    };
+    int64_t x = 0, row = 0; // row counts from the bottom
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const uint8_t count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            if (row >= height || count > width - x)
+                return false;
+            uint32_t* dst = pixels + (height - 1 - row) * width + x;
+            for (int64_t i = 0; i < count; ++i)
+                dst[i] = palette[index(value, i)];
+            x += count;
+            continue;
+        }
+        switch (value) {
+        case 0: // end of the row
+            x = 0;
+            ++row;
+            break;
+        case 1: // end of the picture
+            return true;
+        case 2: { // a move right and up
+            if (at + 2 > size)
+                return false;
+            x += data[at];
+            row += data[at + 1];
+            at += 2;
+            if (x > width || row >= height)
+                return false;
+            break;
+        }
+        default: { // that many pixels as they are, padded to 16 bits
+            const size_t bytes = bpp == 8 ? value : (size_t(value) + 1) / 2;
+            if (row >= height || value > width - x || bytes > size - at)
+                return false;
+            uint32_t* dst = pixels + (height - 1 - row) * width + x;
+            for (int64_t i = 0; i < value; ++i)
+                dst[i] = palette[index(data[at + size_t(bpp == 8 ? i : i / 2)], i)];
+            x += value;
+            at += bytes + bytes % 2;
+        }
+        }
+    }
+    // Some writers leave out the end of the picture after its last row; data
+    // that stops short of it is a file cut short.
+    return row >= height - 1 && at == size;
+}
+
 } // namespace
 
 void DecodedPicture::Release::operator()(uint32_t* p) const {
@@ -128,6 +189,10 @@ PictureResult BitmapReader::readBitmap(int fd, PixelSink& out) {
     if (!AcceptablePictureSize(width, height))
         return PictureResult::Broken;
 
+    // BI_RLE8, BI_RLE4: only bottom-up, as the format has them.
+    const bool runLength = (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4);
+    if ((compression == 1 || compression == 2) && (!runLength || topDown))
+        return PictureResult::Broken;
     uint32_t masks[3] = {0, 0, 0};
     if (compression == 3 || compression == 6) { // BI_BITFIELDS, BI_ALPHABITFIELDS
         if (bpp != 16 && bpp != 32)
@@ -138,8 +203,8 @@ PictureResult BitmapReader::readBitmap(int fd, PixelSink& out) {
             return PictureResult::Broken;
         for (int i = 0; i < 3; ++i)
             masks[i] = ReadLe32(d + at + 4 * i);
-    } else if (compression != 0) {
-        return PictureResult::NotMine; // RLE and embedded JPEG/PNG: the toolkit's loader
+    } else if (compression != 0 && !runLength) {
+        return PictureResult::NotMine; // embedded JPEG/PNG: the toolkit's loader
     } else if (bpp == 16) {
         masks[0] = 0x7c00, masks[1] = 0x03e0, masks[2] = 0x001f;
     } else if (bpp == 32) {
@@ -160,6 +225,17 @@ PictureResult BitmapReader::readBitmap(int fd, PixelSink& out) {
         }
     } else if (bpp != 16 && bpp != 24 && bpp != 32) {
         return PictureResult::Broken;
+    }
+
+    if (runLength) {
+        // A few bytes of moves can claim any size: the file pays for the picture.
+        if (offBits > size || !AffordablePicture(width, height, int64_t(size)))
+            return PictureResult::Broken;
+        uint32_t* const pixels = out.allocate(static_cast<int>(width), static_cast<int>(height));
+        if (!pixels ||
+            !DecodeRunLength(d + offBits, size - offBits, bpp, width, height, palette, pixels))
+            return PictureResult::Broken;
+        return PictureResult::Decoded;
     }
 
     const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;

@@ -33,7 +33,7 @@ struct DecodedPicture : PixelSink {
 
 // Reads the Windows bitmaps the wallpaper applier hands over straight into
 // 32-bit pixels, with one pass and no toolkit conversion. Pictures it does not
-// know (RLE bitmaps, other formats) go to the toolkit's loader.
+// know (a JPEG or PNG inside a bitmap, other formats) go to the toolkit's loader.
 class BitmapReader {
   public:
     static bool read(const std::string& path, PixelSink& out);
