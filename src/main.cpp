@@ -4,6 +4,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "platform/help/HelpViewer.h"
 #include "platform/startup/CommandLine.h"
 #include "platform/startup/EndSignals.h"
 #include "platform/startup/InstanceChannel.h"
@@ -76,7 +77,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(zeb::AppIcon());
     zeb::InstallFontSubstitutes();
+    zeb::InstallDesignedStyle();
     const auto services = zeb::InstallHostServices();
+    // The help is a window of its own, not a dialog of the main window's: while
+    // it shows, the main window leaves the topmost band as for a dialog.
+    services->shell->setWhileShown(zeb::ReleaseMainWindow);
 
     const zeb::InstanceLock lock;
     if (!lock.acquired()) {
