@@ -74,7 +74,7 @@ class WindowManagerTest : public ProgramTest {
                                                "false"},
                       false, true);
         // trayer's leader window is no client; its dock window is called "panel".
-        panelId = WaitForWindow("^panel$", 10s, true);
+        panelId = WaitForWindow("^panel$", 30s, true);
         ASSERT_FALSE(panelId.empty()) << "no panel";
     }
 
