@@ -15,8 +15,11 @@
 #include "platform/screens/ScreenLayoutWatch.h"
 #include "platform/sound/CanberraSound.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QString>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace zeb {
 
@@ -57,6 +60,15 @@ std::unique_ptr<HostServices> InstallHostServices() {
 void InstallFontSubstitutes() {
     // IPAPGothic has the same metrics, so the designed layout keeps its sizes.
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+}
+
+void InstallDesignedStyle() {
+    // The controls stand in twips measured with Fusion's frames, indicators and
+    // scroll bars. Plasma's Breeze (picked by its platform theme or by
+    // QT_STYLE_OVERRIDE) draws wider ones into the same rectangles: captions lose
+    // their last characters and frame titles run into the controls below.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
 }
 
 } // namespace zeb

@@ -7,13 +7,13 @@ namespace zeb {
 class Clock;
 class DesktopService;
 class FileDialogs;
+class HelpViewer;
 class OsInfo;
 class PictureSurface;
 class Registry;
 class MessageBoxService;
 class BusyCursor;
 class ScreenInfo;
-class Shell;
 class Launcher;
 class ScreenLayoutWatch;
 class SoundService;
@@ -31,7 +31,8 @@ struct HostServices {
     std::unique_ptr<MessageBoxService> messageBox;
     std::unique_ptr<BusyCursor> cursor;
     std::unique_ptr<ScreenInfo> screen;
-    std::unique_ptr<Shell> shell;
+    // The shell service: the help window.
+    std::unique_ptr<HelpViewer> shell;
     std::unique_ptr<Launcher> launcher;
     std::unique_ptr<DesktopService> desktop;
     std::unique_ptr<SoundService> sound;
@@ -50,5 +51,9 @@ std::unique_ptr<HostServices> InstallHostServices();
 
 // Maps the font the windows were designed with to the one this host has.
 void InstallFontSubstitutes();
+
+// Draws every window in the style its layout tables were measured in, whatever
+// style the desktop asks for. Needs the QApplication, before the first window.
+void InstallDesignedStyle();
 
 } // namespace zeb

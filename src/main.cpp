@@ -4,10 +4,12 @@
 #include "core/ProgramSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
+#include "platform/help/HelpViewer.h"
 #include "platform/startup/CommandLine.h"
 #include "platform/startup/EndSignals.h"
 #include "platform/startup/InstanceChannel.h"
 #include "platform/startup/QtPlatformChoice.h"
+#include "platform/startup/SaveAtExit.h"
 #include "ui/StartRequests.h"
 #include "ui/dialogs/frmTitle.h"
 #include "ui/frmMain.h"
@@ -75,7 +77,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(zeb::AppIcon());
     zeb::InstallFontSubstitutes();
+    zeb::InstallDesignedStyle();
     const auto services = zeb::InstallHostServices();
+    // The help is a window of its own, not a dialog of the main window's: while
+    // it shows, the main window leaves the topmost band as for a dialog.
+    services->shell->setWhileShown(zeb::ReleaseMainWindow);
 
     const zeb::InstanceLock lock;
     if (!lock.acquired()) {
@@ -111,10 +117,21 @@ int main(int argc, char** argv) {
 
     // The main window comes up once: at once, or when the title screen goes.
     std::unique_ptr<zeb::frmMain> window;
-    const auto showMainWindow = [&window, &app, &requests, &channel] {
+    // When the X server goes first, Qt ends the process from inside the event
+    // loop and nothing is unloaded; the run's settings are saved there all the
+    // same, from what the program holds, without a word to the lost display.
+    zeb::SaveAtExit saveOnLostDisplay([&window] {
+        if (window)
+            window->RecordPlacement();
+        zeb::SaveProgramSettings();
+    });
+    const auto showMainWindow = [&window, &app, &requests, &channel, &saveOnLostDisplay] {
         if (window)
             return;
         window = std::make_unique<zeb::frmMain>();
+        // The unload saved, and a window closed since has no place left to record.
+        QObject::connect(window.get(), &zeb::frmMain::unloaded, &app,
+                         [&saveOnLostDisplay] { saveOnLostDisplay.disarm(); });
         // A window hidden in the tray is no "last window" whose closing ends the
         // run, so its unloading ends it.
         QObject::connect(window.get(), &zeb::frmMain::unloaded, &app, &QCoreApplication::quit,
@@ -128,7 +145,7 @@ int main(int argc, char** argv) {
     // saves and says goodbye.
     zeb::EndSignals endSignals;
     bool shutDown = false;
-    QObject::connect(&endSignals, &zeb::EndSignals::received, [&shutDown] {
+    QObject::connect(&endSignals, &zeb::EndSignals::received, [&shutDown, &saveOnLostDisplay] {
         // A question box still open would otherwise keep its own loop running.
         while (QWidget* modal = QApplication::activeModalWidget()) {
             if (!modal->close())
@@ -140,6 +157,7 @@ int main(int argc, char** argv) {
             window->close();
         else if (!shutDown)
             zeb::ShutdownProgram();
+        saveOnLostDisplay.disarm();
         shutDown = true;
         QCoreApplication::quit();
     });
@@ -151,6 +169,7 @@ int main(int argc, char** argv) {
         showMainWindow();
     }
     app.exec();
+    saveOnLostDisplay.disarm();
 
     // The exit sound was started without waiting; let it be heard whole.
     if (zeb::host().sound)

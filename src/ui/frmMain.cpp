@@ -491,6 +491,12 @@ void frmMain::Form_Unload() {
     // The icon goes first, so it never outlives the window in the tray while the
     // settings are saved and the exit sound plays.
     m_tray->icon()->hide();
+    RecordPlacement();
+    ShutdownProgram();
+    emit unloaded();
+}
+
+void frmMain::RecordPlacement() {
     // A minimised or tray-hidden window has no place on screen; the settings
     // file records that as the far-off corner, so the next start centres.
     constexpr int kMinimisedPixel = -32000;
@@ -498,8 +504,6 @@ void frmMain::Form_Unload() {
     const QPoint at = offScreen ? QPoint(kMinimisedPixel, kMinimisedPixel) : pos();
     model().wnd.Left = at.x() * kTwipsPerPixel;
     model().wnd.top = at.y() * kTwipsPerPixel;
-    ShutdownProgram();
-    emit unloaded();
 }
 
 } // namespace zeb

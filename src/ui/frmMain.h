@@ -82,6 +82,11 @@ class frmMain : public QMainWindow {
     // Writes change slot i of the model into its row.
     void ShowChangeRow(int i);
 
+    // Writes the window's place into the model as the unload does: the settings
+    // of a run that ends without an unload (the display went first) still keep it.
+    // Reads only what the window already knows, never the display.
+    void RecordPlacement();
+
     // The clock tick, the change-mode scheduler and the random rotation with their timers.
     ScheduleTimers* Schedule() const { return m_schedule; }
 

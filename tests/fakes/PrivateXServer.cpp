@@ -1,6 +1,7 @@
 #include "fakes/PrivateXServer.h"
 
 #include <chrono>
+#include <csignal>
 
 namespace zeb::test {
 
@@ -31,6 +32,13 @@ bool PrivateXServer::setMonitor(const std::string& monitor, int w, int h, int x,
 
 bool PrivateXServer::delMonitor(const std::string& monitor) {
     return RunProgram({"xrandr", "-d", m_name, "--delmonitor", monitor});
+}
+
+void PrivateXServer::kill() {
+    if (!m_server)
+        return;
+    m_server->signal(SIGKILL);
+    m_server->waitFor(std::chrono::seconds(10));
 }
 
 } // namespace zeb::test

@@ -20,6 +20,9 @@ class PrivateXServer {
     bool setMonitor(const std::string& monitor, int w, int h, int x, int y,
                     const std::string& output = "none");
     bool delMonitor(const std::string& monitor);
+    // Kills the server at once, as a crashing XWayland or X server goes, and
+    // waits for it to be gone.
+    void kill();
 
   private:
     std::optional<ChildProcess> m_server;

@@ -1,12 +1,14 @@
 #include "ui/commands/HelpCommands.h"
 
 #include "FindControl.h"
+#include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "platform/HelpFiles.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
 #include "platform/host/QtLauncher.h"
 #include "ui/frmMain.h"
+#include "ui/kit/WindowTopmost.h"
 
 #include <QAction>
 #include <QDir>
@@ -225,6 +227,41 @@ TEST_F(HelpCommandsTest, ReadmeMenuItemWithNoEditorSaysSo) {
     Find<QAction>(w, "mnuHelpReadme")->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "メモ帳がありません！");
+}
+
+// The help is no dialog of the main window's, yet it must not open under the
+// always-on-top main window: the window steps out of the band while the help
+// shows, stays out across a dialog opened and closed meanwhile, and comes back
+// when the help is closed or quit.
+TEST_F(HelpCommandsTest, HelpOpensAboveTheTopmostMainWindow) {
+    model().app.WndFrontView = 1;
+    HelpViewer viewer;
+    viewer.setWhileShown(ReleaseMainWindow);
+    host().shell = &viewer;
+    frmMain w;
+    w.show();
+    ASSERT_TRUE(IsAlwaysOnTop(&w));
+
+    Find<QAction>(w, "mnuHelpContents")->trigger();
+    HelpWindow* help = viewer.openWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(IsAlwaysOnTop(&w));
+    { const TopmostRelease dialog(&w); }
+    EXPECT_FALSE(IsAlwaysOnTop(&w)) << "a dialog's end put the window back over the help";
+    help->close();
+    EXPECT_TRUE(IsAlwaysOnTop(&w));
+
+    Find<QAction>(w, "mnuHelpOnHelp")->trigger();
+    EXPECT_FALSE(IsAlwaysOnTop(&w));
+    viewer.helpQuit();
+    EXPECT_TRUE(IsAlwaysOnTop(&w));
+
+    // With the main window in the normal band the help changes nothing.
+    model().app.WndFrontView = 0;
+    SetAlwaysOnTop(&w, false);
+    Find<QAction>(w, "mnuHelpContents")->trigger();
+    viewer.helpQuit();
+    EXPECT_FALSE(IsAlwaysOnTop(&w));
 }
 
 } // namespace

@@ -231,6 +231,8 @@ TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {
     test::WhenModal<frmWallPrev>([&](frmWallPrev& p) {
         checked = true;
         EXPECT_EQ(p.geometry(), QRect(0, 0, 800, 600));
+        // Screen-sized is not full-screen to a desktop with panels.
+        EXPECT_TRUE(p.windowState().testFlag(Qt::WindowFullScreen));
         EXPECT_TRUE(IsAlwaysOnTop(&p));
         EXPECT_FALSE(IsAlwaysOnTop(&w));
         const QImage shown = p.grab().toImage();
@@ -325,8 +327,10 @@ TEST_F(SlotPopUpTest, PreviewOfAPngLargerThanTheScreenShowsItsPixels) {
         SCOPED_TRACE(c.name);
         model().wall.WC[3] = {pic, 0, 8, 0, c.pos, 0, 0, 0};
         QImage shown;
+        // The desktop the preview draws: the host's screen here is larger than
+        // the offscreen one, which a full-screen window takes the size of.
         test::WhenModal<frmWallPrev>([&](frmWallPrev& p) {
-            shown = p.grab().toImage();
+            shown = p.image();
             p.accept();
         });
         preview->trigger();

@@ -71,6 +71,16 @@ void HelpWindow::showPage(const QString& file) {
     m_browser->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
+void HelpWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit shownChanged(true);
+}
+
+void HelpWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit shownChanged(false);
+}
+
 QUrl HelpWindow::currentPage() const {
     return m_browser->source();
 }

@@ -23,6 +23,14 @@ class HelpWindow : public QWidget {
     QUrl currentPage() const;
     QTextBrowser* browser() const { return m_browser; }
 
+  signals:
+    // The window came on the screen (true) or left it (false).
+    void shownChanged(bool shown);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     void followLink(const QUrl& link);
     void updateTitle();

@@ -94,7 +94,7 @@ constexpr ControlSpec kControls[] = {
     ControlSpec{"txtPEditer", ControlKind::Text, {120, 240, 5055, 270}, "", {9, false}}.in(
         "fraPaint"),
     ControlSpec{
-        "chkPEditer", ControlKind::Check, {120, 600, 3015, 255}, "関連付けされているものを使用する"}
+        "chkPEditer", ControlKind::Check, {120, 600, 3255, 255}, "関連付けされているものを使用する"}
         .in("fraPaint"),
     ControlSpec{"cmdPEditer", ControlKind::Button, {4200, 600, 975, 255}, "変更"}.in("fraPaint"),
     {"cmdOK", ControlKind::Button, {3120, 2640, 1095, 375}, "OK"},

@@ -4,7 +4,6 @@
 #include "platform/Folders.h"
 #include "platform/Services.h"
 #include "platform/SystemColors.h"
-#include "platform/startup/QtPlatformChoice.h"
 #include "ui/kit/DesktopMiniature.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/ScreenPlace.h"
@@ -37,15 +36,16 @@ void frmWallPrev::Form_Load() {
 
     const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
     // The window covers the monitor the main window shows on, whatever is drawn
-    // on it; a frameless window of a monitor's size is what X11 desktops treat as
-    // full-screen, and a Wayland client can only ask to be full-screen. The
-    // desktop drawn in it has the primary screen's shape.
+    // on it. Being of the monitor's size is not enough on X11: Plasma fits such a
+    // window between its panels, and GNOME puts it under its top bar; only the
+    // full-screen state (_NET_WM_STATE_FULLSCREEN) takes it over them, on the
+    // monitor it was placed on. A Wayland client can only ask for that state.
+    // The desktop drawn in it has the primary screen's shape.
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (QScreen* output = owner ? owner->screen() : nullptr)
         setScreen(output);
     setGeometry(ScreenRectOf(owner));
-    if (!CanPlaceWindows())
-        setWindowState(Qt::WindowFullScreen);
+    setWindowState(Qt::WindowFullScreen);
     m_window.move(0, 0);
     m_window.resize(screen.width, screen.height);
 

@@ -16,6 +16,9 @@ QPointer<QWidget>& MainWindowRef() {
     return window;
 }
 
+// Releases held now; only the last one to go gives the band back.
+int g_releases = 0;
+
 } // namespace
 
 void SetAlwaysOnTop(QWidget* window, bool above) {
@@ -56,11 +59,17 @@ void SetMainWindow(QWidget* window) {
 }
 
 TopmostRelease::TopmostRelease(QWidget* mainWindow) : m_window(mainWindow) {
+    ++g_releases;
     SetAlwaysOnTop(m_window, false);
 }
 
 TopmostRelease::~TopmostRelease() {
-    ApplyWndFrontView(m_window);
+    if (--g_releases == 0)
+        ApplyWndFrontView(m_window);
+}
+
+std::shared_ptr<void> ReleaseMainWindow() {
+    return std::make_shared<TopmostRelease>(MainWindow());
 }
 
 } // namespace zeb

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace zeb {
 
@@ -22,7 +23,8 @@ void SetMainWindow(QWidget* window);
 
 // Held by each of the program's dialogs while it is open: the main window leaves
 // the topmost band so it never hides the dialog, and comes back from
-// WndFrontView when the dialog goes. A null window is left alone.
+// WndFrontView when the last release held goes (the help window may stay open
+// across a dialog). A null window is left alone.
 class TopmostRelease {
   public:
     explicit TopmostRelease(QWidget* mainWindow);
@@ -33,5 +35,9 @@ class TopmostRelease {
   private:
     QPointer<QWidget> m_window;
 };
+
+// A release of the main window for as long as the result is held: for the help
+// window, which is no dialog of the main window's.
+std::shared_ptr<void> ReleaseMainWindow();
 
 } // namespace zeb
