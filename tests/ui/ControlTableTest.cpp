@@ -5,6 +5,7 @@
 #include "fakes/AppHost.h"
 #include "ui/dialogs/frmOption.h"
 #include "ui/dialogs/frmSaveTitle.h"
+#include "ui/dialogs/frmSetPlace.h"
 #include "ui/dialogs/frmSetWRFName.h"
 #include "ui/dialogs/frmSetWTime.h"
 #include "ui/dialogs/frmTitle.h"
@@ -120,6 +121,11 @@ TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {
         frmSetWTime d(nullptr);
         d.show();
         ExpectAsDesigned(&d, frmSetWTime::Controls());
+    }
+    {
+        frmSetPlace d(nullptr);
+        d.show();
+        ExpectAsDesigned(&d, frmSetPlace::Controls());
     }
     {
         frmSetWRFName d(nullptr);

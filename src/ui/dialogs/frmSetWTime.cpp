@@ -162,7 +162,7 @@ void frmSetWTime::LoadRows() {
         vscMin[i]->setValue(-int(slot.WCMin));
         txtHour[i]->setText(QString::number(slot.WCHour));
         txtMin[i]->setText(QString::number(slot.WCMin));
-        cmbBase[i]->setCurrentIndex(slot.WCSun <= SunBaseSet ? slot.WCSun : SunBaseClock);
+        cmbBase[i]->setCurrentIndex(slot.WCSun <= SunBaseSet ? int(slot.WCSun) : int(SunBaseClock));
         ShowBase(i);
     }
 }
