@@ -31,7 +31,7 @@ pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common mate-screensaver-common
       plasma-desktop plasma-workspace kwin-x11 cinnamon-settings-daemon python3-gi
       sway swaybg grim qt6-wayland xwayland gnome-shell
-      tzdata desktop-file-utils appstream dpkg-dev file
+      tzdata libnova-dev faketime desktop-file-utils appstream dpkg-dev file
       xdg-utils shared-mime-info libfile-mimeinfo-perl man-db)
 missing=()
 for p in "${pkgs[@]}"; do

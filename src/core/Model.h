@@ -72,7 +72,12 @@ struct ChangeSlot {
     WallOptions options;    // WCStretch, WCSave, WCTempCopy
     MonFiles WCMonFile{};   // empty: monitor 1's picture
     DarkFiles WCDarkFile{}; // empty: the normal picture
+    uint8_t WCSun = 0;      // SunBase: a clock time, or the day's sunrise or sunset
 };
+
+// What a change slot's time follows. A sun slot's WCHour and WCMin hold the time
+// computed on the day it was set, for readers that know only the clock.
+enum SunBase : uint8_t { SunBaseClock = 0, SunBaseRise = 1, SunBaseSet = 2 };
 
 struct RandomList {
     int16_t WRRgFileNum = 0;
@@ -125,6 +130,9 @@ struct AppOptions {
     uint8_t ClockView = 0;
     uint8_t WndFrontView = 0;
     uint8_t LockSet = 0; // the lock screen follows the wallpaper (0 or 1)
+    // The place for sunrise and sunset: decimal degrees as text, empty when not set.
+    std::string SunLat;
+    std::string SunLon;
 };
 
 struct WindowPlacement {

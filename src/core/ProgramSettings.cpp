@@ -42,6 +42,7 @@ struct Key {
     int defStep = 0;
     bool onlyWhenPlaced = false; // Left and top are read only when WndPlace is 1
     bool onlyWhenSet = false;    // written as WriteWhenSetOrPresent says
+    bool strayIsDefault = false; // a value outside min..max reads as the default
 };
 
 constexpr Key Flag(const char* name, int def, Field (*field)(Model&, int)) {
@@ -56,6 +57,13 @@ constexpr Key Text(const char* name, Field (*field)(Model&, int)) {
 }
 constexpr Key LaterFlag(const char* name, Field (*field)(Model&, int)) {
     return {name, Width::Flag, 0, field, 0, 1, 0, false, true};
+}
+// A choice among 0..max added later; 0, its default, also stands for any stray value.
+constexpr Key LaterChoice(const char* name, Field (*field)(Model&, int), int max) {
+    return {name, Width::Byte, 0, field, 0, max, 0, false, true, true};
+}
+constexpr Key LaterText(const char* name, Field (*field)(Model&, int)) {
+    return {name, Width::Text, 0, field, 0, 0, 0, false, true};
 }
 
 // A slot's picture for one monitor: the key is the name, the slot number, "_"
@@ -90,6 +98,8 @@ const Key AppKeys[] = {
     Flag("ClockView", 1, [](Model& m, int) -> Field { return &m.app.ClockView; }),
     Flag("WndFrontView", 1, [](Model& m, int) -> Field { return &m.app.WndFrontView; }),
     LaterFlag("LockSet", [](Model& m, int) -> Field { return &m.app.LockSet; }),
+    LaterText("SunLat", [](Model& m, int) -> Field { return &m.app.SunLat; }),
+    LaterText("SunLon", [](Model& m, int) -> Field { return &m.app.SunLon; }),
 };
 
 const Key WindowKeys[] = {
@@ -121,6 +131,8 @@ const Key ChangeKeys[] = {
     Flag("WCStretch", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].options.Stretch; }),
     Flag("WCSave", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].options.Save; }),
     Flag("WCTempCopy", 0, [](Model& m, int n) -> Field { return &m.wall.WC[n].options.TempCopy; }),
+    LaterChoice(
+        "WCSun", [](Model& m, int n) -> Field { return &m.wall.WC[n].WCSun; }, SunBaseSet),
 };
 
 const MonitorKey ChangeMonitorKeys[] = {
@@ -245,7 +257,8 @@ void LoadKey(const ProfileFile& file, Model& m, const Section& section, const Ke
     const int read = key.width == Width::ListCount
                          ? ProfileIntFromText(file.getString(section.name, name, "0"), 0)
                          : file.getInt(section.name, name, def);
-    const int value = std::clamp(read, key.min, key.max);
+    const bool stray = read < key.min || read > key.max;
+    const int value = stray && key.strayIsDefault ? def : std::clamp(read, key.min, key.max);
     std::visit(
         [value](auto* target) {
             using T = std::remove_pointer_t<decltype(target)>;
@@ -279,7 +292,8 @@ void SaveKey(ProfileFile& file, Model& m, const Section& section, const Key& key
         field);
     const std::string name = KeyName(section, key, slot);
     if (key.onlyWhenSet)
-        WriteWhenSetOrPresent(file, section.name, name, text, std::to_string(key.def));
+        WriteWhenSetOrPresent(file, section.name, name, text,
+                              key.width == Width::Text ? std::string() : std::to_string(key.def));
     else
         file.setString(section.name, name, text);
 }

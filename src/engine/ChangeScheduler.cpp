@@ -59,6 +59,59 @@ bool ChangeScheduler::inRepeatedHour(const ClockStamp& now) {
     return false;
 }
 
+bool UsesSun(const WallSettings& wall) {
+    for (const ChangeSlot& slot : wall.WC)
+        if (slot.WCSun != SunBaseClock)
+            return true;
+    return false;
+}
+
+std::optional<int> EffectiveMinute(const ChangeSlot& slot, const std::optional<SunDay>& day) {
+    if (slot.WCSun == SunBaseClock)
+        return slot.WCHour * 60 + slot.WCMin;
+    if (!day)
+        return std::nullopt;
+    return SunMinuteOf(*day, slot.WCSun);
+}
+
+int ChangeScheduler::dueSlot(const ClockStamp& now) {
+    auto eligible = [&now](const ChangeSlot& slot) {
+        return slot.WCDay == DayEvery || slot.WCDay == now.Weekday;
+    };
+    if (!UsesSun(m_model.wall)) {
+        // The slots are sorted by time, so the last due one is the latest.
+        for (int i = ChangeSlotCount - 1; i >= 0; --i) {
+            const ChangeSlot& slot = m_model.wall.WC[i];
+            if (!eligible(slot))
+                continue;
+            if (slot.WCHour > now.Hour || (slot.WCHour == now.Hour && slot.WCMin > now.Minute))
+                continue;
+            return i;
+        }
+        return -1;
+    }
+    // A sun slot moves through the year past the clock slots around it, so the order
+    // of the slots says nothing: the latest time of the day wins, the higher slot
+    // among equal times.
+    std::optional<SunDay> day;
+    if (const std::optional<GeoPlace> place = StoredPlace(m_model.app))
+        day = m_sun.on(now.Year, now.Month, now.Day, *place);
+    const int nowMinute = now.Hour * 60 + now.Minute;
+    int best = -1;
+    int bestMinute = -1;
+    for (int i = 0; i < ChangeSlotCount; ++i) {
+        const ChangeSlot& slot = m_model.wall.WC[i];
+        if (!eligible(slot))
+            continue;
+        const std::optional<int> minute = EffectiveMinute(slot, day);
+        if (minute && *minute <= nowMinute && *minute >= bestMinute) {
+            best = i;
+            bestMinute = *minute;
+        }
+    }
+    return best;
+}
+
 int ChangeScheduler::tick() {
     RunState& run = m_model.run;
     const ClockStamp& now = run.ClockNow;
@@ -73,19 +126,12 @@ int ChangeScheduler::tick() {
 
     int applied = -1;
     if (run.ScheduleArmed == 1) {
-        for (int i = ChangeSlotCount - 1; i >= 0; --i) {
-            const ChangeSlot& slot = m_model.wall.WC[i];
-            if (slot.WCDay != DayEvery && slot.WCDay != now.Weekday)
-                continue;
-            if (slot.WCHour > now.Hour || (slot.WCHour == now.Hour && slot.WCMin > now.Minute))
-                continue;
-            if (i != run.LastAppliedSlot) {
-                m_apply(WallpaperOf(slot));
-                run.ScheduleArmed = 0;
-                run.LastAppliedSlot = static_cast<uint8_t>(i);
-                applied = i;
-            }
-            break;
+        const int i = dueSlot(now);
+        if (i >= 0 && i != run.LastAppliedSlot) {
+            m_apply(WallpaperOf(m_model.wall.WC[i]));
+            run.ScheduleArmed = 0;
+            run.LastAppliedSlot = static_cast<uint8_t>(i);
+            applied = i;
         }
     }
 

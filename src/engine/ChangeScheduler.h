@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Model.h"
+#include "engine/SunTimes.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,8 @@ class ChangeScheduler {
 
   private:
     bool inRepeatedHour(const ClockStamp& now);
+    // The slot in force at `now`, or -1 before the day's first.
+    int dueSlot(const ClockStamp& now);
 
     Model& m_model;
     ApplyFunction m_apply;
@@ -35,6 +38,15 @@ class ChangeScheduler {
     // an hour at the end of summer time, the latest time seen before they went back.
     ClockStamp m_prev;
     std::optional<ClockStamp> m_repeatUntil;
+    SunCalendar m_sun;
 };
+
+// Whether any change slot follows the sunrise or the sunset.
+bool UsesSun(const WallSettings& wall);
+
+// The minute of the day a slot falls on, on the day `day` describes: its clock time,
+// or that day's sunrise or sunset; nothing on a day without the event or without a
+// place.
+std::optional<int> EffectiveMinute(const ChangeSlot& slot, const std::optional<SunDay>& day);
 
 } // namespace zeb

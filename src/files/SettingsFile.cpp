@@ -39,6 +39,9 @@ constexpr const char* kChangeDarkTag = "WCDark";
 constexpr const char* kManualMonTag = "WMMon";
 constexpr const char* kManualDarkTag = "WMDark";
 constexpr const char* kMonSelTag = "WRMonSel";
+// What each change slot's time follows, all six on one line. The place itself is
+// the machine's, kept in zeb.ini, not part of a configuration.
+constexpr const char* kChangeSunTag = "WCSun";
 
 template <typename Slot>
 void ComposeVariants(std::string& out, const char* monTag, const char* darkTag,
@@ -84,6 +87,12 @@ std::string ComposeRecords(const WallSettings& w) {
                                 &ManualSlot::WMDarkFile);
     if (w.WR.WRMonSel != 0)
         line(Quoted(kMonSelTag) + "," + num(w.WR.WRMonSel));
+    if (std::any_of(w.WC.begin(), w.WC.end(), [](const ChangeSlot& s) { return s.WCSun != 0; })) {
+        std::string record = Quoted(kChangeSunTag);
+        for (const ChangeSlot& s : w.WC)
+            record += "," + num(s.WCSun);
+        line(record);
+    }
     return out;
 }
 
@@ -288,6 +297,7 @@ void ClearVariants(WallSettings& w) {
     for (ChangeSlot& s : w.WC) {
         s.WCMonFile = {};
         s.WCDarkFile = {};
+        s.WCSun = SunBaseClock;
     }
     for (ManualSlot& s : w.WM) {
         s.WMMonFile = {};
@@ -315,6 +325,17 @@ bool ReadVariants(RecordReader& r, WallSettings& w) {
             if (!r.numberOnLine(value, 0, 1))
                 return false;
             w.WR.WRMonSel = static_cast<uint8_t>(value);
+        }
+        if (tag == kChangeSunTag) {
+            for (ChangeSlot& slot : w.WC) {
+                int value = 0;
+                if (!r.numberOnLine(value, -999999, 999999))
+                    return false;
+                // As in zeb.ini, a value this build does not know follows the clock.
+                slot.WCSun = value >= SunBaseClock && value <= SunBaseSet
+                                 ? static_cast<uint8_t>(value)
+                                 : uint8_t(SunBaseClock);
+            }
         }
         for (const CellRecord& record : kCellRecords) {
             if (tag != record.tag)

@@ -271,6 +271,46 @@ TEST_F(ProgramSettings, VariantKeysAlreadyInTheFileAreKeptAndUpdated) {
     EXPECT_EQ(iniBytes(), updated);
 }
 
+// The sun's keys appear only once a slot follows the sun or a place is set; a value
+// this build does not know makes the slot follow the clock, whatever its size.
+TEST_F(ProgramSettings, SunKeysAreWrittenOnlyWhenSetAndStrayValuesFollowTheClock) {
+    ApplyDefaults(model());
+    model().app.CarryNum = 1;
+    model().wall.WC[3].WCSun = SunBaseSet;
+    model().wall.WC[5].WCSun = SunBaseRise;
+    model().app.SunLat = "35.65";
+    model().app.SunLon = "-139.74";
+    SaveProgramSettings();
+    std::string expected = ReadBytes(DataFile("zeb-defaults.ini"));
+    expected = InsertedAfter(expected, "WndFrontView=1\r\n", "SunLat=35.65\r\nSunLon=-139.74\r\n");
+    expected = InsertedAfter(expected, "WCTempCopy3=0\r\n", "WCSun3=2\r\n");
+    expected = InsertedAfter(expected, "WCTempCopy5=0\r\n", "WCSun5=1\r\n");
+    EXPECT_EQ(iniBytes(), expected);
+
+    model() = Model{};
+    LoadProgramSettings();
+    EXPECT_EQ(model().wall.WC[3].WCSun, SunBaseSet);
+    EXPECT_EQ(model().wall.WC[5].WCSun, SunBaseRise);
+    EXPECT_EQ(model().wall.WC[0].WCSun, SunBaseClock);
+    EXPECT_EQ(model().app.SunLat, "35.65");
+    EXPECT_EQ(model().app.SunLon, "-139.74");
+
+    // Back to the clock: the keys stay where they are, now 0.
+    model().wall.WC[3].WCSun = SunBaseClock;
+    SaveProgramSettings();
+    EXPECT_EQ(iniBytes(), Replaced(expected, "WCSun3=2\r\n", "WCSun3=0\r\n"));
+
+    const std::pair<const char*, int> stray[] = {
+        {"WCSun0=3", 0}, {"WCSun0=-1", 0}, {"WCSun0=255", 0}, {"WCSun0=x", 0}, {"WCSun0=2", 2}};
+    for (const auto& [line, value] : stray) {
+        SCOPED_TRACE(line);
+        model() = Model{};
+        writeIni(std::string("[Wall_C]\r\n") + line + "\r\n");
+        LoadProgramSettings();
+        EXPECT_EQ(model().wall.WC[0].WCSun, value);
+    }
+}
+
 TEST_F(ProgramSettings, LongPathIsReadBackCutTo254Bytes) {
     writeIni("[Wall_M]\r\nWMFileName1=/" + std::string(299, 'p') + "\r\n");
     LoadProgramSettings();

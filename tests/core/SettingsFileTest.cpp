@@ -81,6 +81,7 @@ void ExpectStoredFieldsEqual(const WallSettings& a, const WallSettings& b) {
         EXPECT_EQ(a.WC[n].options.Stretch, b.WC[n].options.Stretch);
         EXPECT_EQ(a.WC[n].WCMonFile, b.WC[n].WCMonFile);
         EXPECT_EQ(a.WC[n].WCDarkFile, b.WC[n].WCDarkFile);
+        EXPECT_EQ(a.WC[n].WCSun, b.WC[n].WCSun);
     }
     EXPECT_EQ(a.WR.WRMode, b.WR.WRMode);
     EXPECT_EQ(a.WR.WRInterval, b.WR.WRInterval);
@@ -508,6 +509,42 @@ TEST_F(SettingsFileTest, LoadReplacesEveryVariant) {
     WriteBytes(path("not-zeb.zeb"), "\"ZEB v1.4\"\r\n");
     expectLoadFails(path("not-zeb.zeb"));
     ExpectStoredFieldsEqual(model().wall, VariantsWall());
+}
+
+// The sun's record follows the others; the place stays out of the file.
+TEST_F(SettingsFileTest, SunSlotsAreOneRecordAfterTheOthers) {
+    model().wall = VariantsWall();
+    model().wall.WC[2].WCSun = SunBaseRise;
+    model().wall.WC[4].WCSun = SunBaseSet;
+    model().app.SunLat = "35.65";
+    model().app.SunLon = "139.74";
+    ASSERT_EQ(WriteSettingsFile(path("sun.zeb")), 1);
+    const std::string golden = ReadBytes(DataFile("zeb-variants.zeb"));
+    EXPECT_EQ(ReadBytes(path("sun.zeb")), golden + "\"WCSun\",0,0,1,0,2,0\r\n");
+
+    ClearWallSettings(model().wall);
+    ASSERT_EQ(ReadSettingsFile(path("sun.zeb")), 1);
+    WallSettings expected = VariantsWall();
+    expected.WC[2].WCSun = SunBaseRise;
+    expected.WC[4].WCSun = SunBaseSet;
+    ExpectStoredFieldsEqual(model().wall, expected);
+
+    // A file without the record puts every slot back on the clock.
+    ASSERT_EQ(ReadSettingsFile(DataFile("zeb-variants.zeb")), 1);
+    ExpectStoredFieldsEqual(model().wall, VariantsWall());
+
+    // A value this build does not know follows the clock; a short record is broken.
+    const std::string sample = ReadBytes(DataFile("zeb-sample.zeb"));
+    WriteBytes(path("later.zeb"), sample + "\"WCSun\",2,7,-1,1,0,0\r\n");
+    ASSERT_EQ(ReadSettingsFile(path("later.zeb")), 1);
+    const uint8_t read[] = {2, 0, 0, 1, 0, 0};
+    for (int n = 0; n < ChangeSlotCount; ++n)
+        EXPECT_EQ(model().wall.WC[n].WCSun, read[n]) << n;
+    for (const char* record : {"\"WCSun\",0,1", "\"WCSun\",0,1,2,0,0,x", "\"WCSun\""}) {
+        SCOPED_TRACE(record);
+        WriteBytes(path("broken.zeb"), sample + record + "\r\n");
+        expectLoadFails(path("broken.zeb"));
+    }
 }
 
 TEST(SettingsFileBackupName, ReplacesTheLastThreeCharacters) {

@@ -1,4 +1,5 @@
 #include "e2e/ProgramTest.h"
+#include "engine/SunTimes.h"
 
 #include <csignal>
 #include <cstdio>
@@ -162,6 +163,60 @@ TEST_F(ScheduleTest, ChangeModeShowsTheSlotThatCameDueWhileTheProgramWasStopped)
     EXPECT_TRUE(probe.waitFor({blue}, 15s))
         << "the slot that came due while the program was stopped never showed";
     EXPECT_TRUE(program->running());
+    End(*program);
+}
+
+// A June evening in Tokyo under a faked clock: the day slot's picture before
+// sunset, the sunset slot's from the minute of sunset on.
+TEST_F(ScheduleTest, SunsetSlotShowsItsPictureAtSunsetAndTheDaySlotBefore) {
+    if (IsSkipped())
+        return;
+    // libfaketime under the program itself, so the program is the process the test
+    // ends, not a wrapper around it.
+    const char* const library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    if (!std::filesystem::exists(library))
+        GTEST_SKIP() << "needs faketime";
+    const ScopedEnv zone("TZ", "Asia/Tokyo");
+    tzset();
+    const SunDay june = SunTimesOn(2026, 6, 21, {35.65, 139.74});
+    ASSERT_TRUE(june.set);
+    const int sunset = *june.set;
+
+    const uint32_t before = probe.pixel();
+    const uint32_t day = Unlike(0x30A040, before);
+    const uint32_t night = Unlike(0x202070, before);
+    WriteSolidBmp(pictures + "day.bmp", day);
+    WriteSolidBmp(pictures + "night.bmp", night);
+    ProgramTest::WriteIni(
+        "[App]\r\nTitleShow=0\r\nStartWndStyle=0\r\nClockView=1\r\nWndFrontView=0\r\n"
+        "SunLat=35.65\r\nSunLon=139.74\r\n[Window]\r\nWndPlace=0\r\n[Wall]\r\nWMode=0\r\n"
+        "[Wall_C]\r\n"
+        "WCFileName0=" +
+        pictures +
+        "day.bmp\r\nWCHour0=6\r\nWCPos0=1\r\n"
+        "WCFileName1=" +
+        pictures +
+        "night.bmp\r\nWCHour1=19\r\nWCPos1=1\r\nWCSun1=2\r\n"
+        "WCHour2=23\r\nWCMin2=57\r\nWCHour3=23\r\nWCMin3=58\r\nWCHour4=23\r\n"
+        "WCMin4=59\r\nWCHour5=23\r\nWCMin5=59\r\n");
+
+    // Twenty seconds before the minute of sunset; the program's timers keep the
+    // real pace, only the wall clock is moved.
+    char start[32];
+    std::snprintf(start, sizeof start, "@2026-06-21 %02d:%02d:40", (sunset - 1) / 60,
+                  (sunset - 1) % 60);
+    std::unique_ptr<ChildProcess> program;
+    {
+        const ScopedEnv fake("FAKETIME", start);
+        const ScopedEnv monotonic("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        const ScopedEnv preload("LD_PRELOAD", library);
+        program = Launch();
+    }
+    ASSERT_TRUE(program->started());
+    main = WaitForWindow("^Zebrine Version1\\.5$", 20s, false);
+    ASSERT_FALSE(main.empty());
+    EXPECT_TRUE(probe.waitFor({day}, 15s)) << "the day slot was not shown before sunset";
+    EXPECT_TRUE(probe.waitFor({night}, 60s)) << "the sunset slot was not shown after sunset";
     End(*program);
 }
 

@@ -5,6 +5,7 @@
 #include "fakes/AppHost.h"
 #include "ui/dialogs/frmOption.h"
 #include "ui/dialogs/frmSaveTitle.h"
+#include "ui/dialogs/frmSetPlace.h"
 #include "ui/dialogs/frmSetWMulti.h"
 #include "ui/dialogs/frmSetWRFName.h"
 #include "ui/dialogs/frmSetWTime.h"
@@ -128,6 +129,11 @@ TEST_F(ControlTableTest, DialogsStandWhereTheirTablesPutThem) {
         frmSetWMulti d(nullptr, WallModeChange, 2);
         d.show();
         ExpectAsDesigned(&d, frmSetWMulti::Controls());
+    }
+    {
+        frmSetPlace d(nullptr);
+        d.show();
+        ExpectAsDesigned(&d, frmSetPlace::Controls());
     }
     {
         frmSetWRFName d(nullptr);

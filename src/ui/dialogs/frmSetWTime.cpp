@@ -3,7 +3,9 @@
 #include "core/Model.h"
 #include "core/SoundEffects.h"
 #include "engine/ChangeScheduler.h"
+#include "engine/SunTimes.h"
 #include "platform/Services.h"
+#include "ui/dialogs/frmSetPlace.h"
 #include "ui/kit/ControlTable.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Twips.h"
@@ -64,12 +66,22 @@ constexpr ControlSpec kControls[] = {
     ControlSpec{"lblMin", ControlKind::Label, {4125, 120, 375, 300}, "分", kBig}.array(6, kRowStep),
     {"cmdCancel", ControlKind::Button, {1920, 2520, 1215, 375}, "Cancel", {9.75, true}},
     {"cmdOK", ControlKind::Button, {3240, 2520, 1215, 375}, "OK", {9.75, true}},
+    // The sun came later and only widened the window: nothing above moved.
+    ControlSpec{"cmbBase", ControlKind::Custom, {4560, 120, 1095, 300}}.array(6, kRowStep),
+    {"cmdPlace", ControlKind::Button, {4560, 2520, 1095, 375}, "場所の設定", {9.75, true}},
 };
+
+// A sun row shows this in its hour and minute boxes on a day without its event.
+const QString kNoEvent = QStringLiteral("－");
+
+bool DaysOverlap(int a, int b) {
+    return a == DayEvery || b == DayEvery || a == b;
+}
 
 } // namespace
 
 frmSetWTime::frmSetWTime(QWidget* owner)
-    : ZebDialog(owner, "frmSetWTime", "変更する時間の設定", {4575, 3015}, kFixedFlags,
+    : ZebDialog(owner, "frmSetWTime", "変更する時間の設定", {5775, 3015}, kFixedFlags,
                 Escape::IsCancel) {
     setFont(DesignFont(9, false));
     CreateControls();
@@ -84,8 +96,9 @@ std::span<const ControlSpec> frmSetWTime::Controls() {
 
 void frmSetWTime::CreateControls() {
     const ControlSet controls =
-        BuildControls(this, kControls, [](const ControlSpec&, QWidget* container) {
-            return new LockedCombo(container);
+        BuildControls(this, kControls, [](const ControlSpec& spec, QWidget* container) {
+            return qstrcmp(spec.name, "cmbBase") == 0 ? new QComboBox(container)
+                                                      : new LockedCombo(container);
         });
     controls.fill(Label1, "Label1");
     controls.fill(cmbWeek, "cmbWeek");
@@ -95,6 +108,7 @@ void frmSetWTime::CreateControls() {
     controls.fill(txtMin, "txtMin");
     controls.fill(vscMin, "vscMin");
     controls.fill(lblMin, "lblMin");
+    controls.fill(cmbBase, "cmbBase");
     const QStringList days = {QStringLiteral("毎日"),   QStringLiteral("日曜日"),
                               QStringLiteral("月曜日"), QStringLiteral("火曜日"),
                               QStringLiteral("水曜日"), QStringLiteral("木曜日"),
@@ -117,11 +131,18 @@ void frmSetWTime::CreateControls() {
         }
     }
 
+    for (int i = 0; i < ChangeSlotCount; ++i) {
+        cmbBase[i]->addItems(
+            {QStringLiteral("時刻指定"), QStringLiteral("日の出"), QStringLiteral("日の入り")});
+        connect(cmbBase[i], &QComboBox::activated, this, [this, i] { cmbBase_Click(i); });
+    }
     cmdCancel = controls.get<QPushButton>("cmdCancel");
     cmdOK = controls.get<QPushButton>("cmdOK");
+    cmdPlace = controls.get<QPushButton>("cmdPlace");
     setTabOrder(previous, cmdCancel);
+    connect(cmdPlace, &QPushButton::clicked, this, [this] { cmdPlace_Click(); });
     // No button answers Enter.
-    for (QPushButton* b : {cmdCancel, cmdOK}) {
+    for (QPushButton* b : {cmdCancel, cmdOK, cmdPlace}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -141,7 +162,60 @@ void frmSetWTime::LoadRows() {
         vscMin[i]->setValue(-int(slot.WCMin));
         txtHour[i]->setText(QString::number(slot.WCHour));
         txtMin[i]->setText(QString::number(slot.WCMin));
+        cmbBase[i]->setCurrentIndex(slot.WCSun <= SunBaseSet ? int(slot.WCSun) : int(SunBaseClock));
+        ShowBase(i);
     }
+}
+
+int frmSetWTime::BaseOf(int i) const {
+    const int base = cmbBase[i]->currentIndex();
+    return base < 0 ? SunBaseClock : base;
+}
+
+void frmSetWTime::ShowBase(int i) {
+    const bool sun = BaseOf(i) != SunBaseClock;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtHour[i], vscHour[i], txtMin[i], vscMin[i]})
+        w->setEnabled(!sun);
+    if (!sun) {
+        // Back on the clock, a row that showed no event starts from its bars.
+        if (txtHour[i]->text() == kNoEvent)
+            vscHour_Change(i);
+        if (txtMin[i]->text() == kNoEvent)
+            vscMin_Change(i);
+        return;
+    }
+    const std::optional<SunDay> today = SunToday(model().app);
+    const std::optional<int> minute =
+        today ? SunMinuteOf(*today, uint8_t(BaseOf(i))) : std::nullopt;
+    if (!minute) {
+        txtHour[i]->setText(kNoEvent);
+        txtMin[i]->setText(kNoEvent);
+        return;
+    }
+    const QSignalBlocker hourQuiet(vscHour[i]);
+    const QSignalBlocker minQuiet(vscMin[i]);
+    vscHour[i]->setValue(-(*minute / 60));
+    vscMin[i]->setValue(-(*minute % 60));
+    txtHour[i]->setText(QString::number(*minute / 60));
+    txtMin[i]->setText(QString::number(*minute % 60));
+}
+
+void frmSetWTime::cmbBase_Click(int i) {
+    if (BaseOf(i) != SunBaseClock && !StoredPlace(model().app)) {
+        frmSetPlace place(this);
+        if (place.exec() != QDialog::Accepted)
+            cmbBase[i]->setCurrentIndex(SunBaseClock);
+    }
+    ShowBase(i);
+}
+
+void frmSetWTime::cmdPlace_Click() {
+    frmSetPlace place(this);
+    if (place.exec() != QDialog::Accepted)
+        return;
+    for (int i = 0; i < ChangeSlotCount; ++i)
+        if (BaseOf(i) != SunBaseClock)
+            ShowBase(i);
 }
 
 int frmSetWTime::HourBarValue(int i) const {
@@ -184,6 +258,9 @@ void frmSetWTime::cmdOK_Click() {
     std::array<int, ChangeSlotCount> hours{};
     std::array<int, ChangeSlotCount> minutes{};
     for (int i = 0; i < ChangeSlotCount; ++i) {
+        // A sun row's time is the day's, not the user's.
+        if (BaseOf(i) != SunBaseClock)
+            continue;
         const std::optional<double> hour = ReadNumber(txtHour[i]->text());
         if (!hour)
             return SettingError(kSetTimeNotNumberText);
@@ -199,17 +276,42 @@ void frmSetWTime::cmdOK_Click() {
         hours[i] = int(h);
         minutes[i] = int(m);
     }
-    for (int a = 0; a < ChangeSlotCount; ++a)
-        for (int b = a + 1; b < ChangeSlotCount; ++b)
-            if (hours[a] == hours[b] && minutes[a] == minutes[b])
+    auto dayOf = [this](int i) {
+        const int day = cmbWeek[i]->currentIndex();
+        return day < 0 ? 0 : day;
+    };
+    bool usesSun = false;
+    for (int a = 0; a < ChangeSlotCount; ++a) {
+        usesSun = usesSun || BaseOf(a) != SunBaseClock;
+        for (int b = a + 1; b < ChangeSlotCount; ++b) {
+            if (BaseOf(a) != BaseOf(b))
+                continue;
+            // Two clock rows may never share a time; two rows on the same event
+            // only on days they share, where both would fall on one minute.
+            const bool same = BaseOf(a) == SunBaseClock
+                                  ? hours[a] == hours[b] && minutes[a] == minutes[b]
+                                  : DaysOverlap(dayOf(a), dayOf(b));
+            if (same)
                 return SettingError(kSetTimeDuplicateText);
+        }
+    }
+    const std::optional<SunDay> today = SunToday(model().app);
+    if (usesSun && !today)
+        return SettingError(kSetTimeNoPlaceText);
 
     auto& wc = model().wall.WC;
     for (int i = 0; i < ChangeSlotCount; ++i) {
-        const int day = cmbWeek[i]->currentIndex();
-        wc[i].WCDay = uint8_t(day < 0 ? 0 : day);
-        wc[i].WCHour = uint8_t(hours[i]);
-        wc[i].WCMin = uint8_t(minutes[i]);
+        wc[i].WCDay = uint8_t(dayOf(i));
+        wc[i].WCSun = uint8_t(BaseOf(i));
+        if (wc[i].WCSun == SunBaseClock) {
+            wc[i].WCHour = uint8_t(hours[i]);
+            wc[i].WCMin = uint8_t(minutes[i]);
+        } else if (const std::optional<int> minute = SunMinuteOf(*today, wc[i].WCSun)) {
+            // Today's time, for readers that know only the clock; on a day without
+            // the event the time stored before stays.
+            wc[i].WCHour = uint8_t(*minute / 60);
+            wc[i].WCMin = uint8_t(*minute % 60);
+        }
     }
     SortChangeSlotsByTime(wc);
     RearmScheduler();

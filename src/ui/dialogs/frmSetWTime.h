@@ -20,6 +20,8 @@ inline constexpr const char* kSetTimeErrorTitle = "設定ミス！";
 inline constexpr const char* kSetTimeNotNumberText = "文字は入力できません！";
 inline constexpr const char* kSetTimeOutOfRangeText = "設定された時間は正しくありません！";
 inline constexpr const char* kSetTimeDuplicateText = "同じ時間に設定することはできません！";
+inline constexpr const char* kSetTimeNoPlaceText =
+    "日の出･日の入りを使うには場所を設定してください！";
 
 // "変更する時間の設定": the times of the six change slots, checked together and
 // stored only when all six are valid and different; the slots are then put in
@@ -44,6 +46,10 @@ class frmSetWTime : public ZebDialog {
 
     void vscHour_Change(int i);
     void vscMin_Change(int i);
+    // A row follows the clock, the sunrise or the sunset; a sun row needs a place
+    // first, and without one goes back to the clock.
+    void cmbBase_Click(int i);
+    void cmdPlace_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -56,11 +62,16 @@ class frmSetWTime : public ZebDialog {
     std::array<QLineEdit*, 6> txtMin{};
     std::array<QScrollBar*, 6> vscMin{};
     std::array<QLabel*, 6> lblMin{};
+    std::array<QComboBox*, 6> cmbBase{};
+    QPushButton* cmdPlace = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
     void CreateControls();
     void LoadRows();
+    // A sun row shows today's time of its event, or "－", and cannot be edited.
+    void ShowBase(int i);
+    int BaseOf(int i) const;
     // The Error sound and the warning; the dialog stays open.
     static void SettingError(const char* text);
 };

@@ -66,10 +66,13 @@ void ChangePanel::ShowHelpOn(QuickHelpBar* bar) {
                       [i] { return QString::fromStdString(model().wall.WC[i].WCFileName); });
 }
 
-QString ChangePanel::TimeText(uint8_t day, uint8_t hour, uint8_t minute) {
+QString ChangePanel::TimeText(uint8_t day, uint8_t hour, uint8_t minute, uint8_t sun) {
     static const char* const days[] = {"毎日", "日曜", "月曜", "火曜",
                                        "水曜", "木曜", "金曜", "土曜"};
     const QString dayText = day < 8 ? QString::fromUtf8(days[day]) : QString();
+    if (sun == SunBaseRise || sun == SunBaseSet)
+        return dayText + QLatin1Char(' ') +
+               (sun == SunBaseRise ? QStringLiteral("日の出") : QStringLiteral("日の入"));
     return dayText + QLatin1Char(' ') + QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) +
            QStringLiteral("：") + QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
 }
@@ -86,7 +89,7 @@ void ChangePanel::ShowChangeRow(int i) {
     // the old path in its tooltip.
     lblWCFName[i]->setToolTip(path);
     lblWCFName_Change(i);
-    lblWCTime[i]->setText(TimeText(slot.WCDay, slot.WCHour, slot.WCMin));
+    lblWCTime[i]->setText(TimeText(slot.WCDay, slot.WCHour, slot.WCMin, slot.WCSun));
     lblWCPosition[i]->setText(PositionText(slot.WCPos));
 }
 

@@ -47,8 +47,9 @@ class ChangePanel : public QGroupBox {
     // dialog; after OK the rows show the slots in their new order.
     void lblWCTime_DblClick(int i);
 
-    // "毎日 09：05": the day, one space, the time with a full-width colon.
-    static QString TimeText(uint8_t day, uint8_t hour, uint8_t minute);
+    // "毎日 09：05": the day, one space, the time with a full-width colon; a slot
+    // that follows the sun names its event instead ("毎日 日の出", "毎日 日の入").
+    static QString TimeText(uint8_t day, uint8_t hour, uint8_t minute, uint8_t sun = 0);
     // "並" for tile (any non-zero value), "中" for centre.
     static QString PositionText(uint8_t pos);
 
