@@ -230,7 +230,9 @@ TEST_F(SlotPopUpTest, PreviewCoversTheScreenAboveTheMainWindowUntilClicked) {
     bool checked = false;
     test::WhenModal<frmWallPrev>([&](frmWallPrev& p) {
         checked = true;
-        EXPECT_EQ(p.geometry(), QRect(0, 0, 800, 600));
+        // The offscreen platform gives a full-screen window a size of its own;
+        // what matters is that the whole screen is covered.
+        EXPECT_TRUE(p.geometry().contains(QRect(0, 0, 800, 600))) << p.geometry().height();
         // Screen-sized is not full-screen to a desktop with panels.
         EXPECT_TRUE(p.windowState().testFlag(Qt::WindowFullScreen));
         EXPECT_TRUE(IsAlwaysOnTop(&p));
