@@ -176,6 +176,11 @@ TEST_F(ScheduleTest, SunsetSlotShowsItsPictureAtSunsetAndTheDaySlotBefore) {
     const char* const library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
     if (!std::filesystem::exists(library))
         GTEST_SKIP() << "needs faketime";
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized program refuses to start with another library preloaded before
+    // its runtime; the plain build runs this test.
+    GTEST_SKIP() << "libfaketime cannot be preloaded under AddressSanitizer";
+#endif
     const ScopedEnv zone("TZ", "Asia/Tokyo");
     tzset();
     const SunDay june = SunTimesOn(2026, 6, 21, {35.65, 139.74});
