@@ -13,6 +13,15 @@
 namespace zeb {
 namespace {
 
+// libavif 1.0 renamed the mirror's field from `mode` to `axis`; its meaning stayed.
+int MirrorAxis(const avifImageMirror& imir) {
+#if AVIF_VERSION_MAJOR >= 1
+    return imir.axis;
+#else
+    return imir.mode;
+#endif
+}
+
 struct DecoderFree {
     void operator()(avifDecoder* d) const { avifDecoderDestroy(d); }
 };
@@ -98,7 +107,7 @@ class AvifLoader : public PictureFormat {
                                      ? decoder->image->irot.angle & 3
                                      : 0;
         const int mirror = decoder->image->transformFlags & AVIF_TRANSFORM_IMIR
-                               ? decoder->image->imir.mode & 1
+                               ? MirrorAxis(decoder->image->imir) & 1
                                : -1;
         QImage image = NewRgb32Image(int(picture->width), int(picture->height));
         if (image.isNull())
