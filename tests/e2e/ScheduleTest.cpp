@@ -121,6 +121,11 @@ TEST_F(ScheduleTest, RandomModeChangesTheWallpaperAtTheInterval) {
 // it showed before. (The kernel's SIGSTOP and SIGCONT stand for the freeze and
 // the thaw; the clock moves on meanwhile as the real one does.)
 TEST_F(ScheduleTest, ChangeModeShowsTheSlotThatCameDueWhileTheProgramWasStopped) {
+#if defined(__SANITIZE_ADDRESS__)
+    // It waits for a minute of the wall clock and tests no memory the plain run
+    // does not: the sanitized run is spared the wait.
+    GTEST_SKIP() << "run by the plain build";
+#endif
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
