@@ -54,6 +54,9 @@ void InstallFontSubstitutes();
 
 // Draws every window in the style its layout tables were measured in, whatever
 // style the desktop asks for. Needs the QApplication, before the first window.
+// Not called at start yet: pinned so on Plasma 6, the tray icon's menu no longer
+// opens (the desktop's platform theme draws it); the test keeps the layouts
+// checked under Fusion with another style installed first.
 void InstallDesignedStyle();
 
 } // namespace zeb
