@@ -6,6 +6,8 @@
 #include <string_view>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <unistd.h>
+#include <utility>
 
 // Whole-file writes that a crash, a kill or a full disk can never leave torn: the
 // new bytes reach the disk under another name first and replace the file in one
@@ -53,6 +55,35 @@ class StreamedFile {
     std::string m_path;
     std::string m_name;
     int m_fd = -1;
+};
+
+// An open file descriptor, closed when the holder goes: for the openat() walks
+// that refuse symbolic links on the way to a file written in place.
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    explicit operator bool() const { return m_fd >= 0; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // close() itself can report a write the disk refused late (NFS, quotas).
+    bool closeChecked() {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
 };
 
 // The largest file ReadWholeFile takes. A zeb.ini or .zeb holding the longest

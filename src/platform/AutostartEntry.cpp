@@ -19,22 +19,7 @@ constexpr const char* kFolderName = "autostart";
 constexpr const char* kEntryName = "zebrine.desktop";
 constexpr std::string_view kMainGroup = "[Desktop Entry]";
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-  private:
-    int m_fd;
-};
+using Fd = UniqueFd;
 
 std::string AutostartFolder() {
     return ConfigHomeFolder() + kFolderName;

@@ -262,7 +262,8 @@ bool ShowsMonitorOnes(const WallpaperRequest& r, const MonitorWallpaper& m) {
 // a desktop that does not switch styles by itself gets the one it shows now, and
 // one that cannot place a picture on each monitor gets a picture spanning them
 // all, or monitor 1's alone. False, with the reason logged, when it cannot be made.
-bool LinuxDesktopService::fitVariants(WallpaperRequest& request) {
+bool LinuxDesktopService::fitVariants(WallpaperRequest& request,
+                                      std::vector<std::string>& composed) {
     const bool anyDark = !request.darkFile.empty() ||
                          std::any_of(request.monitors.begin(), request.monitors.end(),
                                      [](const MonitorWallpaper& m) { return !m.darkFile.empty(); });
@@ -307,7 +308,7 @@ bool LinuxDesktopService::fitVariants(WallpaperRequest& request) {
     request.darkFile = spannedDark;
     request.placement = WallpaperPlacement::Span;
     request.monitors.clear();
-    m_ownFiles = {spanned, spannedDark};
+    composed = {spanned, spannedDark};
     return true;
 }
 
@@ -316,8 +317,8 @@ bool LinuxDesktopService::setVariants(WallpaperRequest request) {
     // The lock screen shows monitor 1's picture, whatever the desktop makes of the rest.
     WallpaperRequest lock = request;
     lock.monitors.clear();
-    m_ownFiles.clear();
-    if (request.placement == WallpaperPlacement::ColorOnly || !fitVariants(request))
+    std::vector<std::string> composed;
+    if (request.placement == WallpaperPlacement::ColorOnly || !fitVariants(request, composed))
         return false;
     std::error_code ec;
     std::vector<std::string*> files = {&request.file, &request.darkFile};
@@ -338,8 +339,7 @@ bool LinuxDesktopService::setVariants(WallpaperRequest request) {
             auto [it, first] = copyOf.try_emplace(*f);
             if (first) {
                 // A picture composed here a moment ago is nobody else's: a link will do.
-                const bool own =
-                    std::find(m_ownFiles.begin(), m_ownFiles.end(), *f) != m_ownFiles.end();
+                const bool own = std::find(composed.begin(), composed.end(), *f) != composed.end();
                 it->second = makeCopy(*f, own);
                 if (it->second.empty() && own)
                     it->second = makeCopy(*f);
@@ -352,7 +352,7 @@ bool LinuxDesktopService::setVariants(WallpaperRequest request) {
             }
             *f = it->second;
         }
-        for (const std::string& own : m_ownFiles)
+        for (const std::string& own : composed)
             if (!own.empty())
                 fs::remove(own, ec);
         dropOldCopies(fresh);

@@ -38,7 +38,8 @@ class LinuxDesktopService : public DesktopService {
     void keepInForce(WallpaperRequest request);
     void dropOldCopies(const std::vector<std::string>& fresh);
     bool setVariants(WallpaperRequest request);
-    bool fitVariants(WallpaperRequest& request);
+    // `composed`: the pictures it made for the change (spanning ones), nobody else's.
+    bool fitVariants(WallpaperRequest& request, std::vector<std::string>& composed);
 
     std::unique_ptr<DesktopBackend> m_backend;
     std::string m_copyFolder; // empty: DataFolder(), asked at each change
@@ -48,8 +49,6 @@ class LinuxDesktopService : public DesktopService {
     // What a backend that places the picture per monitor was last told, its
     // file a link of ours, to draw again when the monitors change.
     std::optional<WallpaperRequest> m_inForce;
-    // Pictures this service composed for the change under way (spanning ones).
-    std::vector<std::string> m_ownFiles;
 };
 
 } // namespace zeb

@@ -32,24 +32,7 @@ const std::string kPartSuffix = ".part";
 // A locker's config is a few lines; anything near this is not one.
 constexpr size_t kMaxConfigBytes = 1024 * 1024;
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-  private:
-    int m_fd;
-};
+using Fd = UniqueFd;
 
 std::string Errno() {
     return std::strerror(errno);
