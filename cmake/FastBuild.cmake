@@ -36,3 +36,41 @@ function(zeb_precompile target)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+
+# Compiling a target's files a few at a time, as one unit, reads the headers and
+# makes the templates both share once per batch instead of once per file: about
+# half of every build's time.
+option(ZEB_UNITY "Compile each target's files in batches, as single units" ON)
+if(ZEB_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# zeb_unity_apart(dir): X11's headers define Bool, None, Status, True and False
+# as macros, which would reach every file after them in a batch; the files that
+# include them, or the project's headers that wrap them, compile alone.
+function(zeb_unity_apart dir)
+  if(NOT ZEB_UNITY)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "LIBRARY|EXECUTABLE" OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE file)
+      file(STRINGS ${file} x11 REGEX "#include [<\"](X11/|.*RootImage\\.h|.*RootWindow\\.h)")
+      if(x11)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

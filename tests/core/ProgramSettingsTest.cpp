@@ -13,6 +13,7 @@ namespace {
 
 using test::DataFile;
 using test::ReadBytes;
+using test::Replaced;
 using test::TempHome;
 using test::WriteBytes;
 
@@ -190,14 +191,6 @@ TEST_F(ProgramSettings, OutOfRangeValuesAreClampedAndNonNumbersTakeTheDefault) {
     LoadProgramSettings();
     EXPECT_EQ(model().wnd.Left, INT32_MAX);
     EXPECT_EQ(model().wnd.top, INT32_MIN);
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 std::string InsertedAfter(const std::string& text, const std::string& line,

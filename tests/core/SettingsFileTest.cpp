@@ -15,6 +15,7 @@ namespace {
 
 using test::DataFile;
 using test::ReadBytes;
+using test::Replaced;
 using test::WriteBytes;
 
 // The configuration tests/data/zeb-sample.zeb holds.
@@ -100,14 +101,6 @@ void ExpectStoredFieldsEqual(const WallSettings& a, const WallSettings& b) {
         EXPECT_EQ(a.WM[n].WMMonFile, b.WM[n].WMMonFile);
         EXPECT_EQ(a.WM[n].WMDarkFile, b.WM[n].WMDarkFile);
     }
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 class SettingsFileTest : public ::testing::Test {

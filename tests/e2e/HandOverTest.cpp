@@ -19,13 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kMainCaption = "^Zebrine Version1\\.5$";
 const char* const kRefusalTitle = "二重起動禁止！";
 constexpr uint32_t kRed = 0xD01020;
-
-bool Mapped(const std::string& name) {
-    return !RunForOutput({"xdotool", "search", "--onlyvisible", "--name", name}).empty();
-}
 
 class HandOverTest : public ProgramTest {
   protected:

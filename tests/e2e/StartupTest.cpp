@@ -12,8 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kMainCaption = "Zebrine Version1.5";
-
 // Repeats are harmless here: a closed box ignores keys and a modal box blocks
 // clicks on the window under it.
 bool RepeatKeys(const std::function<void()>& act, const std::function<bool()>& done) {

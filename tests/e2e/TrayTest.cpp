@@ -10,16 +10,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kMainCaption = "^Zebrine Version1.5$";
-
 // Clicks are repeated until they show, since the first may reach the icon before
 // it is embedded in the tray.
 bool RepeatClick(const std::function<void()>& act, const std::function<bool()>& done) {
     return RepeatUntil(act, done, 10, 1500ms);
-}
-
-bool Mapped(const std::string& name) {
-    return !RunForOutput({"xdotool", "search", "--onlyvisible", "--name", name}).empty();
 }
 
 // Windows of the program on the screen, the tray icon's and the menu's included.

@@ -159,6 +159,10 @@ std::string WaitForWindow(const std::string& name, std::chrono::milliseconds lim
     return {};
 }
 
+bool Mapped(const std::string& name) {
+    return !RunForOutput({"xdotool", "search", "--onlyvisible", "--name", name}).empty();
+}
+
 void PressKey(const std::string& window, const std::string& key) {
     RunForOutput({"xdotool", "key", "--window", window, key});
     RunForOutput({"xdotool", "keyup", key});

@@ -63,6 +63,12 @@ bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& 
 std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit,
                           bool visibleOnly = false);
 
+// The main window's caption, as a pattern for xdotool's --name.
+inline constexpr const char* kMainCaption = "^Zebrine Version1\\.5$";
+
+// Whether a window whose name matches the pattern is on the screen (mapped).
+bool Mapped(const std::string& name);
+
 // Presses `key` in `window` with xdotool. A box closes on the press, so xdotool's
 // own release can find the window gone and leave the key down on the server, where
 // its repeats would answer every later box; the key is therefore released again.

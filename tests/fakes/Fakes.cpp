@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
 #include <sys/fsuid.h>
@@ -138,6 +139,14 @@ TempHome::TempHome() {
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
         m_env.push_back(std::make_unique<ScopedEnv>(var, dir.c_str()));
     }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 std::string ReadBytes(const std::string& path) {

@@ -186,6 +186,10 @@ class TempHome {
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
+// The text with the first `from` replaced by `to`; a test fails when `from` is
+// not there, so a fixture edit that no longer applies cannot pass unseen.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+
 // The path of a file under tests/data.
 std::string DataFile(const std::string& name);
 

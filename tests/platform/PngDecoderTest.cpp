@@ -19,7 +19,7 @@ using namespace zeb::test;
 
 namespace {
 
-const QRgb Background = qRgb(10, 200, 30);
+const QRgb Backdrop = qRgb(10, 200, 30);
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
@@ -28,10 +28,10 @@ File Open(const std::string& path) {
 }
 
 // What the toolkit's reader and the surface made of a PNG before this decoder.
-QImage ToolkitRead(const std::string& path) {
+QImage ToolkitOverBackdrop(const std::string& path) {
     const QImage read(QString::fromStdString(path));
     QImage shown(read.size(), QImage::Format_RGB32);
-    shown.fill(Background);
+    shown.fill(Backdrop);
     QPainter(&shown).drawImage(0, 0, read);
     return shown;
 }
@@ -146,7 +146,7 @@ TEST(PngDecoder, ReadsEveryKindLikeTheToolkitWholeAndRowByRow) {
     for (const char* kind : {"rgb8", "rgba8", "palette", "grey8", "rgba16", "adam7"}) {
         const std::string path = DataFile(std::string("png/") + kind + "-100x70.png");
         SCOPED_TRACE(path);
-        const QImage expected = ToolkitRead(path);
+        const QImage expected = ToolkitOverBackdrop(path);
         File file = Open(path);
         ASSERT_TRUE(file);
 
@@ -158,16 +158,16 @@ TEST(PngDecoder, ReadsEveryKindLikeTheToolkitWholeAndRowByRow) {
         EXPECT_EQ(streamable, !interlaced);
 
         QImage whole;
-        ASSERT_EQ(PngDecoder::decode(file.get(), Background, whole), PictureResult::Decoded);
+        ASSERT_EQ(PngDecoder::decode(file.get(), Backdrop, whole), PictureResult::Decoded);
         EXPECT_EQ(whole.format(), QImage::Format_RGB32);
         EXPECT_EQ(whole, expected);
 
         Rows rows;
         if (interlaced) {
-            EXPECT_EQ(PngDecoder::stream(file.get(), Background, rows), PictureResult::NotMine);
+            EXPECT_EQ(PngDecoder::stream(file.get(), Backdrop, rows), PictureResult::NotMine);
             continue;
         }
-        ASSERT_EQ(PngDecoder::stream(file.get(), Background, rows), PictureResult::Decoded);
+        ASSERT_EQ(PngDecoder::stream(file.get(), Backdrop, rows), PictureResult::Decoded);
         EXPECT_EQ(rows.next, 70);
         EXPECT_EQ(rows.image, expected);
     }
@@ -191,10 +191,10 @@ TEST(PngDecoder, ReadsEachFilterAcrossChunksOfAnySize) {
                   expected);
         File file = Open(path);
         QImage whole;
-        ASSERT_EQ(PngDecoder::decode(file.get(), Background, whole), PictureResult::Decoded);
+        ASSERT_EQ(PngDecoder::decode(file.get(), Backdrop, whole), PictureResult::Decoded);
         EXPECT_EQ(whole, expected);
         Rows rows;
-        ASSERT_EQ(PngDecoder::stream(file.get(), Background, rows), PictureResult::Decoded);
+        ASSERT_EQ(PngDecoder::stream(file.get(), Backdrop, rows), PictureResult::Decoded);
         EXPECT_EQ(rows.image, expected);
         EXPECT_EQ(std::ftell(file.get()), 0);
     }
@@ -247,9 +247,9 @@ TEST(PngDecoder, LeavesWhatItCannotReadAndRefusesAbsurdSizes) {
         WriteBytes(path, c.bytes);
         File file = Open(path);
         QImage whole;
-        EXPECT_EQ(PngDecoder::decode(file.get(), Background, whole), c.whole);
+        EXPECT_EQ(PngDecoder::decode(file.get(), Backdrop, whole), c.whole);
         Rows rows;
-        EXPECT_EQ(PngDecoder::stream(file.get(), Background, rows), c.stream);
+        EXPECT_EQ(PngDecoder::stream(file.get(), Backdrop, rows), c.stream);
         // Left at its start for the next loader.
         EXPECT_EQ(std::ftell(file.get()), 0);
     }
@@ -299,13 +299,13 @@ TEST(PngDecoder, RefusesADamagedLastChunk) {
             WriteBytes(path, *bytes);
             File file = Open(path);
             QImage decoded;
-            EXPECT_EQ(PngDecoder::decode(file.get(), Background, decoded) == PictureResult::Decoded,
+            EXPECT_EQ(PngDecoder::decode(file.get(), Backdrop, decoded) == PictureResult::Decoded,
                       untouched);
             Rows rows;
-            EXPECT_EQ(PngDecoder::stream(file.get(), Background, rows),
+            EXPECT_EQ(PngDecoder::stream(file.get(), Backdrop, rows),
                       untouched ? PictureResult::Decoded : PictureResult::Broken);
             LoadedPicture loaded;
-            EXPECT_EQ(LoadPicture(path, 0, 0, Background, QSize(), loaded), untouched);
+            EXPECT_EQ(LoadPicture(path, 0, 0, Backdrop, QSize(), loaded), untouched);
         }
     }
 }

@@ -5,7 +5,7 @@
 namespace zeb {
 
 namespace {
-const char* const kSchema = "org.cinnamon.desktop.background";
+const char* const kCinnamonSchema = "org.cinnamon.desktop.background";
 // Cinnamon's own slideshow would replace our picture at its next turn.
 const char* const kSlideshowSchema = "org.cinnamon.desktop.background.slideshow";
 } // namespace
@@ -17,14 +17,14 @@ std::string CinnamonBackend::name() const {
 bool CinnamonBackend::apply(const WallpaperRequest& request) {
     std::vector<std::vector<std::string>> commands = {
         GsettingsSet(kSlideshowSchema, "slideshow-enabled", "false"),
-        GsettingsSet(kSchema, "color-shading-type", "'solid'"),
-        GsettingsSet(kSchema, "primary-color", GVariantString(HexColor(request.color))),
-        GsettingsSet(kSchema, "picture-options",
+        GsettingsSet(kCinnamonSchema, "color-shading-type", "'solid'"),
+        GsettingsSet(kCinnamonSchema, "primary-color", GVariantString(HexColor(request.color))),
+        GsettingsSet(kCinnamonSchema, "picture-options",
                      GVariantString(GnomePictureOption(request.placement))),
     };
     if (request.placement != WallpaperPlacement::ColorOnly)
         commands.push_back(
-            GsettingsSet(kSchema, "picture-uri", GVariantString(FileUri(request.file))));
+            GsettingsSet(kCinnamonSchema, "picture-uri", GVariantString(FileUri(request.file))));
     return runAll(commands);
 }
 

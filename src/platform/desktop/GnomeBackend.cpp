@@ -13,7 +13,7 @@
 namespace zeb {
 
 namespace {
-const char* const kSchema = "org.gnome.desktop.background";
+const char* const kGnomeSchema = "org.gnome.desktop.background";
 
 // The part of the picture a screen shows, and the whole picture's size: from the
 // pixels this process kept when it wrote the bitmap, so a big picture is neither
@@ -99,17 +99,17 @@ bool GnomeBackend::apply(const WallpaperRequest& request) {
         ComposeScreen(dark);
     }
     std::vector<std::vector<std::string>> commands = {
-        GsettingsSet(kSchema, "color-shading-type", "'solid'"),
-        GsettingsSet(kSchema, "primary-color", GVariantString(HexColor(request.color))),
-        GsettingsSet(kSchema, "picture-options", GVariantString(option)),
+        GsettingsSet(kGnomeSchema, "color-shading-type", "'solid'"),
+        GsettingsSet(kGnomeSchema, "primary-color", GVariantString(HexColor(request.color))),
+        GsettingsSet(kGnomeSchema, "picture-options", GVariantString(option)),
     };
     if (picture) {
         // The dark-style key wins whenever the user prefers dark; set both, to
         // the dark style's own picture when there is one.
         std::string uri = GVariantString(FileUri(request.file));
-        commands.push_back(GsettingsSet(kSchema, "picture-uri", uri));
+        commands.push_back(GsettingsSet(kGnomeSchema, "picture-uri", uri));
         commands.push_back(GsettingsSet(
-            kSchema, "picture-uri-dark",
+            kGnomeSchema, "picture-uri-dark",
             request.darkFile.empty() ? uri : GVariantString(FileUri(request.darkFile))));
     }
     return runAll(commands);

@@ -4,6 +4,7 @@
 #include "platform/WallpaperLog.h"
 #include "platform/desktop/BackendFactory.h"
 #include "platform/desktop/ColorScheme.h"
+#include "platform/desktop/CopyName.h"
 #include "platform/desktop/LockScreen.h"
 #include "platform/desktop/SpannedPicture.h"
 #include "platform/picture/SavedBitmap.h"
@@ -25,33 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Desktops reload the wallpaper only when a setting changes: told the name they
-// hold already, they keep showing the old picture. That name may come from this
-// run, an earlier one, a cleared data folder or another desktop of the same
-// account, so no name is ever given twice: each copy gets one of its own.
 const std::string kCopyPrefix = "wallpaper-";
-const std::string kCopySuffix = ".bmp";
-const std::string kPartSuffix = ".part";
-
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-bool IsCopyName(const std::string& name) {
-    if (name.rfind(kCopyPrefix, 0) != 0)
-        return false;
-    return EndsWith(name, kCopySuffix) || EndsWith(name, kCopySuffix + kPartSuffix);
-}
-
-std::string FreshCopyName() {
-    static std::random_device source;
-    static std::mt19937_64 mix(
-        (static_cast<uint64_t>(source()) << 32) ^ source() ^
-        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mix()));
-    return kCopyPrefix + text + kCopySuffix;
-}
 
 } // namespace
 
@@ -77,7 +52,7 @@ std::string LinuxDesktopService::makeCopy(const std::string& path, bool link) {
     fs::create_directories(folder, ec);
     fs::path target;
     do {
-        target = folder / FreshCopyName();
+        target = folder / FreshCopyName(kCopyPrefix);
     } while (fs::exists(target, ec) ||
              std::find(m_shown.begin(), m_shown.end(), target.string()) != m_shown.end());
     if (link) {
@@ -88,7 +63,7 @@ std::string LinuxDesktopService::makeCopy(const std::string& path, bool link) {
             return {};
     } else {
         // Written under a passing name and renamed, so a desktop never reads half a file.
-        const fs::path partial = target.string() + kPartSuffix;
+        const fs::path partial = target.string() + kCopyPartSuffix;
         if (!fs::copy_file(path, partial, fs::copy_options::overwrite_existing, ec)) {
             fs::remove(partial, ec);
             return {};
@@ -110,7 +85,7 @@ void LinuxDesktopService::dropOldCopies(const std::vector<std::string>& fresh) {
     std::error_code ec;
     std::vector<fs::path> copies;
     for (fs::directory_iterator it(copyFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (IsCopyName(it->path().filename().string()))
+        if (IsCopyName(it->path().filename().string(), kCopyPrefix))
             copies.push_back(it->path());
     }
     const auto among = [](const std::vector<std::string>& set, const fs::path& p) {
@@ -122,7 +97,7 @@ void LinuxDesktopService::dropOldCopies(const std::vector<std::string>& fresh) {
         // those written with the newest, as one change writes its set at once.
         std::vector<std::pair<fs::file_time_type, fs::path>> earlier;
         for (const fs::path& p : copies) {
-            if (among(fresh, p) || EndsWith(p.string(), kPartSuffix))
+            if (among(fresh, p) || p.string().ends_with(kCopyPartSuffix))
                 continue;
             const auto when = fs::last_write_time(p, ec);
             if (!ec)

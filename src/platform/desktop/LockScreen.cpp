@@ -4,6 +4,7 @@
 #include "platform/FileUri.h"
 #include "platform/Folders.h"
 #include "platform/WallpaperLog.h"
+#include "platform/desktop/CopyName.h"
 #include "platform/desktop/DesktopTools.h"
 #include "platform/desktop/ProcessRunner.h"
 
@@ -27,8 +28,6 @@ namespace zeb {
 namespace {
 
 const std::string kCopyPrefix = "lockscreen-";
-const std::string kCopySuffix = ".bmp";
-const std::string kPartSuffix = ".part";
 // A locker's config is a few lines; anything near this is not one.
 constexpr size_t kMaxConfigBytes = 1024 * 1024;
 
@@ -36,10 +35,6 @@ using Fd = UniqueFd;
 
 std::string Errno() {
     return std::strerror(errno);
-}
-
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 enum class Kind { Missing, File, Folder, Link, Other, Unreadable };
@@ -157,21 +152,6 @@ bool IsGroupHeader(std::string_view line) {
     return Trimmed(line.substr(0, line.find('\n'))).starts_with('[');
 }
 
-std::string FreshCopyName() {
-    static std::random_device source;
-    static std::mt19937_64 mix(
-        (static_cast<uint64_t>(source()) << 32) ^ source() ^
-        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mix()));
-    return kCopyPrefix + text + kCopySuffix;
-}
-
-bool IsCopyName(const std::string& name) {
-    return name.rfind(kCopyPrefix, 0) == 0 &&
-           (EndsWith(name, kCopySuffix) || EndsWith(name, kCopySuffix + kPartSuffix));
-}
-
 // The data folder, opened once for the copy and its pruning, so that neither
 // goes through a link put there in between.
 class CopyFolder {
@@ -189,7 +169,7 @@ class CopyFolder {
         }
         std::string name;
         do {
-            name = FreshCopyName();
+            name = FreshCopyName(kCopyPrefix);
         } while (KindAt(m_fd.get(), name.c_str()) != Kind::Missing);
         if (linkat(AT_FDCWD, file.c_str(), m_fd.get(), name.c_str(), 0) == 0)
             return name;
@@ -198,7 +178,7 @@ class CopyFolder {
             why = file + ": " + Errno();
             return {};
         }
-        const std::string part = name + kPartSuffix;
+        const std::string part = name + kCopyPartSuffix;
         const Fd out(openat(m_fd.get(), part.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out) {
@@ -238,7 +218,7 @@ class CopyFolder {
         std::vector<std::string> names;
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name != keep && IsCopyName(name))
+            if (name != keep && IsCopyName(name, kCopyPrefix))
                 names.push_back(name);
         }
         closedir(dir);

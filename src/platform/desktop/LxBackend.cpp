@@ -6,7 +6,7 @@ namespace zeb {
 
 namespace {
 // --wallpaper-mode: color (no picture), stretch, fit, crop/zoom, center, tile.
-const char* Mode(WallpaperPlacement placement) {
+const char* PcmanfmMode(WallpaperPlacement placement) {
     switch (placement) {
     case WallpaperPlacement::Tile:
         return "tile";
@@ -28,9 +28,9 @@ bool LxBackend::apply(const WallpaperRequest& request) {
     // pcmanfm has no option for the background colour; "color" mode shows the one
     // its own settings hold.
     if (request.placement == WallpaperPlacement::ColorOnly)
-        return runAll({{m_tool, "--wallpaper-mode", Mode(request.placement)}});
-    return runAll(
-        {{m_tool, "--set-wallpaper", request.file, "--wallpaper-mode", Mode(request.placement)}});
+        return runAll({{m_tool, "--wallpaper-mode", PcmanfmMode(request.placement)}});
+    return runAll({{m_tool, "--set-wallpaper", request.file, "--wallpaper-mode",
+                    PcmanfmMode(request.placement)}});
 }
 
 } // namespace zeb

@@ -5,7 +5,7 @@
 namespace zeb {
 
 namespace {
-const char* const kSchema = "org.mate.background";
+const char* const kMateSchema = "org.mate.background";
 // MATE's picture-options has no "none" (wallpaper, centered, scaled, stretched, zoom,
 // spanned); an empty picture-filename is how it shows the colour alone.
 const char* PictureOption(WallpaperPlacement placement) {
@@ -29,10 +29,11 @@ std::string MateBackend::name() const {
 bool MateBackend::apply(const WallpaperRequest& request) {
     std::string file = request.placement == WallpaperPlacement::ColorOnly ? "" : request.file;
     return runAll({
-        GsettingsSet(kSchema, "color-shading-type", "'solid'"),
-        GsettingsSet(kSchema, "primary-color", GVariantString(HexColor(request.color))),
-        GsettingsSet(kSchema, "picture-options", GVariantString(PictureOption(request.placement))),
-        GsettingsSet(kSchema, "picture-filename", GVariantString(file)),
+        GsettingsSet(kMateSchema, "color-shading-type", "'solid'"),
+        GsettingsSet(kMateSchema, "primary-color", GVariantString(HexColor(request.color))),
+        GsettingsSet(kMateSchema, "picture-options",
+                     GVariantString(PictureOption(request.placement))),
+        GsettingsSet(kMateSchema, "picture-filename", GVariantString(file)),
     });
 }
 

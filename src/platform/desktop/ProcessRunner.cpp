@@ -1,5 +1,6 @@
 #include "platform/desktop/ProcessRunner.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ProgramSearch.h"
 
 #include <algorithm>
@@ -18,22 +19,7 @@ namespace zeb {
 
 namespace {
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-  private:
-    int m_fd;
-};
+using Fd = UniqueFd;
 
 class SpawnActions {
   public:

@@ -1,22 +1,11 @@
 #include "platform/desktop/SwayBackend.h"
 
 #include "platform/desktop/DesktopTools.h"
+#include "platform/desktop/SwaybgBackend.h"
 
 namespace zeb {
 
 namespace {
-// sway's bg modes: stretch, fill, fit, center, tile, solid_color.
-const char* Mode(WallpaperPlacement placement) {
-    switch (placement) {
-    case WallpaperPlacement::Tile:
-        return "tile";
-    case WallpaperPlacement::Stretch:
-        return "stretch";
-    default:
-        return "center";
-    }
-}
-
 // sway joins swaymsg's arguments into one command line and parses it again, then
 // expands the file name like a shell word. Quoting covers spaces; characters
 // that its parser or the expansion would act on are refused rather than escaped
@@ -68,7 +57,7 @@ bool SwayBackend::apply(const WallpaperRequest& request) {
         return fail("swaymsg: sway would act on characters in the file name " + request.file);
     std::vector<std::vector<std::string>> commands = {{"swaymsg", "output", "*", "bg",
                                                        "\"" + request.file + "\"",
-                                                       Mode(request.placement), color}};
+                                                       SwaybgMode(request.placement), color}};
     // Then each monitor with a picture of its own, by the name sway gives its output.
     for (size_t i = 1; i < request.monitors.size(); ++i) {
         const MonitorWallpaper& m = request.monitors[i];
@@ -78,7 +67,7 @@ bool SwayBackend::apply(const WallpaperRequest& request) {
             return fail("swaymsg: sway would act on characters in " + m.monitor.name + " or " +
                         m.file);
         commands.push_back({"swaymsg", "output", "\"" + m.monitor.name + "\"", "bg",
-                            "\"" + m.file + "\"", Mode(request.placement), color});
+                            "\"" + m.file + "\"", SwaybgMode(request.placement), color});
     }
     return runAll(commands);
 }

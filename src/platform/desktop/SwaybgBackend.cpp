@@ -29,22 +29,6 @@ const char* const kNoSetterTitle = "壁紙設定エラー";
 // still running after this long has taken the outputs.
 constexpr auto kSettleTime = std::chrono::milliseconds(800);
 
-// swaybg's modes: stretch, fill, fit, center, tile, solid_color.
-const char* Mode(WallpaperPlacement placement) {
-    switch (placement) {
-    case WallpaperPlacement::Tile:
-        return "tile";
-    case WallpaperPlacement::Stretch:
-    case WallpaperPlacement::Span:
-        return "stretch";
-    case WallpaperPlacement::Center:
-        return "center";
-    case WallpaperPlacement::ColorOnly:
-        break;
-    }
-    return "solid_color";
-}
-
 // The process's state letter and start time (clock ticks since boot) from
 // /proc/PID/stat; the pair names one process even after its number is reused.
 bool ProcessStat(long long pid, char& state, std::string& started) {
@@ -119,7 +103,7 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
     QStringList args = {"-c", QString::fromStdString(HexColor(request.color))};
     if (request.placement != WallpaperPlacement::ColorOnly)
         args << "-i" << QString::fromStdString(request.file);
-    args << "-m" << Mode(request.placement);
+    args << "-m" << SwaybgMode(request.placement);
     // Every output first gets monitor 1's; each named monitor with a picture of
     // its own then gets that, in the same swaybg.
     for (size_t i = 1; i < request.monitors.size(); ++i) {
@@ -127,7 +111,7 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
         if (m.file == request.file || m.monitor.name.empty())
             continue;
         args << "-o" << QString::fromStdString(m.monitor.name) << "-i"
-             << QString::fromStdString(m.file) << "-m" << Mode(request.placement) << "-c"
+             << QString::fromStdString(m.file) << "-m" << SwaybgMode(request.placement) << "-c"
              << QString::fromStdString(HexColor(request.color));
     }
 
@@ -164,6 +148,22 @@ bool SwaybgBackend::apply(const WallpaperRequest& request) {
     if (ProcessStat(pid, state, started))
         WriteState(stateFile, std::to_string(pid) + ' ' + started + '\n');
     return true;
+}
+
+// swaybg's modes: stretch, fill, fit, center, tile, solid_color.
+const char* SwaybgMode(WallpaperPlacement placement) {
+    switch (placement) {
+    case WallpaperPlacement::Tile:
+        return "tile";
+    case WallpaperPlacement::Stretch:
+    case WallpaperPlacement::Span:
+        return "stretch";
+    case WallpaperPlacement::Center:
+        return "center";
+    case WallpaperPlacement::ColorOnly:
+        break;
+    }
+    return "solid_color";
 }
 
 } // namespace zeb

@@ -23,4 +23,7 @@ class SwaybgBackend : public DesktopBackend {
     bool m_told = false;
 };
 
+// The placement as swaybg's mode, which sway's own `output bg` takes too.
+const char* SwaybgMode(WallpaperPlacement placement);
+
 } // namespace zeb
