@@ -40,10 +40,14 @@ endfunction()
 # Compiling a target's files a few at a time, as one unit, reads the headers and
 # makes the templates both share once per batch instead of once per file: about
 # half of every build's time.
+# Which files share a batch depends on which files a target has, so no two files
+# of a target may define the same name, even in an anonymous namespace: a batch
+# size of 0 (every file of a target in one unit) shows any such pair at once.
 option(ZEB_UNITY "Compile each target's files in batches, as single units" ON)
+set(ZEB_UNITY_BATCH 8 CACHE STRING "Files a batch (0: a target's files all in one)")
 if(ZEB_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZEB_UNITY_BATCH})
 endif()
 
 # zeb_unity_apart(dir): X11's headers define Bool, None, Status, True and False

@@ -1,6 +1,7 @@
 #include "platform/picture/ImageSurface.h"
 
 #include "fakes/Fakes.h"
+#include "fakes/PictureChecks.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -14,25 +15,8 @@ using namespace zeb::test;
 
 namespace {
 
-const Rgb Window{10, 200, 30};
-const Rgb Desktop{0, 128, 128};
-
 QRgb ToQRgb(Rgb c) {
     return qRgb(c.r, c.g, c.b);
-}
-
-// Left half red, right half blue: a stretch or a copy that goes wrong shows.
-QImage Halves(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QPainter(&image).fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
-    return image;
-}
-
-bool Near(QRgb a, QRgb b, int tolerance = 40) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 class ImageSurfaceTest : public ::testing::Test {
@@ -46,7 +30,7 @@ class ImageSurfaceTest : public ::testing::Test {
 };
 
 TEST_F(ImageSurfaceTest, LoadsByContentAndTakesThePictureSize) {
-    ImageSurface surface(Window, true);
+    ImageSurface surface(kWindowColour, true);
     struct Case {
         const char* name;
         const char* format;
@@ -60,8 +44,8 @@ TEST_F(ImageSurfaceTest, LoadsByContentAndTakesThePictureSize) {
         EXPECT_EQ(surface.height(), 10);
         const QImage shown = surface.image();
         EXPECT_EQ(shown.format(), QImage::Format_RGB32);
-        EXPECT_TRUE(Near(shown.pixel(2, 5), qRgb(255, 0, 0)));
-        EXPECT_TRUE(Near(shown.pixel(17, 5), qRgb(0, 0, 255)));
+        EXPECT_TRUE(Near(shown.pixel(2, 5), qRgb(255, 0, 0), 40));
+        EXPECT_TRUE(Near(shown.pixel(17, 5), qRgb(0, 0, 255), 40));
     }
 }
 
@@ -69,20 +53,20 @@ TEST_F(ImageSurfaceTest, TransparentPartsShowTheBackgroundAndGifGivesItsFirstFra
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter(&icon).fillRect(0, 0, 8, 16, Qt::red);
-    ImageSurface surface(Window, true);
+    ImageSurface surface(kWindowColour, true);
     ASSERT_TRUE(surface.loadPicture(save(icon, "half.ico", "ICO")));
     EXPECT_EQ(surface.image().pixel(2, 2), qRgb(255, 0, 0));
-    EXPECT_EQ(surface.image().pixel(12, 2), ToQRgb(Window));
+    EXPECT_EQ(surface.image().pixel(12, 2), ToQRgb(kWindowColour));
 
     // Frame one is red with a transparent right half, frame two all green.
     ASSERT_TRUE(surface.loadPicture(DataFile("two-frames.gif")));
     EXPECT_EQ(surface.width(), 12);
     EXPECT_EQ(surface.image().pixel(1, 1), qRgb(255, 0, 0));
-    EXPECT_EQ(surface.image().pixel(10, 1), ToQRgb(Window));
+    EXPECT_EQ(surface.image().pixel(10, 1), ToQRgb(kWindowColour));
 }
 
 TEST_F(ImageSurfaceTest, RefusesWhatIsNoPictureOrClaimsAnAbsurdSize) {
-    ImageSurface surface(Window, true);
+    ImageSurface surface(kWindowColour, true);
     surface.resize(5, 5);
     WriteBytes(home.root() + "text.jpg", "just some words, not a picture\n");
     // A bitmap header claiming 100000 x 100000 pixels, followed by nothing.
@@ -109,21 +93,21 @@ TEST_F(ImageSurfaceTest, FitHintDecodesAJpegAtTheSmallestCoveringScale) {
          {Case{64, 48, 80, 60}, Case{200, 100, 240, 180}, Case{81, 10, 160, 120},
           Case{640, 480, 640, 480}, Case{1920, 1080, 640, 480}, Case{0, 0, 640, 480}}) {
         SCOPED_TRACE(std::to_string(c.fitW) + "x" + std::to_string(c.fitH));
-        ImageSurface surface(Window, true);
+        ImageSurface surface(kWindowColour, true);
         ASSERT_TRUE(surface.loadPicture(path, c.fitW, c.fitH));
         EXPECT_EQ(surface.width(), c.w);
         EXPECT_EQ(surface.height(), c.h);
-        EXPECT_TRUE(Near(surface.image().pixel(c.w / 4, c.h / 2), qRgb(255, 0, 0)));
-        EXPECT_TRUE(Near(surface.image().pixel(c.w * 3 / 4, c.h / 2), qRgb(0, 0, 255)));
+        EXPECT_TRUE(Near(surface.image().pixel(c.w / 4, c.h / 2), qRgb(255, 0, 0), 40));
+        EXPECT_TRUE(Near(surface.image().pixel(c.w * 3 / 4, c.h / 2), qRgb(0, 0, 255), 40));
     }
     // Sides that are no multiple of 8 still give the covering size, rounded up.
-    ImageSurface odd(Window, true);
+    ImageSurface odd(kWindowColour, true);
     ASSERT_TRUE(odd.loadPicture(save(Halves(1001, 667), "odd.jpg", "JPEG"), 200, 100));
     EXPECT_EQ(odd.width(), 251);
     EXPECT_EQ(odd.height(), 167);
 
     // Other formats are decoded whole whatever the hint says.
-    ImageSurface surface(Window, true);
+    ImageSurface surface(kWindowColour, true);
     ASSERT_TRUE(surface.loadPicture(save(Halves(640, 480), "big.bmp", "BMP"), 64, 48));
     EXPECT_EQ(surface.width(), 640);
 
@@ -132,14 +116,14 @@ TEST_F(ImageSurfaceTest, FitHintDecodesAJpegAtTheSmallestCoveringScale) {
     for (const Case& c : {Case{64, 48, 64, 48}, Case{200, 100, 214, 160}, Case{330, 10, 640, 480},
                           Case{0, 0, 640, 480}}) {
         SCOPED_TRACE("png " + std::to_string(c.fitW) + "x" + std::to_string(c.fitH));
-        ImageSurface png(Window, true);
+        ImageSurface png(kWindowColour, true);
         ASSERT_TRUE(png.loadPicture(save(Halves(640, 480), "big.png", "PNG"), c.fitW, c.fitH));
         EXPECT_EQ(png.width(), c.w);
         EXPECT_EQ(png.height(), c.h);
         EXPECT_EQ(png.image().pixel(1, c.h / 2), qRgb(255, 0, 0));
         EXPECT_EQ(png.image().pixel(c.w - 2, c.h / 2), qRgb(0, 0, 255));
     }
-    ImageSurface adam7(Window, true);
+    ImageSurface adam7(kWindowColour, true);
     ASSERT_TRUE(adam7.loadPicture(DataFile("png/adam7-100x70.png"), 40, 30));
     EXPECT_EQ(adam7.width(), 100);
 
@@ -158,7 +142,7 @@ TEST_F(ImageSurfaceTest, FitHintDecodesAJpegAtTheSmallestCoveringScale) {
         SCOPED_TRACE(b.path + " by " + std::to_string(b.k));
         const QImage source(QString::fromStdString(b.path));
         const int w = (source.width() + b.k - 1) / b.k, h = (source.height() + b.k - 1) / b.k;
-        ImageSurface shrunk(Window, true);
+        ImageSurface shrunk(kWindowColour, true);
         ASSERT_TRUE(shrunk.loadPicture(b.path, b.fitW, b.fitH));
         ASSERT_EQ(QSize(shrunk.width(), shrunk.height()), QSize(w, h));
         const QImage shown = shrunk.image();
@@ -180,19 +164,19 @@ TEST_F(ImageSurfaceTest, FitHintDecodesAJpegAtTheSmallestCoveringScale) {
 }
 
 TEST_F(ImageSurfaceTest, BlitsClipToBothSurfacesAndMayOverlapThemselves) {
-    ImageSurface picture(Window, true);
+    ImageSurface picture(kWindowColour, true);
     ASSERT_TRUE(picture.loadPicture(save(Halves(8, 4), "p.bmp", "BMP")));
-    ImageSurface buffer(Desktop, false);
+    ImageSurface buffer(kDesktopColour, false);
     buffer.resize(6, 6);
 
     // Starts left of and above both surfaces: only the overlap lands.
     buffer.bitBlt(-2, 3, 8, 4, picture, 0, -1);
     QImage b = buffer.image();
-    EXPECT_EQ(b.pixel(0, 2), ToQRgb(Desktop));
+    EXPECT_EQ(b.pixel(0, 2), ToQRgb(kDesktopColour));
     EXPECT_EQ(b.pixel(0, 4), qRgb(255, 0, 0)); // picture (2, 0)
     EXPECT_EQ(b.pixel(2, 5), qRgb(0, 0, 255)); // picture (4, 1)
     EXPECT_EQ(b.pixel(5, 5), qRgb(0, 0, 255));
-    EXPECT_EQ(b.pixel(3, 1), ToQRgb(Desktop));
+    EXPECT_EQ(b.pixel(3, 1), ToQRgb(kDesktopColour));
 
     // Shifting a surface onto itself by one column copies, not smears.
     picture.bitBlt(1, 0, 7, 4, picture, 0, 0);
@@ -203,17 +187,17 @@ TEST_F(ImageSurfaceTest, BlitsClipToBothSurfacesAndMayOverlapThemselves) {
     EXPECT_EQ(picture.image().pixel(6, 0), qRgb(0, 0, 255));
 
     // A whole surface onto a surface of its size.
-    ImageSurface copy(Desktop, false);
+    ImageSurface copy(kDesktopColour, false);
     copy.resize(8, 4);
     copy.bitBlt(0, 0, 8, 4, picture, 0, 0);
     EXPECT_EQ(copy.image(), picture.image());
 }
 
 TEST_F(ImageSurfaceTest, ClearResizeAndStretch) {
-    ImageSurface surface(Desktop, false);
+    ImageSurface surface(kDesktopColour, false);
     surface.resize(4, 4);
-    EXPECT_EQ(surface.image().pixel(3, 3), ToQRgb(Desktop));
-    ImageSurface picture(Window, true);
+    EXPECT_EQ(surface.image().pixel(3, 3), ToQRgb(kDesktopColour));
+    ImageSurface picture(kWindowColour, true);
     ASSERT_TRUE(picture.loadPicture(save(Halves(2, 2), "tiny.bmp", "BMP")));
 
     surface.stretchBlt(0, 0, 4, 4, picture, 0, 0, 2, 2);
@@ -225,14 +209,14 @@ TEST_F(ImageSurfaceTest, ClearResizeAndStretch) {
     // Growing keeps the drawing and shows the background in the new part.
     surface.resize(6, 5);
     EXPECT_EQ(surface.image().pixel(0, 0), qRgb(0, 0, 255));
-    EXPECT_EQ(surface.image().pixel(5, 4), ToQRgb(Desktop));
+    EXPECT_EQ(surface.image().pixel(5, 4), ToQRgb(kDesktopColour));
     surface.clear();
     EXPECT_EQ(surface.width(), 6);
-    EXPECT_EQ(surface.image().pixel(0, 0), ToQRgb(Desktop));
+    EXPECT_EQ(surface.image().pixel(0, 0), ToQRgb(kDesktopColour));
 }
 
 TEST_F(ImageSurfaceTest, SavesA32BitBottomUpBitmap) {
-    ImageSurface surface(Window, true);
+    ImageSurface surface(kWindowColour, true);
     QImage source(3, 2, QImage::Format_RGB32);
     source.setPixel(0, 0, qRgb(1, 2, 3));
     source.setPixel(1, 0, qRgb(4, 5, 6));
@@ -266,7 +250,7 @@ TEST_F(ImageSurfaceTest, SavesA32BitBottomUpBitmap) {
     EXPECT_EQ(QImage(QString::fromStdString(out)).pixel(2, 1), qRgb(16, 17, 18));
 
     // Nothing to save, or nowhere to save it: false, and no stray temporary files.
-    ImageSurface empty(Window, true);
+    ImageSurface empty(kWindowColour, true);
     EXPECT_FALSE(empty.saveBitmap(home.root() + "empty.bmp"));
     EXPECT_FALSE(surface.saveBitmap(home.root() + "no/such/folder/out.bmp"));
     int files = 0;
@@ -291,7 +275,7 @@ TEST_F(ImageSurfaceTest, APictureLargerThanTheScreenIsDecodedWhenItsPixelsAreNee
         for (int x = 0; x < 60; ++x)
             gradient.setPixel(x, y, qRgb(4 * x, 6 * y, 128));
     const std::string jpeg = save(gradient, "large.jpg", "JPEG");
-    ImageSurface eager(Window, true);
+    ImageSurface eager(kWindowColour, true);
     {
         FixedScreen roomy(100, 100);
         services.screen = &roomy;
@@ -300,7 +284,7 @@ TEST_F(ImageSurfaceTest, APictureLargerThanTheScreenIsDecodedWhenItsPixelsAreNee
     }
     const QImage whole = eager.image();
 
-    ImageSurface offScr(Window, true), wallOffScr(Desktop, false);
+    ImageSurface offScr(kWindowColour, true), wallOffScr(kDesktopColour, false);
     ASSERT_TRUE(offScr.loadPicture(jpeg));
     EXPECT_EQ(QSize(offScr.width(), offScr.height()), QSize(60, 40));
     wallOffScr.resize(32, 24);
@@ -310,7 +294,7 @@ TEST_F(ImageSurfaceTest, APictureLargerThanTheScreenIsDecodedWhenItsPixelsAreNee
     EXPECT_EQ(offScr.image(), whole);
 
     // Drawn over before it was ever decoded: the drawing shows on the picture.
-    ImageSurface drawn(Window, true), wide(Desktop, false);
+    ImageSurface drawn(kWindowColour, true), wide(kDesktopColour, false);
     wide.resize(80, 30);
     ASSERT_TRUE(drawn.loadPicture(jpeg));
     wide.bitBlt(0, 0, 60, 40, drawn, 0, 0);
@@ -319,7 +303,7 @@ TEST_F(ImageSurfaceTest, APictureLargerThanTheScreenIsDecodedWhenItsPixelsAreNee
     QPainter(&expected).drawImage(50, 30, whole.copy(0, 0, 10, 10));
     EXPECT_EQ(drawn.image(), expected);
     QImage wideExpected(80, 30, QImage::Format_RGB32);
-    wideExpected.fill(ToQRgb(Desktop));
+    wideExpected.fill(ToQRgb(kDesktopColour));
     QPainter(&wideExpected).drawImage(0, 0, whole.copy(0, 0, 60, 30));
     EXPECT_EQ(wide.image(), wideExpected);
 }

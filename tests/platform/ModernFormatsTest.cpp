@@ -3,6 +3,7 @@
 #include "engine/WallpaperApplier.h"
 #include "fakes/ChildProcess.h"
 #include "fakes/Fakes.h"
+#include "fakes/PictureChecks.h"
 #include "fakes/WallpaperPipeline.h"
 #include "platform/RegistryFile.h"
 #include "platform/picture/PictureLoader.h"
@@ -30,12 +31,6 @@ QImage Quadrants(int w, int h) {
     p.fillRect(0, h / 2, w / 2, h - h / 2, QColor(240, 240, 40));
     p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(40, 40, 40));
     return image;
-}
-
-bool Near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // Each format made by its own encoder from a PNG, as a user's files are.
@@ -94,13 +89,13 @@ TEST_F(ModernFormatsTest, EachShowsItsPixelsWithAlphaOverTheBackground) {
                                          {QPoint(53, 10), qRgb(30, 30, 220)},
                                          {QPoint(10, 37), qRgb(240, 240, 40)},
                                          {QPoint(53, 37), qRgb(40, 40, 40)}})
-            EXPECT_TRUE(Near(p.pixel(at), colour))
+            EXPECT_TRUE(Near(p.pixel(at), colour, 24))
                 << at.x() << "," << at.y() << " " << std::hex << p.pixel(at);
 
         ASSERT_TRUE(Load(encode(e, alpha, "alpha"), loaded));
-        EXPECT_TRUE(Near(loaded.pixels.pixel(5, 15), qRgb(220, 30, 30)))
+        EXPECT_TRUE(Near(loaded.pixels.pixel(5, 15), qRgb(220, 30, 30), 24))
             << std::hex << loaded.pixels.pixel(5, 15);
-        EXPECT_TRUE(Near(loaded.pixels.pixel(35, 15), Background))
+        EXPECT_TRUE(Near(loaded.pixels.pixel(35, 15), Background, 24))
             << std::hex << loaded.pixels.pixel(35, 15);
         EXPECT_EQ(qAlpha(loaded.pixels.pixel(35, 15)), 255);
     }
@@ -145,7 +140,7 @@ TEST_F(ModernFormatsTest, AnAnimationShowsItsFirstFrame) {
         LoadedPicture loaded;
         ASSERT_TRUE(Load(path, loaded));
         ASSERT_EQ(loaded.pixels.size(), QSize(16, 12));
-        EXPECT_TRUE(Near(loaded.pixels.pixel(8, 6), qRgb(220, 30, 30)))
+        EXPECT_TRUE(Near(loaded.pixels.pixel(8, 6), qRgb(220, 30, 30), 24))
             << std::hex << loaded.pixels.pixel(8, 6);
     }
 }
@@ -160,8 +155,8 @@ TEST_F(ModernFormatsTest, APictureToBeShrunkComesAtAboutTheFitSize) {
         LoadedPicture loaded;
         ASSERT_TRUE(Load(path, loaded, QSize(100, 60)));
         EXPECT_EQ(loaded.pixels.size(), QSize(100, 75));
-        EXPECT_TRUE(Near(loaded.pixels.pixel(90, 10), qRgb(30, 30, 220)));
-        EXPECT_TRUE(Near(loaded.pixels.pixel(10, 70), qRgb(240, 240, 40)));
+        EXPECT_TRUE(Near(loaded.pixels.pixel(90, 10), qRgb(30, 30, 220), 24));
+        EXPECT_TRUE(Near(loaded.pixels.pixel(10, 70), qRgb(240, 240, 40), 24));
         ASSERT_TRUE(Load(path, loaded, QSize(500, 60)));
         EXPECT_EQ(loaded.pixels.size(), QSize(400, 300));
     }
@@ -263,7 +258,7 @@ TEST_F(ModernFormatsTest, AnAvifIsCroppedTurnedAndMirroredAsLibheifShowsIt) {
     ASSERT_TRUE(Load(big, loaded, QSize(100, 190)));
     ASSERT_EQ(loaded.pixels.size(), QSize(100, 200));
     // The top left quadrant, red, is at the bottom left once turned anticlockwise.
-    EXPECT_TRUE(Near(loaded.pixels.pixel(20, 180), qRgb(220, 30, 30)))
+    EXPECT_TRUE(Near(loaded.pixels.pixel(20, 180), qRgb(220, 30, 30), 24))
         << std::hex << loaded.pixels.pixel(20, 180);
 }
 
@@ -285,7 +280,7 @@ TEST_F(ModernFormatsTest, AJxlOfAPhonesJpegIsShownUpright) {
         ASSERT_EQ(loaded.pixels.size(), QSize(32 / k, 64 / k));
         // The quadrants' centres.
         for (const QPoint at : {QPoint(8, 16), QPoint(24, 16), QPoint(8, 48), QPoint(24, 48)})
-            EXPECT_TRUE(Near(loaded.pixels.pixel(at / k), expected.pixel(at)))
+            EXPECT_TRUE(Near(loaded.pixels.pixel(at / k), expected.pixel(at), 24))
                 << at.x() << "," << at.y() << std::hex << " " << loaded.pixels.pixel(at / k);
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/WallpaperApplier.h"
 #include "fakes/ChildProcess.h"
 #include "fakes/Fakes.h"
+#include "fakes/PictureChecks.h"
 #include "fakes/WallpaperPipeline.h"
 #include "platform/RegistryFile.h"
 #include "platform/picture/PictureLoader.h"
@@ -182,12 +183,6 @@ ChildCost InChild(const std::function<int()>& work) {
     cost.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return cost;
-}
-
-bool Near(QRgb a, QRgb b, int tolerance = 24) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // Exit codes of a child that loads a picture.
@@ -384,7 +379,7 @@ TEST_F(PictureBombTest, AClaimBeyondWhatTheFileCodesIsRefusedCheaply) {
                 return int(Refused);
             const QImage& p = loaded.pixels;
             const bool right =
-                p.size() == row.decodes && (row.red.x() < 0 || Near(p.pixel(row.red), Red)) &&
+                p.size() == row.decodes && (row.red.x() < 0 || Near(p.pixel(row.red), Red, 24)) &&
                 (row.background.x() < 0 || Near(p.pixel(row.background), Background, 0));
             return int(right ? AsExpected : Wrong);
         });
@@ -415,14 +410,19 @@ TEST_F(PictureBombTest, AJxlPhotoToBeShrunkIsNeverWholeInMemory) {
         if (!LoadPicture(path, 1920, 1080, Background, QSize(), loaded))
             return int(Refused);
         const QImage& p = loaded.pixels;
-        return int(p.size() == QSize(2000, 1500) && Near(p.pixel(1000, 750), qRgb(128, 128, 128))
+        return int(p.size() == QSize(2000, 1500) &&
+                           Near(p.pixel(1000, 750), qRgb(128, 128, 128), 24)
                        ? AsExpected
                        : Wrong);
     });
     EXPECT_EQ(cost.exitCode, AsExpected);
     // The same photo as HEIC takes about 7 bytes a pixel, 84 MB; libjxl's own
-    // frame of it alone, three floats a pixel, would take 144 MB.
+    // frame of it alone, three floats a pixel, would take 144 MB. The sanitizer's
+    // allocator pads every block and holds freed ones back, so its peak is its own,
+    // not the reader's: the plain build measures it.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LE(cost.peakGrowthKb, 7L * width * height / 1024);
+#endif
 }
 
 // Through the applier and the real work surfaces: the desktop is not touched,

@@ -2,6 +2,7 @@
 
 #include "core/Model.h"
 #include "fakes/Fakes.h"
+#include "fakes/PictureChecks.h"
 #include "fakes/WallpaperPipeline.h"
 #include "platform/Folders.h"
 #include "platform/RegistryFile.h"
@@ -17,8 +18,6 @@ using namespace zeb::test;
 
 namespace {
 
-const Rgb Window{10, 200, 30};
-const Rgb Desktop{0, 128, 128};
 const char* const DesktopKey = "Control Panel\\Desktop";
 
 // Also remembers the picture the desktop could read at the moment it was told.
@@ -40,18 +39,6 @@ class ThrowingRegistry : public Registry {
     }
     std::string value(const std::string&, const std::string&) override { return {}; }
 };
-
-QImage Halves(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QPainter(&image).fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
-    return image;
-}
-
-bool Near(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
-           std::abs(qBlue(a) - qBlue(b)) <= 40;
-}
 
 class WallpaperApplierTest : public ::testing::Test {
   protected:
@@ -79,7 +66,8 @@ class WallpaperApplierTest : public ::testing::Test {
     TempHome home;
     RegistryFile registry;
     PictureDesktop desktop{&registry};
-    WallpaperPipeline<> pipeline{{.desktop = &desktop, .registry = &registry}, Window, Desktop};
+    WallpaperPipeline<> pipeline{
+        {.desktop = &desktop, .registry = &registry}, kWindowColour, kDesktopColour};
 };
 
 TEST_F(WallpaperApplierTest, PlainBitmapGoesToTheDesktopDirectly) {
@@ -143,7 +131,7 @@ TEST_F(WallpaperApplierTest, OtherPicturesGoThroughTheTemporaryBitmapAtTheirOwnS
         EXPECT_TRUE(desktop.calls[0].pixels);
         const QImage written(QString::fromStdString(TempBitmapPath()));
         EXPECT_EQ(written.size(), c.size);
-        EXPECT_TRUE(Near(written.pixel(c.probe), c.colour));
+        EXPECT_TRUE(Near(written.pixel(c.probe), c.colour, 40));
         expectCursorRestored();
     }
 }
@@ -185,8 +173,8 @@ TEST_F(WallpaperApplierTest, StretchFillsTheScreenAndIsNeverTiled) {
         EXPECT_TRUE(desktop.calls[0].pixels);
         const QImage& written = desktop.seen[0];
         EXPECT_EQ(written.size(), QSize(64, 48));
-        EXPECT_TRUE(Near(written.pixel(5, 24), qRgb(255, 0, 0)));
-        EXPECT_TRUE(Near(written.pixel(58, 24), qRgb(0, 0, 255)));
+        EXPECT_TRUE(Near(written.pixel(5, 24), qRgb(255, 0, 0), 40));
+        EXPECT_TRUE(Near(written.pixel(58, 24), qRgb(0, 0, 255), 40));
         expectCursorRestored();
     }
 }
@@ -219,8 +207,8 @@ TEST_F(WallpaperApplierTest, ABitmapOfTheStretchSizeIsHandedOverAsItIs) {
         EXPECT_EQ(desktop.calls[0].tileWallpaper, "0");
         EXPECT_EQ(registry.value(DesktopKey, "WallpaperStyle"), "2");
         EXPECT_EQ(desktop.seen[0].size(), QSize(64, 48));
-        EXPECT_TRUE(Near(desktop.seen[0].pixel(5, 24), qRgb(255, 0, 0)));
-        EXPECT_TRUE(Near(desktop.seen[0].pixel(58, 24), qRgb(0, 0, 255)));
+        EXPECT_TRUE(Near(desktop.seen[0].pixel(5, 24), qRgb(255, 0, 0), 40));
+        EXPECT_TRUE(Near(desktop.seen[0].pixel(58, 24), qRgb(0, 0, 255), 40));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "Drops.h"
 #include "FindControl.h"
 #include "core/Model.h"
 #include "fakes/AppHost.h"
@@ -39,8 +40,11 @@
 namespace zeb {
 namespace {
 
+using test::Drop;
+using test::Files;
 using test::Find;
 using test::FindAt;
+using test::Text;
 
 const std::string kDropTitle = "ﾄﾞﾗｯｸﾞ＆ﾄﾞﾛｯﾌﾟ ｴﾗｰ";
 const std::string kManyFiles = "複数のファイルをﾄﾞﾛｯﾌﾟすることはできません！";
@@ -49,32 +53,6 @@ const std::string kFolderText = "フォルダをﾄﾞﾛｯﾌﾟすること�
 const std::string kNotFolder = "フォルダ以外のものをﾄﾞﾛｯﾌﾟすることはできません！";
 const std::string kNoPictures = "このフォルダにはピクチャーファイルはありません！";
 const std::string kErrorWav = "/sounds/error.wav";
-
-// What a drag from a file manager carries: local file URLs, or only text.
-std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const std::string& p : paths)
-        urls << QUrl::fromLocalFile(QString::fromStdString(p));
-    data->setUrls(urls);
-    return data;
-}
-
-std::unique_ptr<QMimeData> Text(const QString& text) {
-    auto data = std::make_unique<QMimeData>();
-    data->setText(text);
-    return data;
-}
-
-// A drop as the window system delivers it: the drag enters (and is accepted), then drops.
-void Drop(QWidget* target, const QMimeData* data) {
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
 
 // A pointer move with no button held, delivered like the window system's.
 void MoveOver(QWidget* w, QPoint at = {-1, -1}) {

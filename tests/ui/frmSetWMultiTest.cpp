@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmSetWMulti.h"
 
+#include "Drops.h"
 #include "FindControl.h"
 #include "ModalDriver.h"
 #include "core/Model.h"
@@ -30,27 +31,11 @@
 namespace zeb {
 namespace {
 
+using test::Drop;
+using test::Files;
 using test::Find;
 using test::FindAt;
-
-// A drop as the window system delivers it: the drag enters (and is accepted), then drops.
-void Drop(QWidget* target, const QMimeData* data) {
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
-std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const std::string& p : paths)
-        urls << QUrl::fromLocalFile(QString::fromStdString(p));
-    data->setUrls(urls);
-    return data;
-}
+using test::Text;
 
 class frmSetWMultiTest : public ::testing::Test, protected test::AppHost {
   protected:

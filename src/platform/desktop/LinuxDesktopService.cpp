@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kCopyPrefix = "wallpaper-";
+const std::string kWallpaperCopyPrefix = "wallpaper-";
 
 } // namespace
 
@@ -52,7 +52,7 @@ std::string LinuxDesktopService::makeCopy(const std::string& path, bool link) {
     fs::create_directories(folder, ec);
     fs::path target;
     do {
-        target = folder / FreshCopyName(kCopyPrefix);
+        target = folder / FreshCopyName(kWallpaperCopyPrefix);
     } while (fs::exists(target, ec) ||
              std::find(m_shown.begin(), m_shown.end(), target.string()) != m_shown.end());
     if (link) {
@@ -85,7 +85,7 @@ void LinuxDesktopService::dropOldCopies(const std::vector<std::string>& fresh) {
     std::error_code ec;
     std::vector<fs::path> copies;
     for (fs::directory_iterator it(copyFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (IsCopyName(it->path().filename().string(), kCopyPrefix))
+        if (IsCopyName(it->path().filename().string(), kWallpaperCopyPrefix))
             copies.push_back(it->path());
     }
     const auto among = [](const std::vector<std::string>& set, const fs::path& p) {

@@ -27,7 +27,7 @@ namespace zeb {
 
 namespace {
 
-const std::string kCopyPrefix = "lockscreen-";
+const std::string kLockCopyPrefix = "lockscreen-";
 // A locker's config is a few lines; anything near this is not one.
 constexpr size_t kMaxConfigBytes = 1024 * 1024;
 
@@ -169,7 +169,7 @@ class CopyFolder {
         }
         std::string name;
         do {
-            name = FreshCopyName(kCopyPrefix);
+            name = FreshCopyName(kLockCopyPrefix);
         } while (KindAt(m_fd.get(), name.c_str()) != Kind::Missing);
         if (linkat(AT_FDCWD, file.c_str(), m_fd.get(), name.c_str(), 0) == 0)
             return name;
@@ -218,7 +218,7 @@ class CopyFolder {
         std::vector<std::string> names;
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name != keep && IsCopyName(name, kCopyPrefix))
+            if (name != keep && IsCopyName(name, kLockCopyPrefix))
                 names.push_back(name);
         }
         closedir(dir);

@@ -9,6 +9,7 @@
 #include "ui/kit/Twips.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <optional>
