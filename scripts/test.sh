@@ -39,6 +39,7 @@ if [ "${ZEB_SKIP_DEBIAN13:-0}" != 1 ] && grep -q '^VERSION_CODENAME=bookworm$' /
   # take a core from the build, which is what the run waits on: it gets the time
   # the build leaves.
   (nice -n 19 bash scripts/debian13.sh -- true >"$work/root.log" 2>&1; echo $? >"$work/root.rc") &
+  root_job=$!
 fi
 ZEB_BUILD_DIR=build bash scripts/build.sh || exit 1
 step_done "build"
@@ -55,13 +56,21 @@ background_step() {
   echo $? >"$work/$name.rc"
   echo "$(($(date +%s) - t0)) s  $name (in the background)" >>"$work/background-times"
 }
-# Waits for the background step's result; returns it.
+# Waits for the result of the background step $1, which the process $2 makes;
+# returns it, or a failure when that process ended without one.
 await() {
-  while [ ! -s "$work/$1.rc" ]; do sleep 2; done
+  while [ ! -s "$work/$1.rc" ]; do
+    if ! kill -0 "$2" 2>/dev/null; then
+      [ -s "$work/$1.rc" ] && break
+      echo "== $1 ended with no result"
+      return 1
+    fi
+    sleep 2
+  done
   return "$(cat "$work/$1.rc")"
 }
 debian13_build() {
-  if ! await root; then
+  if ! await root "$root_job"; then
     cat "$work/root.log"
     echo "== the Debian 13 root could not be made or set up"
     return 1
@@ -130,7 +139,7 @@ step_done "tests"
 
 if [ $sanitize = 1 ]; then
   echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-  if await asan; then
+  if await asan "$background"; then
     step_done "waiting for the sanitizer build"
     # Every process the tests start, the real program included, writes its memory
     # errors into one folder, so a finding counts even where a test does not look at
@@ -157,7 +166,7 @@ fi
 
 if [ $debian13 = 1 ]; then
   echo "== Debian 13, in a root of its own"
-  await debian13-build
+  await debian13-build "$background"
   debian13_built=$?
   step_done "waiting for Debian 13's build"
   passed12=$passed
@@ -183,7 +192,7 @@ fi
 
 if [ $fuzz = 1 ]; then
   echo "== fuzz targets"
-  await fuzz
+  await fuzz "$background"
   fuzz_rc=$?
   grep -E '^fuzz:' "$work/fuzz.log"
   if [ $fuzz_rc = 0 ]; then
