@@ -330,6 +330,7 @@ lock_screen_follows 0 || {
   fail "the lock screen does not follow the wallpaper"
 }
 echo "the lock screen follows the wallpaper"
+[ "$desktop" = plasma ] && source "$(dirname "$0")/plasma-dark.sh"
 
 if [ "$desktop" = xfce ] && older_xfdesktop; then
   # A monitor plugged in after the change has no backdrop of its own yet. xfdesktop

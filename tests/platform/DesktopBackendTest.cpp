@@ -1182,6 +1182,89 @@ TEST(WallpaperRequestTest, EveryBackendGetsThePlacementTheApplierChose) {
     model() = Model{};
 }
 
+// With a dark picture Plasma is given a wallpaper package holding both copies, under
+// a new name at every change (it reloads only on a changed setting). The package it
+// shows stays until the change after, and goes then without a link put into it
+// being followed. Without a dark picture the change is the plain copy it always was.
+TEST(PlasmaShellTest, DarkPictureGoesAsANewPackageKeptUntilPlasmaHasMovedOn) {
+    ToolStandIns tools;
+    SetCallLog log;
+    FakeShell shell(std::make_unique<Plasma6Shell>(ShellBehaviour{.screens = 1}, log));
+    ASSERT_TRUE(shell.registered());
+    const std::string copies = tools.root() + "copies/";
+    LinuxDesktopService service(BackendFactory::make(DesktopKind::Plasma), copies);
+    EXPECT_TRUE(service.switchesToDark());
+    const std::string light = WriteBmp(tools.root() + "light.bmp", 8, 6, Qt::red);
+    const std::string dark = WriteBmp(tools.root() + "dark.bmp", 6, 4, Qt::blue);
+    WallpaperRequest request{light, WallpaperPlacement::Stretch, kColor};
+    request.darkFile = dark;
+    const auto shown = [&] {
+        const std::vector<SetCall> calls = log.calls();
+        return calls.empty() ? std::string()
+                             : calls.back().parameters.value("Image").toString().toStdString();
+    };
+
+    ASSERT_TRUE(service.setWallpaper(request));
+    const std::string first = shown();
+    ASSERT_EQ(first.rfind("file://" + copies + "wallpaper-", 0), 0u) << first;
+    ASSERT_TRUE(first.ends_with(".package/")) << first;
+    EXPECT_EQ(log.calls().back().parameters.value("FillMode").toInt(), 0);
+    const std::string package = first.substr(7, first.size() - 8);
+    EXPECT_EQ(test::ReadBytes(package + "/contents/images/8x6.bmp"), test::ReadBytes(light));
+    EXPECT_EQ(test::ReadBytes(package + "/contents/images_dark/6x4.bmp"), test::ReadBytes(dark));
+    EXPECT_NE(test::ReadBytes(package + "/metadata.json").find("\"KPlugin\""), std::string::npos);
+    // The copies went into the package; nothing else is left beside it.
+    EXPECT_EQ(Copies(copies), std::set<std::string>{fs::path(package).filename().string()});
+
+    const std::string outside = tools.root() + "outside/";
+    fs::create_directories(outside);
+    test::WriteBytes(outside + "keep.txt", "mine");
+    fs::create_directory_symlink(outside, package + "/contents/elsewhere");
+    ASSERT_TRUE(service.setWallpaper(request));
+    EXPECT_NE(shown(), first);
+    EXPECT_TRUE(fs::exists(package + "/contents/images_dark/6x4.bmp"));
+
+    request.darkFile.clear();
+    ASSERT_TRUE(service.setWallpaper(request));
+    EXPECT_TRUE(shown().ends_with(".bmp")) << shown();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(package)));
+    EXPECT_EQ(test::ReadBytes(outside + "keep.txt"), "mine");
+    ASSERT_TRUE(service.setWallpaper(request));
+    for (const std::string& name : Copies(copies))
+        EXPECT_TRUE(name.ends_with(".bmp")) << name;
+}
+
+// On several monitors (the script, which Plasma 5.27 needs) only the monitor with
+// a dark picture is given a package; the others keep their plain copy.
+TEST(PlasmaShellTest, EachMonitorWithADarkPictureGetsAPackageOfItsOwn) {
+    ToolStandIns tools;
+    const std::string copies = tools.root() + "copies/";
+    LinuxDesktopService service(BackendFactory::make(DesktopKind::Plasma), copies);
+    const std::string light = WriteBmp(tools.root() + "light.bmp", 8, 6, Qt::red);
+    const std::string green = WriteBmp(tools.root() + "green.bmp", 8, 6, Qt::green);
+    const std::string dark = WriteBmp(tools.root() + "dark.bmp", 8, 6, Qt::blue);
+    WallpaperRequest request{light, WallpaperPlacement::Tile, kColor};
+    request.monitors = {{{{0, 0, 8, 6}, "L"}, light, {}}, {{{8, 0, 8, 6}, "R"}, green, dark}};
+    ASSERT_TRUE(service.setWallpaper(request));
+
+    std::string plain, package;
+    for (const std::string& name : Copies(copies))
+        (name.ends_with(".package") ? package : plain) = name;
+    ASSERT_EQ(Copies(copies).size(), 2u);
+    ASSERT_FALSE(package.empty());
+    EXPECT_EQ(test::ReadBytes(copies + plain), test::ReadBytes(light));
+    EXPECT_EQ(test::ReadBytes(copies + package + "/contents/images/8x6.bmp"),
+              test::ReadBytes(green));
+    EXPECT_EQ(test::ReadBytes(copies + package + "/contents/images_dark/8x6.bmp"),
+              test::ReadBytes(dark));
+    const std::vector<Call> calls = tools.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].back().find("var images = [\"file://" + copies + plain + "\", \"file://" +
+                                   copies + package + "/\"];"),
+              std::string::npos)
+        << calls[0].back();
+}
+
 } // namespace
 } // namespace zeb
 

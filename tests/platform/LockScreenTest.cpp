@@ -6,6 +6,8 @@
 #include "platform/Folders.h"
 #include "platform/desktop/LinuxDesktopService.h"
 
+#include <QColor>
+#include <QImage>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -311,6 +313,76 @@ TEST_F(LockScreenFiles, TheDesktopServiceTellsTheLockScreenOnlyWhenAskedAndNever
     EXPECT_NE(testing::internal::GetCapturedStderr().find("lock screen not set on sway"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(home.root() + "elsewhere"));
+}
+
+// Plasma as the desktop service sees it: it takes a package for the dark style,
+// and its lock screen is Plasma's greeter.
+class PlasmaStandIn : public DesktopBackend {
+  public:
+    std::string name() const override { return "plasma"; }
+    bool apply(const WallpaperRequest& request) override {
+        files.push_back(request.file);
+        return true;
+    }
+    bool switchesToDark() const override { return true; }
+    bool takesStylePackage() const override { return true; }
+    std::vector<std::string> files;
+};
+
+std::string WriteBitmapFile(const std::string& path, QColor color) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+    return path;
+}
+
+// The greeter's Image= as a path, as the greeter reads it.
+std::string GreeterImage(const std::string& kscreenlockerrc) {
+    const std::string text = ReadBytes(kscreenlockerrc);
+    const std::string key = "\nImage=file://";
+    const size_t at = ("\n" + text).find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + key.size() - 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// With a dark picture, Plasma's greeter gets a wallpaper package that switches with
+// the colour scheme, as the desktop does; it is the lock screen's own, so the
+// desktop's changes never take it away, and the greeter's next picture replaces it.
+TEST_F(LockScreenFiles, OnPlasmaTheGreeterGetsAPackageOfItsOwnWithTheDarkPicture) {
+    const std::string light = WriteBitmapFile(home.root() + "light.bmp", Qt::red);
+    const std::string dark = WriteBitmapFile(home.root() + "dark.bmp", Qt::blue);
+    auto backend = std::make_unique<PlasmaStandIn>();
+    const PlasmaStandIn& plasma = *backend;
+    LinuxDesktopService service(std::move(backend), data);
+    WallpaperRequest request = Request(WallpaperPlacement::Stretch);
+    request.file = light;
+    request.darkFile = dark;
+    ASSERT_TRUE(service.setWallpaper(request));
+
+    const std::string greeter = GreeterImage(kscreenlockerrc);
+    ASSERT_EQ(greeter.rfind(data + "lockscreen-", 0), 0u) << greeter;
+    ASSERT_TRUE(greeter.ends_with(".package/")) << greeter;
+    EXPECT_EQ(ReadBytes(greeter + "contents/images/8x6.bmp"), ReadBytes(light));
+    EXPECT_EQ(ReadBytes(greeter + "contents/images_dark/8x6.bmp"), ReadBytes(dark));
+    ASSERT_EQ(plasma.files.size(), 1u);
+    EXPECT_TRUE(plasma.files[0].ends_with(".package/")) << plasma.files[0];
+    EXPECT_NE(plasma.files[0], greeter);
+
+    request.lockScreen = false;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(service.setWallpaper(request));
+    EXPECT_FALSE(fs::exists(plasma.files[0]));
+    EXPECT_TRUE(fs::exists(greeter + "contents/images_dark/8x6.bmp"));
+
+    request.lockScreen = true;
+    request.darkFile.clear();
+    ASSERT_TRUE(service.setWallpaper(request));
+    EXPECT_FALSE(fs::exists(greeter));
+    const std::vector<std::string> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(GreeterImage(kscreenlockerrc), copies[0]);
 }
 
 } // namespace

@@ -40,6 +40,10 @@ class DesktopBackend {
     // Whether the desktop holds the dark style's picture (the request's darkFile)
     // and switches to it by itself; otherwise it is handed the style it shows now.
     virtual bool switchesToDark() const { return false; }
+    // Whether the desktop takes a picture with its dark style's as one folder (Plasma's
+    // wallpaper package, PlasmaPackage.h): then the desktop service hands it the
+    // folder as the request's file, ending in '/', and no darkFile.
+    virtual bool takesStylePackage() const { return false; }
     // Why the last apply that returned false failed: the command or call, and
     // what it answered.
     const std::string& lastError() const { return m_error; }

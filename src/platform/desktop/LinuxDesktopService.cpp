@@ -1,23 +1,30 @@
 #include "platform/desktop/LinuxDesktopService.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/WallpaperLog.h"
 #include "platform/desktop/BackendFactory.h"
 #include "platform/desktop/ColorScheme.h"
 #include "platform/desktop/CopyName.h"
 #include "platform/desktop/LockScreen.h"
+#include "platform/desktop/PlasmaPackage.h"
 #include "platform/desktop/SpannedPicture.h"
 #include "platform/picture/SavedBitmap.h"
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace zeb {
@@ -27,6 +34,72 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kWallpaperCopyPrefix = "wallpaper-";
+
+UniqueFd OpenCopyFolder(const std::string& path) {
+    return UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// For a desktop that takes a picture and its dark style's as one package: each of
+// the request's pictures with a dark one of its own becomes a package of the two
+// copies, new for this change, and the copies that went into packages alone leave
+// `fresh`, where the packages take their place. False, with `why` and nothing of
+// the packages left, when one could not be written.
+bool PackStyles(WallpaperRequest& request, const std::string& folderPath,
+                std::vector<std::string>& fresh, std::string& why) {
+    const UniqueFd folder = OpenCopyFolder(folderPath);
+    if (!folder) {
+        why = folderPath + ": " + std::strerror(errno);
+        return false;
+    }
+    std::map<std::pair<std::string, std::string>, std::string> packageOf;
+    std::vector<std::string> packages;
+    const auto pack = [&](std::string& file, std::string& dark) {
+        if (dark == file)
+            dark.clear();
+        if (dark.empty())
+            return true;
+        auto [it, first] = packageOf.try_emplace({file, dark});
+        if (first) {
+            std::string name;
+            struct stat st {};
+            do {
+                name = FreshPackageName(kWallpaperCopyPrefix);
+            } while (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0);
+            if (!WritePlasmaPackage(folder.get(), name, file, dark, why))
+                return false;
+            packages.push_back(name);
+            it->second = (fs::path(folderPath) / name).string() + "/";
+        }
+        file = it->second;
+        dark.clear();
+        return true;
+    };
+    bool packed = pack(request.file, request.darkFile);
+    for (MonitorWallpaper& m : request.monitors)
+        packed = packed && pack(m.file, m.darkFile);
+    if (!packed) {
+        for (const std::string& name : packages)
+            RemovePackageOrCopy(folder.get(), name);
+        return false;
+    }
+    const auto shown = [&](const std::string& copy) {
+        if (request.file == copy)
+            return true;
+        return std::any_of(request.monitors.begin(), request.monitors.end(),
+                           [&](const MonitorWallpaper& m) { return m.file == copy; });
+    };
+    std::vector<std::string> kept;
+    for (const std::string& copy : fresh) {
+        if (shown(copy))
+            kept.push_back(copy);
+        else
+            RemovePackageOrCopy(folder.get(), fs::path(copy).filename().string());
+    }
+    for (const std::string& name : packages)
+        kept.push_back((fs::path(folderPath) / name).string());
+    fresh = std::move(kept);
+    return true;
+}
 
 } // namespace
 
@@ -85,7 +158,8 @@ void LinuxDesktopService::dropOldCopies(const std::vector<std::string>& fresh) {
     std::error_code ec;
     std::vector<fs::path> copies;
     for (fs::directory_iterator it(copyFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (IsCopyName(it->path().filename().string(), kWallpaperCopyPrefix))
+        const std::string name = it->path().filename().string();
+        if (IsCopyName(name, kWallpaperCopyPrefix) || IsPackageName(name, kWallpaperCopyPrefix))
             copies.push_back(it->path());
     }
     const auto among = [](const std::vector<std::string>& set, const fs::path& p) {
@@ -111,9 +185,11 @@ void LinuxDesktopService::dropOldCopies(const std::vector<std::string>& fresh) {
                 shown.push_back(p.string());
         }
     }
+    // A package is a folder, taken apart without following a link put into it.
+    const UniqueFd folder = OpenCopyFolder(copyFolder());
     for (const fs::path& p : copies) {
-        if (!among(fresh, p) && !among(shown, p))
-            fs::remove(p, ec);
+        if (folder && !among(fresh, p) && !among(shown, p))
+            RemovePackageOrCopy(folder.get(), p.filename().string());
     }
 }
 
@@ -330,6 +406,12 @@ bool LinuxDesktopService::setVariants(WallpaperRequest request) {
         for (const std::string& own : composed)
             if (!own.empty())
                 fs::remove(own, ec);
+        std::string why;
+        if (m_backend->takesStylePackage() && !PackStyles(request, copyFolder(), fresh, why)) {
+            for (const std::string& made : fresh)
+                fs::remove(made, ec);
+            return refuse("no wallpaper package could be written in the data folder: " + why);
+        }
         dropOldCopies(fresh);
     }
     const bool applied = tell(request);
@@ -338,9 +420,12 @@ bool LinuxDesktopService::setVariants(WallpaperRequest request) {
     if (applied)
         keepInForce(request);
     if (applied && lock.lockScreen) {
-        if (!lock.darkFile.empty() && DesktopPrefersDark())
-            lock.file = lock.darkFile;
-        lock.darkFile.clear();
+        // A desktop that switches by itself has a lock screen that does too.
+        if (!m_backend->switchesToDark()) {
+            if (!lock.darkFile.empty() && DesktopPrefersDark())
+                lock.file = lock.darkFile;
+            lock.darkFile.clear();
+        }
         SetLockScreen(m_backend->name(), lock, m_copyFolder);
     }
     return applied;

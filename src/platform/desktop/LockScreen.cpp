@@ -6,6 +6,7 @@
 #include "platform/WallpaperLog.h"
 #include "platform/desktop/CopyName.h"
 #include "platform/desktop/DesktopTools.h"
+#include "platform/desktop/PlasmaPackage.h"
 #include "platform/desktop/ProcessRunner.h"
 
 #include <cerrno>
@@ -207,6 +208,21 @@ class CopyFolder {
         return name;
     }
 
+    // Plasma's wallpaper package of `file` and `darkFile`, under a new name of its
+    // own, or empty (with `why`).
+    std::string makePackage(const std::string& file, const std::string& darkFile,
+                            std::string& why) {
+        if (!m_fd) {
+            why = m_path + ": " + Errno();
+            return {};
+        }
+        std::string name;
+        do {
+            name = FreshPackageName(kLockCopyPrefix);
+        } while (KindAt(m_fd.get(), name.c_str()) != Kind::Missing);
+        return WritePlasmaPackage(m_fd.get(), name, file, darkFile, why) ? name : std::string();
+    }
+
     std::string path(const std::string& name) const { return m_path + name; }
 
     // Every lock-screen copy but `keep`; the desktop's own copies are not ours.
@@ -218,15 +234,16 @@ class CopyFolder {
         std::vector<std::string> names;
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name != keep && IsCopyName(name, kLockCopyPrefix))
+            if (name != keep &&
+                (IsCopyName(name, kLockCopyPrefix) || IsPackageName(name, kLockCopyPrefix)))
                 names.push_back(name);
         }
         closedir(dir);
         for (const std::string& name : names)
-            unlinkat(m_fd.get(), name.c_str(), 0);
+            RemovePackageOrCopy(m_fd.get(), name);
     }
 
-    void remove(const std::string& name) { unlinkat(m_fd.get(), name.c_str(), 0); }
+    void remove(const std::string& name) { RemovePackageOrCopy(m_fd.get(), name); }
 
   private:
     std::string m_path;
@@ -491,12 +508,17 @@ bool SetLockScreen(const std::string& desktop, const WallpaperRequest& request,
         return true;
     std::string why;
     CopyFolder folder(copyFolder.empty() ? DataFolder() : copyFolder);
-    const std::string name = folder.make(request.file, why);
+    // Plasma's greeter switches styles by itself from a package of its own, as the
+    // desktop does; the desktop's package goes at the desktop's next change.
+    const bool package =
+        locker == Locker::Plasma && !request.darkFile.empty() && request.darkFile != request.file;
+    const std::string name = package ? folder.makePackage(request.file, request.darkFile, why)
+                                     : folder.make(request.file, why);
     if (name.empty()) {
         LogLockScreenNotSet(desktop, "no copy of " + request.file + " for the lock screen: " + why);
         return false;
     }
-    const std::string copy = folder.path(name);
+    const std::string copy = folder.path(name) + (package ? "/" : "");
     bool set = false;
     switch (locker) {
     case Locker::Plasma:

@@ -15,7 +15,8 @@ inline constexpr const char* kSystemSwaylockConfig = "/etc/swaylock/config";
 
 // Gives the lock screen of `desktop` (a backend's name()) the request's picture,
 // placed and coloured as on the desktop. The locker reads a copy of its own in
-// `copyFolder` (lockscreen-*.bmp), which no other change prunes; the copy before
+// `copyFolder` (lockscreen-*.bmp, or on Plasma with a dark picture a wallpaper
+// package lockscreen-*.package), which no other change prunes; the copy before
 // stays until the locker has been told about the new one. Every file is written
 // in one step and never through a symbolic link. A failure is logged and leaves
 // the locker's settings as they were; the result is for the caller that wants it.
