@@ -169,7 +169,8 @@ TEST_F(JxlColourTest, AFileInAnotherColourSpaceShowsItsColours) {
 }
 
 // Where djxl converts the file to sRGB (every release does for the pictures it
-// codes in XYB), the picture is what it writes, within rounding.
+// codes in XYB), the picture is what it writes, within a few levels: libjxl
+// 0.11 takes its colour management's road here and its own in djxl.
 TEST_F(JxlColourTest, AsDjxlWritesItInSrgb) {
     for (const Case& c : Cases) {
         if (std::string(c.distance) == "0")
@@ -191,7 +192,7 @@ TEST_F(JxlColourTest, AsDjxlWritesItInSrgb) {
                 worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
                                   std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             }
-        EXPECT_LE(worst, 2);
+        EXPECT_LE(worst, 4);
     }
 }
 

@@ -53,11 +53,10 @@ bool IsSrgb(const JxlColorEncoding& e) {
            e.transfer_function == JXL_TRANSFER_FUNCTION_SRGB;
 }
 
-// The samples of a picture that libjxl 0.7 hands over in the file's own colour
+// The samples of a picture that libjxl hands over in the file's own colour
 // space (one it codes losslessly, not in XYB) turned into sRGB here: linear
 // light through the file's transfer function, its primaries and white point to
-// sRGB's, then sRGB's own curve. The same steps libjxl's colour management takes
-// from 0.9 on, so both releases show such a file alike.
+// sRGB's, then sRGB's own curve, the steps libjxl's colour management takes.
 class JxlToSrgb {
   public:
     // Nothing when the encoding is sRGB already or is not one this knows.
@@ -409,18 +408,22 @@ bool IsJxl(const uint8_t* head, std::size_t size) {
 // an ICC profile describes, on libjxl 0.7).
 void AskForSrgb(JxlDecoder* decoder, bool grey, float intensityTarget, Output& output) {
     const JxlColorEncoding srgb = SrgbEncoding(grey);
+    JxlColorEncoding data;
 #if ZEB_JXL_HAS_CMS
-    (void)intensityTarget;
-    (void)output;
     if (JxlDecoderSetCms(decoder, *JxlGetDefaultCms()) == JXL_DEC_SUCCESS)
         JxlDecoderSetOutputColorProfile(decoder, &srgb, nullptr, 0);
+    const bool described = JxlDecoderGetColorAsEncodedProfile(
+                               decoder, JXL_COLOR_PROFILE_TARGET_DATA, &data) == JXL_DEC_SUCCESS;
 #else
     JxlDecoderSetPreferredColorProfile(decoder, &srgb);
-    JxlColorEncoding data;
-    if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
-                                           &data) == JXL_DEC_SUCCESS)
-        output.toSrgb = JxlToSrgb::For(data, intensityTarget);
+    const bool described =
+        JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                           &data) == JXL_DEC_SUCCESS;
 #endif
+    // libjxl 0.11 was seen to hand a losslessly kept file over in its own space
+    // even so, as djxl shows it: what libjxl leaves undone is done here.
+    if (described)
+        output.toSrgb = JxlToSrgb::For(data, intensityTarget);
 }
 
 // JPEG XL files through libjxl's streaming decoder, which hands over the rows
