@@ -2,10 +2,10 @@
 # Makes the seed files of the WebP, AVIF, HEIC and JPEG XL fuzz targets with
 # Debian's own encoders, so that no binary they can make is kept in the tree:
 # small pictures, opaque and with alpha, lossy and lossless, turned and cropped
-# as their files say, and a two-frame animation where the format has them. The
-# tree keeps only the few bytes of the files that claim a canvas, grid or size
-# their data never fills (fuzz/*/bomb-*), each also made afresh by
-# tests/platform/PictureBombTest.cpp.
+# as their files say, in colour spaces other than sRGB, and a two-frame
+# animation where the format has them. The tree keeps only the few bytes of the
+# files that claim a canvas, grid or size their data never fills
+# (fuzz/*/bomb-*), each also made afresh by tests/platform/PictureBombTest.cpp.
 # Usage: fuzz/make-seeds.sh OUT_DIR   (makes OUT_DIR/fuzz_webp/ and the others)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,12 @@ q heif-enc -q 50 "$work/alpha.png" -o "$out/fuzz_heif/alpha.heic"
 q cjxl -d 1 "$work/opaque.png" "$out/fuzz_jxl/lossy.jxl"
 q cjxl -d 0 "$work/alpha.png" "$out/fuzz_jxl/lossless-alpha.jxl"
 q cjxl "$work/two.gif" "$out/fuzz_jxl/animated.jxl"
+# Linear light, and BT.2020 with PQ, each in XYB and kept in its own space.
+$IM -size 24x16 gradient:red-blue -depth 16 "$work/deep.ppm"
+for space in RGB_D65_SRG_Rel_Lin RGB_D65_202_Rel_PeQ; do
+  q cjxl -d 1 -x color_space=$space "$work/deep.ppm" "$out/fuzz_jxl/lossy-$space.jxl"
+  q cjxl -d 0 -x color_space=$space "$work/deep.ppm" "$out/fuzz_jxl/lossless-$space.jxl"
+done
 # A phone's JPEG, Exif orientation 6, recompressed: shown turned a quarter.
 $IM "$work/opaque.png" -quality 90 "$work/plain.jpg"
 {

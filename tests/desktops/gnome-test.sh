@@ -5,8 +5,10 @@
 # Part A, the program as a native Wayland client (the shell without XWayland):
 # change mode with slot 0 due, a picture stretched, then centred, then tiled, and
 # a new picture with the dark style, each must show; and the full-screen preview
-# covers the screen. Part B, the shell with XWayland and the program on its own
-# choice of platform, a first start with no settings (title screen on, start
+# covers the screen; a centred picture last. Part B, a new session with a
+# smaller screen: that centred picture shows centred on it, not squashed, with
+# the program not running. Then the shell with XWayland and the program on its
+# own choice of platform, a first start with no settings (title screen on, start
 # minimised, and GNOME has no tray): the title screen is centred, then the main
 # window is on the screen, not minimised; a second start while another window
 # has the focus, Zebrine's up or minimised, is refused and then Zebrine's window
@@ -17,7 +19,9 @@ program=$1
 part=${2:-}
 limit=${ZEB_DESKTOP_WAIT:-30} # seconds for the shell to start or a picture to show
 width=1280
-height=800
+# Part B's screen is smaller: GNOME must place part A's picture anew.
+height_of() { if [ "$1" = B ]; then echo 640; else echo 800; fi; }
+height=$(height_of "$part")
 test_name="gnome${part:+ $part}"
 source "$(dirname "$0")/lib.sh"
 
@@ -31,9 +35,8 @@ if [ -z "$part" ]; then
   start_run gnome
   private_home
   unset QT_QPA_PLATFORM XAUTHORITY
-  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=keyfile \
-    MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x${height}
-  start_xvfb -screen 0 ${width}x${height}x24
+  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=keyfile
+  start_xvfb -screen 0 ${width}x$(height_of A)x24
   # The shell's login-manager code stops it at start-up without a system bus; an
   # empty private one is enough.
   cat >"$run/system-bus.conf" <<EOF
@@ -58,7 +61,8 @@ EOF
 
   started=$(date +%s%N)
   for p in ${ZEB_GNOME_PARTS:-A B}; do
-    timeout $((limit * 8 + 60)) dbus-run-session -- bash "$0" "$program" "$p" 2>"$run/session-$p.log"
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x$(height_of "$p") timeout $((limit * 8 + 60)) \
+      dbus-run-session -- bash "$0" "$program" "$p" 2>"$run/session-$p.log"
     status=$?
     [ $status -eq 0 ] || tail -n 30 "$run/session-$p.log"
     [ $status -eq 124 ] && echo "FAIL (gnome $p): no end within $((limit * 8 + 60)) s"
@@ -150,12 +154,20 @@ shows() {
 # shows at the top of a session run by root. Stretched: a point in each quarter
 # of the screen. Tiled (the 80x60 picture repeated from the top-left): points in
 # the four quarters of different tiles. Centred: the picture's four quarters
-# in the middle of the screen and the desktop colour near a corner.
+# in the middle of the screen, points 4 pixels inside its top, left and bottom
+# edges (a picture squashed or stretched to another screen misses them), and
+# the desktop colour near a corner.
 # Each sets `layout` to its points for the four colours given.
-stretched() { layout=("192,320=$1" "1088,160=$2" "256,704=$3" "1126,704=$4"); }
+stretched() {
+  layout=("$((width * 15 / 100)),$((height * 40 / 100))=$1" "$((width * 85 / 100)),$((height * 20 / 100))=$2"
+    "$((width * 20 / 100)),$((height * 88 / 100))=$3" "$((width * 88 / 100)),$((height * 88 / 100))=$4")
+}
 tiled() { layout=("100,135=$1" "620,555=$2" "1060,285=$3" "1180,705=$4"); }
 centred() {
-  layout=("620,385=$1" "660,385=$2" "620,415=$3" "660,415=$4" "200,600=$desktop_colour")
+  local x=$((width / 2)) y=$((height / 2))
+  layout=("$((x - 20)),$((y - 15))=$1" "$((x + 20)),$((y - 15))=$2" "$((x - 20)),$((y + 15))=$3"
+    "$((x + 20)),$((y + 15))=$4" "$((x - 20)),$((y - 26))=$1" "$((x - 36)),$((y + 10))=$3"
+    "$((x + 20)),$((y + 26))=$4" "200,$((height * 3 / 4))=$desktop_colour")
 }
 
 # zeb.ini with the title screen and the tray start off, always on top on (a
@@ -262,8 +274,6 @@ if [ "$part" = A ]; then
   unset DISPLAY
   stretched "${first[@]}"
   show_with_program "a stretched picture" 0 "$run/first-A.jpg" 1 1 "${layout[@]}"
-  centred "${second[@]}"
-  show_with_program "a centred picture" 0 "$run/second-A.jpg" 0 0 "${layout[@]}"
   # Clearing the data folder does not change what the desktop holds.
   rm -rf "$XDG_DATA_HOME/zebrine"
   tiled "${first[@]}"
@@ -286,12 +296,27 @@ if [ "$part" = A ]; then
   }
   echo "GNOME switched to the slot's light picture by itself"
   preview_check
+  # Left on the desktop for part B's smaller screen.
+  centred "${second[@]}"
+  show_with_program "a centred picture" 0 "$run/second-A.jpg" 0 0 "${layout[@]}"
+  touch "$run/centred-left"
   echo "part A passed in $(ms_since "$started") ms"
   exit 0
 fi
 
 # Part B: the shell starts XWayland and gives its display to the programs it runs.
 start_shell
+# The picture part A left, centred on this smaller screen by GNOME alone.
+if [ -f "$run/centred-left" ]; then
+  t0=$(date +%s%N)
+  centred "${second[@]}"
+  wait_until shows "${layout[@]}" || {
+    echo "screen at ${layout[*]%=*} :"
+    screen_colours "${layout[@]%=*}"
+    fail "part A's centred picture is not centred on a ${width}x$height screen"
+  }
+  echo "part A's centred picture shown centred on ${width}x$height $(ms_since "$t0") ms after the shell"
+fi
 DISPLAY=$(shell_eval 'imports.gi.GLib.getenv("DISPLAY")')
 XAUTHORITY=$(shell_eval 'imports.gi.GLib.getenv("XAUTHORITY")')
 [ -n "$DISPLAY" ] || fail "the shell has no XWayland display"

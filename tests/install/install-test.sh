@@ -69,6 +69,15 @@ for f in "${mime_icons[@]}"; do
 done
 man -l "$prefix/share/man/man1/zebrine.1.gz" 2>/dev/null | grep -q -- '--version' ||
   fail "the manual page does not read"
+# Each file and folder under ~ that the README's table names is an entry of
+# the manual's FILES, the data folder too.
+man_files=$(zcat "$prefix/share/man/man1/zebrine.1.gz" | sed -n '/^\.SH FILES/,/^\.SH /p')
+kept=$(sed -n '/^## Where Zebrine keeps its files/,/^## /p' "$source/README.md" |
+  grep -o '`~/[^`]*`' | tr -d '`')
+[ "$(wc -l <<<"$kept")" -ge 4 ] || fail "the README's table names too few files: $kept"
+while IFS= read -r f; do
+  grep -qxF -- ".I $f" <<<"$man_files" || fail "the manual page's FILES has no entry $f"
+done <<<"$kept"
 first=$(zcat "$prefix/share/doc/zebrine/changelog.gz" 2>/dev/null | sed -n 1p)
 [[ $first == "zebrine (1.5) "* ]] ||
   fail "the changelog does not read, or does not start at version 1.5"

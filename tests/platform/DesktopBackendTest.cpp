@@ -998,10 +998,30 @@ TEST_F(DesktopServiceTest, StretchedPictureSurvivesTempDeleteAsScreenSizedStretc
     EXPECT_EQ(shown.size(), QSize(64, 48));
 }
 
-// GNOME tiles from the middle of the screen and leaves black around a centred
-// picture: it is handed the screen as Zebrine lays it out. Of a picture larger
-// than the 64x48 screen, the middle or the top-left part shows.
-TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOverTheColour) {
+// What GNOME shows at `at` on a screen of `screen`, handed `picture` placed as
+// `option` says, by mutter's rules: zoomed in proportion to cover the screen and
+// centred, or stretched over all of it.
+QColor GnomeShows(const QImage& picture, const std::string& option, QSize screen, QPoint at) {
+    const QSize p = picture.size();
+    if (option == "'zoom'") {
+        const double scale =
+            std::max(double(screen.width()) / p.width(), double(screen.height()) / p.height());
+        const QPointF q =
+            (QPointF(at) + QPointF(0.5, 0.5) -
+             QPointF(screen.width() - p.width() * scale, screen.height() - p.height() * scale) /
+                 2) /
+            scale;
+        return picture.pixelColor(int(q.x()), int(q.y()));
+    }
+    return picture.pixelColor(at.x() * p.width() / screen.width(),
+                              at.y() * p.height() / screen.height());
+}
+
+// GNOME is handed the screen as Zebrine lays it out, tiled from the top-left or
+// centred over the desktop colour, which it zooms: a screen of another size
+// (the next session's) shows it in proportion, not squashed. Of a picture
+// larger than the 64x48 screen, the middle or the top-left part shows.
+TEST_F(DesktopServiceTest, GnomeShowsThePictureTiledFromTheTopLeftOrCentredOverTheColour) {
     m_registry.setValue("Control Panel\\Colors", "Background", "1 2 3");
     const auto bitmap = [&](const char* name, QSize size, QPoint marked) {
         QImage picture(size, QImage::Format_RGB32);
@@ -1012,6 +1032,7 @@ TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOve
         return path;
     };
     const std::string small = bitmap("corner.bmp", {10, 8}, {0, 0});
+    const std::string odd = bitmap("odd.bmp", {9, 7}, {0, 0});
     // The big one's middle starts at 18,16; its top-left corner is blue.
     const std::string big = bitmap("big.bmp", {100, 80}, {18, 16});
     const QColor desktop(1, 2, 3);
@@ -1019,24 +1040,57 @@ TEST_F(DesktopServiceTest, GnomeIsHandedTheScreenTiledFromTheTopLeftOrCentredOve
         const char* name;
         const std::string& picture;
         uint8_t pos;
+        const char* option;
+        QSize screen; // where GNOME shows it; the program's screen is 64x48
         std::vector<std::pair<QPoint, QColor>> expected;
     } cases[] = {
-        {"tiled", small, 1, {{{0, 0}, Qt::red}, {{60, 40}, Qt::red}, {{63, 47}, Qt::blue}}},
+        {"tiled",
+         small,
+         1,
+         "'zoom'",
+         {64, 48},
+         {{{0, 0}, Qt::red}, {{60, 40}, Qt::red}, {{63, 47}, Qt::blue}, {{1, 0}, Qt::blue}}},
+        {"tiled, on another screen",
+         small,
+         1,
+         "'zoom'",
+         {128, 48},
+         {{{0, 8}, Qt::red}, {{1, 9}, Qt::red}, {{2, 8}, Qt::blue}, {{0, 10}, Qt::blue}}},
         {"centred",
          small,
          0,
+         "'zoom'",
+         {64, 48},
          {{{27, 20}, Qt::red}, {{36, 27}, Qt::blue}, {{26, 20}, desktop}, {{0, 0}, desktop}}},
-        {"larger, tiled", big, 1, {{{0, 0}, Qt::blue}, {{18, 16}, Qt::red}, {{63, 47}, Qt::blue}}},
-        {"larger, centred", big, 0, {{{0, 0}, Qt::red}, {{1, 0}, Qt::blue}, {{63, 47}, Qt::blue}}},
+        {"centred, on another screen",
+         small,
+         0,
+         "'zoom'",
+         {64, 32},
+         {{{27, 12}, Qt::red}, {{36, 19}, Qt::blue}, {{26, 12}, desktop}, {{36, 20}, desktop}}},
+        {"larger, tiled",
+         big,
+         1,
+         "'zoom'",
+         {64, 48},
+         {{{0, 0}, Qt::blue}, {{18, 16}, Qt::red}, {{63, 47}, Qt::blue}}},
+        {"larger, centred",
+         big,
+         0,
+         "'zoom'",
+         {64, 48},
+         {{{0, 0}, Qt::red}, {{1, 0}, Qt::blue}, {{63, 47}, Qt::blue}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ApplyWallpaper({c.picture, c.pos});
-        EXPECT_EQ(pictureOption(), "'stretched'");
+        EXPECT_EQ(pictureOption(), c.option);
+        EXPECT_EQ(lastSet("primary-color"), "'#010203'");
         const QImage shown(QString::fromStdString(shownFile()));
-        ASSERT_EQ(shown.size(), QSize(64, 48));
+        ASSERT_FALSE(shown.isNull());
         for (const auto& [at, colour] : c.expected)
-            EXPECT_EQ(shown.pixelColor(at), colour) << at.x() << "," << at.y();
+            EXPECT_EQ(GnomeShows(shown, pictureOption(), c.screen, at), colour)
+                << at.x() << "," << at.y();
     }
 }
 

@@ -39,20 +39,36 @@ QImage ShownPart(const WallpaperRequest& request, QSize screen, QSize& whole) {
     return picture.isNull() ? picture : picture.copy(regionOf(whole));
 }
 
+// Written over this change's own copy, which GNOME has not been shown yet;
+// renamed into place whole, so a failed write leaves the picture as it was.
+bool WriteOver(const QImage& image, const std::string& target) {
+    const QString file = QString::fromStdString(target);
+    const QString partial = file + QStringLiteral(".part");
+    if (!image.save(partial, "BMP") ||
+        std::rename(partial.toLocal8Bit().constData(), file.toLocal8Bit().constData()) != 0) {
+        std::remove(partial.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
 // GNOME Shell lays its tiles out from the middle of the screen (and was seen to
 // scale a small tile up to the whole screen) and leaves black, not the desktop
 // colour, around a centred picture. So the screen is composed here, tiled from
-// the top-left or centred over the desktop colour, and written over this
-// change's own copy, which GNOME has not been shown yet.
-bool ComposeScreen(const WallpaperRequest& request) {
+// the top-left or centred over the desktop colour. GNOME zooms it to its screen:
+// on this screen that leaves it as it is, and on a screen of another size (this
+// session's or the next, with the program not running) it keeps its
+// proportions, never squashed. A picture the program stretched is stretched to
+// the screen as well.
+const char* ComposeFor(const WallpaperRequest& request) {
     const PixelSize screen = host().screen ? host().screen->screenSize() : PixelSize{};
     if (screen.width <= 0 || screen.height <= 0)
-        return false;
+        return nullptr;
     const QSize size(screen.width, screen.height);
     QSize picture;
     const QImage shown = ShownPart(request, size, picture);
     if (shown.isNull())
-        return false;
+        return nullptr;
     QImage whole(size, QImage::Format_RGB32);
     whole.fill(QColor(request.color.r, request.color.g, request.color.b));
     {
@@ -68,15 +84,9 @@ bool ComposeScreen(const WallpaperRequest& request) {
                         shown);
         }
     }
-    const QString file = QString::fromStdString(request.file);
-    // Renamed into place whole, so a failed write leaves the picture as it was.
-    const QString partial = file + QStringLiteral(".part");
-    if (!whole.save(partial, "BMP") ||
-        std::rename(partial.toLocal8Bit().constData(), file.toLocal8Bit().constData()) != 0) {
-        std::remove(partial.toLocal8Bit().constData());
-        return false;
-    }
-    return true;
+    if (!WriteOver(whole, request.file))
+        return nullptr;
+    return request.placement == WallpaperPlacement::Stretch ? "stretched" : "zoom";
 }
 
 } // namespace
@@ -89,14 +99,13 @@ bool GnomeBackend::apply(const WallpaperRequest& request) {
     const bool picture = request.placement != WallpaperPlacement::ColorOnly;
     // A spanning picture was composed for all the monitors already.
     const bool composed = picture && request.placement != WallpaperPlacement::Span;
-    // A picture composed at the screen's size is shown as it is.
-    std::string option =
-        composed && ComposeScreen(request) ? "stretched" : GnomePictureOption(request.placement);
+    const char* handed = composed ? ComposeFor(request) : nullptr;
+    std::string option = handed ? handed : GnomePictureOption(request.placement);
     if (composed && !request.darkFile.empty()) {
         WallpaperRequest dark = request;
         dark.file = request.darkFile;
         dark.pixels.reset();
-        ComposeScreen(dark);
+        ComposeFor(dark);
     }
     std::vector<std::vector<std::string>> commands = {
         GsettingsSet(kGnomeSchema, "color-shading-type", "'solid'"),
