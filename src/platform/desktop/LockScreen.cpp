@@ -29,7 +29,7 @@ namespace zeb {
 
 namespace {
 
-const std::string kCopyPrefix = "lockscreen-";
+const std::string kLockCopyPrefix = "lockscreen-";
 // A locker's config is a few lines; anything near this is not one.
 constexpr size_t kMaxConfigBytes = 1024 * 1024;
 
@@ -171,7 +171,7 @@ class CopyFolder {
         }
         std::string name;
         do {
-            name = FreshCopyName(kCopyPrefix);
+            name = FreshCopyName(kLockCopyPrefix);
         } while (KindAt(m_fd.get(), name.c_str()) != Kind::Missing);
         if (linkat(AT_FDCWD, file.c_str(), m_fd.get(), name.c_str(), 0) == 0)
             return name;
@@ -221,7 +221,7 @@ class CopyFolder {
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (std::find(keep.begin(), keep.end(), name) == keep.end() &&
-                IsCopyName(name, kCopyPrefix))
+                IsCopyName(name, kLockCopyPrefix))
                 names.push_back(name);
         }
         closedir(dir);
