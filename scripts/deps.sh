@@ -30,7 +30,7 @@ pkgs=("${release_pkgs[@]}" cmake ninja-build g++ clang clang-format pkg-config
       xdg-desktop-portal xdg-desktop-portal-gtk
       gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common mate-screensaver-common
       plasma-desktop plasma-workspace kwin-x11 cinnamon-settings-daemon python3-gi
-      sway swaybg grim qt6-wayland xwayland gnome-shell
+      sway swaybg swaylock grim qt6-wayland xwayland gnome-shell xfce4-session
       tzdata libnova-dev faketime desktop-file-utils appstream dpkg-dev file
       xdg-utils shared-mime-info libfile-mimeinfo-perl man-db)
 missing=()

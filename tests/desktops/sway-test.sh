@@ -4,7 +4,7 @@
 # change mode with slot 0 due. Each output is read back with grim: a stretched,
 # a centred and a tiled picture must show on both, each a new picture, centred and
 # tiled at the output's full resolution, and on an output plugged in afterwards
-# too. The window must show as a Wayland window, and a second start from a
+# too; with a picture per output, swaylock must show each output's own. The window must show as a Wayland window, and a second start from a
 # launcher must bring it forward with the launcher's activation token. Then the
 # same compositor with no background of its own and no name the program knows: it
 # must draw with swaybg.
@@ -302,6 +302,47 @@ output_checks HEADLESS-2 1280 720 stretched 4
 show_with_program "a picture for each output" "$run/first.jpg" 1 1 "$first $second" "${sway_env[@]}"
 end_program
 wall_c_extra=()
+
+# swaylock gets the same: each output's own picture by the output's name, and
+# monitor 1's for any other output, the user's lines kept.
+# The path on the image line for output $1; without one, the line for every other output.
+image_of() { sed -n "s/^image=${1:+$1:}\([^:]*\)$/\1/p" "$lock_config"; }
+lock_first=$(image_of HEADLESS-1)
+lock_second=$(image_of HEADLESS-2)
+[ -f "$lock_first" ] && [ -f "$lock_second" ] && [ "$lock_first" != "$lock_second" ] &&
+  [ "$(image_of)" = "$lock_first" ] &&
+  [ "$(grep -Ev '^image=' "$lock_config")" = "$(printf '%s\n' '# mine' indicator-radius=80 \
+    scaling=stretch color=008080 show-failed-attempts)" ] || {
+  cat "$lock_config"
+  fail "swaylock's config does not give each output its own picture beside the user's lines"
+}
+echo "swaylock's config names each output's own picture"
+# The locker itself, read back with grim. The outputs go plain black first, so only
+# the locker can show the pictures. (sway 1.7 takes it through the layer shell,
+# later releases through the session lock; neither asks PAM until a password is typed.)
+if command -v swaylock >/dev/null; then
+  in_session SWAYSOCK="$swaysock" swaymsg 'output * bg #000000 solid_color' >/dev/null
+  t0=$(date +%s%N)
+  start_in_session WAYLAND_DISPLAY="$wayland" swaylock >"$home/swaylock.log" 2>&1 &
+  lock_pid=$!
+  checks=()
+  output_checks HEADLESS-1 1600 1200 stretched
+  output_checks HEADLESS-2 1280 720 stretched 4
+  locked_or_ended() {
+    last_seen=()
+    ! kill -0 "$lock_pid" 2>/dev/null || shows "" $first $second
+  }
+  if ! wait_until locked_or_ended || ! kill -0 "$lock_pid" 2>/dev/null; then
+    printf '  %s\n' "${last_seen[@]}"
+    tail -n 10 "$home/swaylock.log"
+    fail "swaylock did not show each output's picture within $limit s"
+  fi
+  echo "swaylock shows each output's own picture $(ms_since "$t0") ms after it started"
+  kill "$lock_pid"
+  wait "$lock_pid" 2>/dev/null
+else
+  echo "SKIP (sway): swaylock is not installed (scripts/deps.sh installs it): its screen is not read back"
+fi
 echo "PASS (sway) in $(ms_since "$started") ms"
 in_session SWAYSOCK="$swaysock" swaymsg exit >/dev/null 2>&1
 

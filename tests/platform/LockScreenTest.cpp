@@ -277,6 +277,24 @@ TEST_F(LockScreenFiles, HostilePlacesLeaveEverythingAsItWasAndAreLogged) {
     }
 }
 
+// swaylock splits an image line at its first ':' and expands the path like a
+// shell word after putting a backslash into every run of two blanks: a copy
+// under such a path would name another file, so the config keeps what it had.
+TEST_F(LockScreenFiles, SwaylockIsNeverGivenAPathItWouldMisread) {
+    const std::string old = "indicator-radius=90\nimage=/mine.png\n";
+    for (const char* folder : {"da:ta", "two  blanks", "it's"}) {
+        SCOPED_TRACE(folder);
+        WriteBytes(xdgSwaylock, old);
+        const std::string copies = home.root() + folder + "/";
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SetLockScreen("sway", Request(), copies, etc));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("swaylock would misread"), std::string::npos) << log;
+        EXPECT_EQ(ReadBytes(xdgSwaylock), old);
+        EXPECT_TRUE(fs::is_empty(copies));
+    }
+}
+
 // The desktop's own copies and the lock screen's are pruned apart: a desktop
 // change never deletes the picture the lock screen shows, and the lock screen's
 // failure never fails the desktop's change.
@@ -284,6 +302,7 @@ class SwayStandIn : public DesktopBackend {
   public:
     std::string name() const override { return "sway"; }
     bool apply(const WallpaperRequest&) override { return true; }
+    Monitors monitorPictures() const override { return Monitors::EachOwn; }
 };
 
 TEST_F(LockScreenFiles, TheDesktopServiceTellsTheLockScreenOnlyWhenAskedAndNeverFailsForIt) {
@@ -383,6 +402,80 @@ TEST_F(LockScreenFiles, OnPlasmaTheGreeterGetsAPackageOfItsOwnWithTheDarkPicture
     const std::vector<std::string> copies = Copies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(GreeterImage(kscreenlockerrc), copies[0]);
+}
+
+// A change with a picture per monitor: swaylock gets each output's own by the
+// output's name, and monitor 1's for every output without a line (one it cannot
+// name, one plugged in later). A picture shown on several outputs is one copy.
+class SwaylockOutputs : public LockScreenFiles {
+  protected:
+    SwaylockOutputs() { WriteBytes(second, "BM another picture"); }
+
+    WallpaperRequest PerMonitor(const std::string& secondDark = {}) const {
+        WallpaperRequest r = Request(WallpaperPlacement::Stretch);
+        const auto at = [](const char* name, int left) {
+            return NamedMonitor{{left, 0, 800, 600}, name};
+        };
+        r.monitors = {{at("HEADLESS-1", 0), picture},
+                      {at("HEADLESS-2", 800), second, secondDark},
+                      {at("HEADLESS-3", 1600), picture},
+                      {at("", 2400), second},
+                      {at("odd:name", 3200), second}};
+        return r;
+    }
+    // The lock-screen copy that holds `bytes`.
+    std::string CopyHolding(const std::string& bytes) const {
+        for (const std::string& c : Copies()) {
+            if (ReadBytes(c) == bytes)
+                return c;
+        }
+        return "(no copy holds " + bytes + ")";
+    }
+
+    const std::string second = home.root() + "second.bmp";
+    const std::string users = "# mine\nimage=HDMI-A-1:/home/u/x.png\nindicator-radius=90\n"
+                              "color=000000\nshow-failed-attempts\n";
+};
+
+TEST_F(SwaylockOutputs, EachNamedOutputGetsItsOwnPictureAndTheUsersLinesStay) {
+    WriteBytes(xdgSwaylock, users);
+    LinuxDesktopService service(std::make_unique<SwayStandIn>(), data);
+    ASSERT_TRUE(service.setWallpaper(PerMonitor()));
+    ASSERT_EQ(Copies().size(), 2u);
+    const std::string first = CopyHolding("BM a picture");
+    const std::string other = CopyHolding("BM another picture");
+    EXPECT_EQ(ReadBytes(xdgSwaylock),
+              "# mine\nimage=" + first + "\nimage=HEADLESS-1:" + first +
+                  "\nimage=HEADLESS-2:" + other + "\nimage=HEADLESS-3:" + first +
+                  "\nscaling=stretch\ncolor=102030\nindicator-radius=90\nshow-failed-attempts\n");
+
+    // The next change shows one picture everywhere: the outputs' lines and copies go.
+    WallpaperRequest single = Request(WallpaperPlacement::Center);
+    single.file = second;
+    ASSERT_TRUE(service.setWallpaper(single));
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(ReadBytes(xdgSwaylock), "# mine\nimage=" + Copies()[0] +
+                                          "\nscaling=center\ncolor=102030\n"
+                                          "indicator-radius=90\nshow-failed-attempts\n");
+}
+
+// swaylock has no dark picture: in the dark style each output gets its dark one.
+TEST_F(SwaylockOutputs, InTheDarkStyleEachOutputGetsItsDarkPicture) {
+    // The tests' own session bus has no settings portal: GNOME's setting decides.
+    if (!test::RunProgram(
+            {"gsettings", "set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"}))
+        GTEST_SKIP() << "no org.gnome.desktop.interface schema (gsettings-desktop-schemas)";
+    const std::string dark = home.root() + "dark.bmp";
+    WriteBytes(dark, "BM a dark picture");
+    LinuxDesktopService service(std::make_unique<SwayStandIn>(), data);
+    ASSERT_TRUE(service.setWallpaper(PerMonitor(dark)));
+    const std::string text = ReadBytes(xdgSwaylock);
+    EXPECT_NE(text.find("\nimage=HEADLESS-2:" + CopyHolding("BM a dark picture") + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("image=HEADLESS-1:" + CopyHolding("BM a picture") + "\n"),
+              std::string::npos)
+        << text;
 }
 
 } // namespace

@@ -307,6 +307,22 @@ const std::string& DarkOf(const std::string& file, const std::string& dark) {
 bool ShowsMonitorOnes(const WallpaperRequest& r, const MonitorWallpaper& m) {
     return m.file == r.file && DarkOf(m.file, m.darkFile) == DarkOf(r.file, r.darkFile);
 }
+
+// A locker keeps no dark picture of its own: it gets the style the desktop shows now.
+WallpaperRequest InTheStyleShown(WallpaperRequest r) {
+    const bool anyDark = !r.darkFile.empty() ||
+                         std::any_of(r.monitors.begin(), r.monitors.end(),
+                                     [](const MonitorWallpaper& m) { return !m.darkFile.empty(); });
+    if (anyDark && DesktopPrefersDark()) {
+        r.file = DarkOf(r.file, r.darkFile);
+        for (MonitorWallpaper& m : r.monitors)
+            m.file = DarkOf(m.file, m.darkFile);
+    }
+    r.darkFile.clear();
+    for (MonitorWallpaper& m : r.monitors)
+        m.darkFile.clear();
+    return r;
+}
 } // namespace
 
 // Makes a change with pictures per monitor or per style one the desktop can take:
@@ -365,9 +381,9 @@ bool LinuxDesktopService::fitVariants(WallpaperRequest& request,
 
 bool LinuxDesktopService::setVariants(WallpaperRequest request) {
     request.pixels.reset();
-    // The lock screen shows monitor 1's picture, whatever the desktop makes of the rest.
-    WallpaperRequest lock = request;
-    lock.monitors.clear();
+    // The lock screen shows the pictures as asked, whatever the desktop makes of
+    // them: monitor 1's, and each output's own where the locker takes them.
+    const WallpaperRequest asked = request;
     std::vector<std::string> composed;
     if (request.placement == WallpaperPlacement::ColorOnly || !fitVariants(request, composed))
         return false;
@@ -419,14 +435,11 @@ bool LinuxDesktopService::setVariants(WallpaperRequest request) {
         m_shown = fresh;
     if (applied)
         keepInForce(request);
-    if (applied && lock.lockScreen) {
-        // A desktop that switches by itself has a lock screen that does too.
-        if (!m_backend->switchesToDark()) {
-            if (!lock.darkFile.empty() && DesktopPrefersDark())
-                lock.file = lock.darkFile;
-            lock.darkFile.clear();
-        }
-        SetLockScreen(m_backend->name(), lock, m_copyFolder);
+    if (applied && asked.lockScreen) {
+        // A desktop that switches styles by itself has a lock screen that does too,
+        // and keeps the dark pictures; any other locker gets the style shown now.
+        SetLockScreen(m_backend->name(),
+                      m_backend->switchesToDark() ? asked : InTheStyleShown(asked), m_copyFolder);
     }
     return applied;
 }

@@ -9,6 +9,7 @@
 #include "platform/desktop/PlasmaPackage.h"
 #include "platform/desktop/ProcessRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -225,8 +227,8 @@ class CopyFolder {
 
     std::string path(const std::string& name) const { return m_path + name; }
 
-    // Every lock-screen copy but `keep`; the desktop's own copies are not ours.
-    void prune(const std::string& keep) {
+    // Every lock-screen copy but those in `keep`; the desktop's own copies are not ours.
+    void prune(const std::vector<std::string>& keep) {
         const Fd listing(openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         DIR* dir = listing ? fdopendir(dup(listing.get())) : nullptr;
         if (!dir)
@@ -234,7 +236,7 @@ class CopyFolder {
         std::vector<std::string> names;
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name != keep &&
+            if (std::find(keep.begin(), keep.end(), name) == keep.end() &&
                 (IsCopyName(name, kLockCopyPrefix) || IsPackageName(name, kLockCopyPrefix)))
                 names.push_back(name);
         }
@@ -336,8 +338,12 @@ bool SetMate(const std::string& copy, std::string& why) {
 
 // swaylock splits an image line at its first ':' (an output's name before it)
 // and expands the rest like a shell word, so the path goes in single quotes and
-// one with a ':' or a quote of its own cannot be written at all.
+// one with a ':' or a quote of its own cannot be written at all. Before the
+// expansion it puts a backslash into every run of two blanks, which would stay
+// in a quoted path.
 std::optional<std::string> SwaylockPath(const std::string& path) {
+    if (path.find("  ") != std::string::npos)
+        return std::nullopt;
     bool plain = true;
     for (unsigned char c : path) {
         if (c == ':' || c == '\'' || c < 0x20 || c == 0x7f)
@@ -350,21 +356,51 @@ std::optional<std::string> SwaylockPath(const std::string& path) {
     return plain ? path : "'" + path + "'";
 }
 
+// One output's own picture on the lock screen.
+struct OutputCopy {
+    std::string name;
+    std::string copy;
+};
+
+// An output's name as swaylock matches it: the image line's output ends at the
+// first ':', and a line ends at its line break.
+bool SwaylockOutputName(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (unsigned char c : name) {
+        if (c == ':' || c < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 // The first config swaylock reads: ~/.swaylock/config, then
 // $XDG_CONFIG_HOME/swaylock/config. With neither, a user file is made from the
-// system's, which it then hides.
-bool SetSwaylock(const std::string& copy, const WallpaperRequest& request,
-                 const std::string& systemConfig, std::string& why) {
-    const std::optional<std::string> image = SwaylockPath(copy);
-    if (!image) {
-        why = copy + ": swaylock would read a ':' or a quote in the path otherwise";
+// system's, which it then hides. `copy` is for every output without a line of
+// its own in `outputs`.
+bool SetSwaylock(const std::string& copy, const std::vector<OutputCopy>& outputs,
+                 const WallpaperRequest& request, const std::string& systemConfig,
+                 std::string& why) {
+    std::string images;
+    const auto imageLine = [&](const std::string& output, const std::string& path) {
+        const std::optional<std::string> image = SwaylockPath(path);
+        if (!image) {
+            why = path + ": swaylock would misread a ':', a quote or two blanks in the path";
+            return false;
+        }
+        images += "image=" + (output.empty() ? "" : output + ":") + *image + "\n";
+        return true;
+    };
+    if (!imageLine({}, copy))
         return false;
+    for (const OutputCopy& output : outputs) {
+        if (!imageLine(output.name, output.copy))
+            return false;
     }
     std::string color = HexColor(request.color);
     color.erase(0, 1);
-    const std::string lines = "image=" + *image +
-                              "\nscaling=" + SwaylockScaling(request.placement) +
-                              "\ncolor=" + color + "\n";
+    const std::string lines =
+        images + "scaling=" + SwaylockScaling(request.placement) + "\ncolor=" + color + "\n";
     const auto edit = [&](std::string_view text) { return WithSwaylockLines(text, lines); };
 
     struct Place {
@@ -508,17 +544,59 @@ bool SetLockScreen(const std::string& desktop, const WallpaperRequest& request,
         return true;
     std::string why;
     CopyFolder folder(copyFolder.empty() ? DataFolder() : copyFolder);
+    // One copy a picture, however many outputs show it.
+    std::vector<std::string> made;
+    std::map<std::string, std::string> copyOf;
+    const auto copyFor = [&](const std::string& file) -> std::string {
+        if (const auto it = copyOf.find(file); it != copyOf.end())
+            return it->second;
+        const std::string name = folder.make(file, why);
+        if (name.empty()) {
+            why = "no copy of " + file + " for the lock screen: " + why;
+            return {};
+        }
+        made.push_back(name);
+        return copyOf[file] = folder.path(name);
+    };
+    const auto giveUp = [&] {
+        // The locker still names the copies before, which stay.
+        for (const std::string& name : made)
+            folder.remove(name);
+        LogLockScreenNotSet(desktop, why);
+        return false;
+    };
     // Plasma's greeter switches styles by itself from a package of its own, as the
     // desktop does; the desktop's package goes at the desktop's next change.
     const bool package =
         locker == Locker::Plasma && !request.darkFile.empty() && request.darkFile != request.file;
-    const std::string name = package ? folder.makePackage(request.file, request.darkFile, why)
-                                     : folder.make(request.file, why);
-    if (name.empty()) {
-        LogLockScreenNotSet(desktop, "no copy of " + request.file + " for the lock screen: " + why);
-        return false;
+    std::string copy;
+    if (package) {
+        const std::string name = folder.makePackage(request.file, request.darkFile, why);
+        if (name.empty()) {
+            why = "no copy of " + request.file + " for the lock screen: " + why;
+            return giveUp();
+        }
+        made.push_back(name);
+        copy = folder.path(name) + "/";
+    } else {
+        copy = copyFor(request.file);
     }
-    const std::string copy = folder.path(name) + (package ? "/" : "");
+    if (copy.empty())
+        return giveUp();
+    // swaylock alone takes a picture per output; the others show monitor 1's.
+    std::vector<OutputCopy> outputs;
+    if (locker == Locker::Swaylock) {
+        for (size_t i = 0; i < request.monitors.size(); ++i) {
+            const MonitorWallpaper& m = request.monitors[i];
+            // An output it cannot name shows monitor 1's picture, as one plugged in later does.
+            if (!SwaylockOutputName(m.monitor.name))
+                continue;
+            const std::string own = copyFor(i == 0 ? request.file : m.file);
+            if (own.empty())
+                return giveUp();
+            outputs.push_back({m.monitor.name, own});
+        }
+    }
     bool set = false;
     switch (locker) {
     case Locker::Plasma:
@@ -528,18 +606,14 @@ bool SetLockScreen(const std::string& desktop, const WallpaperRequest& request,
         set = SetMate(copy, why);
         break;
     case Locker::Swaylock:
-        set = SetSwaylock(copy, request, systemSwaylock, why);
+        set = SetSwaylock(copy, outputs, request, systemSwaylock, why);
         break;
     case Locker::None:
         break;
     }
-    if (!set) {
-        // The locker still names the copy before, which stays.
-        folder.remove(name);
-        LogLockScreenNotSet(desktop, why);
-        return false;
-    }
-    folder.prune(name);
+    if (!set)
+        return giveUp();
+    folder.prune(made);
     return true;
 }
 

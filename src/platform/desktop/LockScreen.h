@@ -14,13 +14,14 @@ namespace zeb {
 inline constexpr const char* kSystemSwaylockConfig = "/etc/swaylock/config";
 
 // Gives the lock screen of `desktop` (a backend's name()) the request's picture,
-// placed and coloured as on the desktop. The locker reads a copy of its own in
-// `copyFolder` (lockscreen-*.bmp, or on Plasma with a dark picture a wallpaper
-// package lockscreen-*.package), which no other change prunes; the copy before
-// stays until the locker has been told about the new one. Every file is written
-// in one step and never through a symbolic link. A failure is logged and leaves
-// the locker's settings as they were; the result is for the caller that wants it.
-// A request without a picture leaves the lock screen alone.
+// placed and coloured as on the desktop: monitor 1's, and on swaylock each
+// output's own from the request's monitors as well. The locker reads copies of
+// its own in `copyFolder` (lockscreen-*.bmp, or on Plasma with a dark picture a
+// wallpaper package lockscreen-*.package), which no other change prunes; the
+// copies before stay until the locker has been told about the new ones. Every
+// file is written in one step and never through a symbolic link. A failure is
+// logged and leaves the locker's settings as they were; the result is for the
+// caller that wants it. A request without a picture leaves the lock screen alone.
 bool SetLockScreen(const std::string& desktop, const WallpaperRequest& request,
                    const std::string& copyFolder,
                    const std::string& systemSwaylock = kSystemSwaylockConfig);
