@@ -54,9 +54,8 @@ void InstallFontSubstitutes();
 
 // Draws every window in the style its layout tables were measured in, whatever
 // style the desktop asks for. Needs the QApplication, before the first window.
-// Not called at start yet: pinned so on Plasma 6, the tray icon's menu no longer
-// opens (the desktop's platform theme draws it); the test keeps the layouts
-// checked under Fusion with another style installed first.
+// Only the style is pinned: the platform theme, with its file dialogs, colours
+// and tray icon, stays the desktop's.
 void InstallDesignedStyle();
 
 } // namespace zeb

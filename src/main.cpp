@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(zeb::AppIcon());
     zeb::InstallFontSubstitutes();
+    zeb::InstallDesignedStyle();
     const auto services = zeb::InstallHostServices();
     // The help is a window of its own, not a dialog of the main window's: while
     // it shows, the main window leaves the topmost band as for a dialog.

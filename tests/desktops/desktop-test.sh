@@ -4,8 +4,11 @@
 # screen, read back with xwd, and on Plasma and MATE the lock screen must name it. Then the data folder is cleared (the desktop still
 # holds the name of the copy it shows) and a second picture must show as well,
 # stretched again, or on Plasma and Cinnamon centred, and then a third one tiled.
-# On Plasma the program starts hidden in Plasma's own tray: the tray's menu and a
-# click on the icon must work there. Plasma 6 runs under a kiosk policy that
+# On Plasma the program starts hidden in Plasma's own tray, asked for Breeze: the
+# icon's menu, read over dbusmenu as Plasma reads it, must be the tray menu while
+# the window is in the tray and empty while it is on the screen, a click on the
+# icon must bring the window back, and 終了 in the menu must end the program,
+# which saves its settings. Plasma 6 runs under a kiosk policy that
 # forbids scripts, which the shell must be seen to refuse. Plasma's greeter must
 # show the lock screen's picture. On XFCE the login box is ticked in the real
 # dialog, and a login through xfce4-session must start the program from that entry.
@@ -44,8 +47,10 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   mate) export XDG_CURRENT_DESKTOP=MATE GSETTINGS_BACKEND=keyfile ;;
   lxde) export XDG_CURRENT_DESKTOP=LXDE ;;
   lxqt) export XDG_CURRENT_DESKTOP=LXQt QT_QPA_PLATFORM=xcb ;;
-  # The program runs on X11 beside Plasma, as on Plasma's X11 session.
-  plasma) export XDG_CURRENT_DESKTOP=KDE QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software ;;
+  # The program runs on X11 beside Plasma, as on Plasma's X11 session, asked for
+  # Plasma's style by name; it draws its windows in Fusion all the same.
+  plasma) export XDG_CURRENT_DESKTOP=KDE QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
+    QT_STYLE_OVERRIDE=Breeze ;;
   cinnamon) export XDG_CURRENT_DESKTOP=X-Cinnamon GSETTINGS_BACKEND=keyfile ;;
   esac
   start_xvfb -screen 0 ${width}x${height}x24
@@ -382,11 +387,67 @@ tray_item() {
   done
   return 1
 }
-# What Plasma's tray does on a click: the item's own method, at a point on screen.
+# What Plasma's tray does on a left click: the item's own method, at a point on screen.
 tray_click() {
   local item
   read -r -a item <<<"$(tray_item)"
   bus_call -d "${item[0]}" -o "${item[1]}" -m "org.kde.StatusNotifierItem.$1" 1200 940 >/dev/null
+}
+# On a right click Plasma asks for no method: it reads the item's Menu property, the
+# path of a com.canonical.dbusmenu object on the item's connection, and shows that
+# menu itself. As "service path".
+tray_menu_object() {
+  local item path
+  read -r -a item <<<"$(tray_item)"
+  [ ${#item[@]} -eq 2 ] || return 1
+  path=$(bus_call -d "${item[0]}" -o "${item[1]}" -m org.freedesktop.DBus.Properties.Get \
+    org.kde.StatusNotifierItem Menu | grep -oE "'/[^']*'" | tr -d "'")
+  [ -n "$path" ] && echo "${item[0]} $path"
+}
+# The menu's items as Plasma gets them, AboutToShow and then GetLayout, one
+# "id label" line each, a state other than enabled, visible and unchecked added.
+tray_menu_items() {
+  local menu layout entry label
+  read -r -a menu <<<"$(tray_menu_object)"
+  [ ${#menu[@]} -eq 2 ] || return 1
+  bus_call -d "${menu[0]}" -o "${menu[1]}" -m com.canonical.dbusmenu.AboutToShow 0 >/dev/null &&
+    layout=$(bus_call -d "${menu[0]}" -o "${menu[1]}" -m com.canonical.dbusmenu.GetLayout 0 1 '[]') ||
+    return 1
+  # Each item of the root's: <(id, {properties}, [children])>
+  while read -r entry; do
+    [ -n "$entry" ] || continue
+    label=$(grep -oE "'label': <'[^']*'>" <<<"$entry" | sed -E "s/^'label': <'(.*)'>$/\1/")
+    grep -q "'enabled': <false>" <<<"$entry" && label+=" (disabled)"
+    grep -q "'visible': <false>" <<<"$entry" && label+=" (hidden)"
+    grep -q "'toggle-state': <1>" <<<"$entry" && label+=" (checked)"
+    echo "$(sed -E 's/^<\(([0-9]+),.*/\1/' <<<"$entry") $label"
+  done < <(grep -oE "<\([0-9]+, \{[^}]*\}" <<<"$layout")
+}
+# True when the menu holds exactly the labels given, in that order.
+tray_menu_is() {
+  local items
+  items=$(tray_menu_items) || return 1
+  [ "$(cut -d' ' -f2- <<<"$items")" = "$(printf '%s\n' "$@")" ]
+}
+# What Plasma sends when the user picks the item labelled $1.
+tray_menu_choose() {
+  local menu id label
+  read -r -a menu <<<"$(tray_menu_object)"
+  while read -r id label; do
+    [ "$label" = "$1" ] && break
+    id=
+  done <<<"$(tray_menu_items)"
+  [ -n "$id" ] && bus_call -d "${menu[0]}" -o "${menu[1]}" -m com.canonical.dbusmenu.Event \
+    "$id" clicked '<0>' 0 >/dev/null
+}
+main_window() { xdotool search --onlyvisible --pid "$pid" --name '^Zebrine' 2>/dev/null | head -n1; }
+# Yes (the default button) to the exit question, until the program has ended.
+exit_answered() {
+  local box
+  kill -0 "$pid" 2>/dev/null || return 0
+  box=$(xdotool search --onlyvisible --pid "$pid" --name '^終了$' 2>/dev/null | head -n1)
+  [ -n "$box" ] && xdotool key --window "$box" Return
+  return 1
 }
 
 # On Plasma the program starts hidden in the tray, which is Plasma's own.
@@ -407,19 +468,40 @@ if [ "$desktop" = plasma ]; then
     fail "the program's icon never reached Plasma's tray"
   }
   main_window_shown && fail "the main window is shown, not hidden in the tray"
-  # A right click: the tray menu opens, and the window stays hidden.
-  tray_click ContextMenu || fail "the tray item refused ContextMenu"
-  wait_until tray_menu_shown || fail "ContextMenu on the tray item opened no menu"
+  t0=$(date +%s%N)
+  # A right click: Plasma shows the item's menu, which is the tray menu, and
+  # nothing of the program's comes on the screen.
+  tray_menu=("元の大きさに戻す(_M)" "終了(_X)")
+  wait_until tray_menu_is "${tray_menu[@]}" ||
+    fail "the tray item's menu is not the tray menu: $(tray_menu_items | tr '\n' ';')"
   main_window_shown && fail "the main window showed with the tray menu"
-  xdotool key Escape
-  wait_until eval '! tray_menu_shown' || fail "the tray menu did not close on Escape"
+  tray_menu_shown && fail "the program opened a menu of its own beside Plasma's"
   # A left click is the only click Plasma reports: it brings the window back.
   tray_click Activate || fail "the tray item refused Activate"
   wait_until main_window_shown || fail "Activate on the tray item left the window hidden"
-  echo "Plasma's tray: the menu opens and a click brings the window back"
+  # On the screen the window takes no tray menu: a right click opens nothing.
+  wait_until tray_menu_is ||
+    fail "the tray item offers a menu while the window is on the screen: $(tray_menu_items | tr '\n' ';')"
+  # Minimised, the window goes back behind the icon, and the menu with it.
+  xdotool windowminimize "$(main_window)"
+  wait_until eval '! main_window_shown' || fail "the minimised window did not go to the tray"
+  wait_until tray_menu_is "${tray_menu[@]}" ||
+    fail "the tray menu did not come back with the window in the tray: $(tray_menu_items | tr '\n' ';')"
+  # 終了 chosen in Plasma's menu asks first; Yes ends the program, which saves its
+  # settings with the window recorded as in the tray.
+  tray_menu_choose "終了(_X)" || fail "the tray menu refused the click on 終了(_X)"
+  wait_until exit_answered || fail "終了(_X) in the tray menu did not end the program after Yes"
+  wait "$pid" || fail "the program ended with code $?"
+  grep -q '^CarryNum=1' "$XDG_CONFIG_HOME/zebrine/zeb.ini" &&
+    grep -q '^Left=-480000' "$XDG_CONFIG_HOME/zebrine/zeb.ini" || {
+    cat "$XDG_CONFIG_HOME/zebrine/zeb.ini"
+    fail "the program did not save its settings on 終了 from the tray menu"
+  }
+  echo "Plasma's tray: its menu is the tray menu, a click brings the window back, and 終了 ends and saves ($(ms_since "$t0") ms)"
+else
+  [ "$desktop" = xfce ] && tick_autostart
+  end_program
 fi
-[ "$desktop" = xfce ] && tick_autostart
-end_program
 lock_screen_follows 0 || {
   ls -l "$XDG_DATA_HOME/zebrine"
   cat "$XDG_CONFIG_HOME/kscreenlockerrc" 2>/dev/null

@@ -1,7 +1,10 @@
 #include "HostServices.h"
+#include "core/Model.h"
 #include "fakes/AppHost.h"
 #include "ui/dialogs/frmOption.h"
 #include "ui/dialogs/frmSaveTitle.h"
+#include "ui/dialogs/frmSetPlace.h"
+#include "ui/dialogs/frmSetWMulti.h"
 #include "ui/dialogs/frmSetWRFName.h"
 #include "ui/dialogs/frmSetWTime.h"
 #include "ui/dialogs/frmTitle.h"
@@ -95,6 +98,8 @@ TEST_F(DesignedStyleTest, EveryWindowKeepsTheStyleItWasLaidOutForWhateverTheDesk
         [] { return std::make_unique<frmSetWRFName>(nullptr); },
         [] { return std::make_unique<frmWallOption>(nullptr, 0); },
         [] { return std::make_unique<frmSaveTitle>(nullptr); },
+        [] { return std::make_unique<frmSetWMulti>(nullptr, WallModeChange, 0); },
+        [] { return std::make_unique<frmSetPlace>(nullptr); },
     };
     for (const auto& make : windows) {
         const std::unique_ptr<QWidget> window = make();

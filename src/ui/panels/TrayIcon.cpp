@@ -1,10 +1,12 @@
 #include "ui/panels/TrayIcon.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -28,18 +30,19 @@ bool StatusNotifierHostRegistered() {
 
 } // namespace
 
-TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, QObject* parent)
-    : QObject(parent), m_clickIsDoubleClick(StatusNotifierHostRegistered()),
+TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, QObject* parent, Host host)
+    : QObject(parent), m_statusNotifier(host == Host::Detect ? StatusNotifierHostRegistered()
+                                                             : host == Host::StatusNotifier),
       m_icon(new QSystemTrayIcon(icon, this)) {
     m_icon->setToolTip(tip);
-    // No context menu of Qt's own: a right click comes through as Context, and the
-    // window decides whether its tray menu opens.
+    // An XEmbed tray gets no context menu of Qt's own: a right click comes through
+    // as Context, and the window decides whether its tray menu opens.
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         switch (r) {
         case QSystemTrayIcon::Trigger:
             emit mouseMessage(kLeftDown);
             emit mouseMessage(kLeftUp);
-            if (m_clickIsDoubleClick)
+            if (m_statusNotifier)
                 emit mouseMessage(kLeftDoubleClick);
             break;
         case QSystemTrayIcon::DoubleClick:
@@ -69,6 +72,49 @@ bool TrayIcon::Available() {
 void TrayIcon::SetWindow(QWidget* window, QMenu* trayMenu) {
     m_window = window;
     m_menu = trayMenu;
+    if (!m_statusNotifier || !window || !trayMenu || m_exported)
+        return;
+    // Plasma 6 reads the menu the item exports over dbusmenu and never sends the
+    // ContextMenu call that would come through as Context; the item KDE's platform
+    // theme makes does not report one either. So the host gets the menu itself.
+    m_exported = new QMenu(window);
+    m_icon->setContextMenu(m_exported);
+    window->installEventFilter(this);
+    ExportTrayMenu();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            // Looked at once the change is through: a window being hidden may still
+            // count as visible while its Hide event is delivered.
+            QMetaObject::invokeMethod(this, &TrayIcon::ExportTrayMenu, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayIcon::ExportTrayMenu() {
+    if (!m_exported || !m_menu)
+        return;
+    const bool inTray = WindowInTray();
+    if (inTray == !m_exported->actions().isEmpty())
+        return;
+    // The tray menu's own actions: a caption, an enabled or a checked state that
+    // changes there changes in the host's menu too.
+    if (inTray) {
+        m_exported->addActions(m_menu->actions());
+        return;
+    }
+    const QList<QAction*> shown = m_exported->actions();
+    for (QAction* action : shown)
+        m_exported->removeAction(action);
 }
 
 void TrayIcon::MouseMessage(int number) {

@@ -18,10 +18,15 @@ namespace zeb {
 // tray (Plasma, GNOME with AppIndicator, most panels today) reports a left click
 // only as one activation, never a double click, so there that click counts as the
 // double click; a classic XEmbed tray reports both, and its single click stays one.
+// A StatusNotifierItem host also draws the icon's menu itself, from the menu the
+// icon exports, and never asks the program to open one.
 class TrayIcon : public QObject {
     Q_OBJECT
 
   public:
+    // Which kind of tray the icon goes to: found out as the toolkit does, or given.
+    enum class Host { Detect, StatusNotifier, XEmbed };
+
     static constexpr int kMouseMove = 512;
     static constexpr int kLeftDown = 513;
     static constexpr int kLeftUp = 514;
@@ -29,7 +34,7 @@ class TrayIcon : public QObject {
     static constexpr int kRightDown = 516;
     static constexpr int kMiddleDown = 519;
 
-    TrayIcon(const QIcon& icon, const QString& tip, QObject* parent);
+    TrayIcon(const QIcon& icon, const QString& tip, QObject* parent, Host host = Host::Detect);
     ~TrayIcon() override;
 
     // Whether the desktop has a tray the icon can sit in now. Asked at every
@@ -38,7 +43,11 @@ class TrayIcon : public QObject {
 
     QSystemTrayIcon* icon() const { return m_icon; }
 
-    // The window the icon stands for, and the menu its right button opens.
+    // The window the icon stands for, and the menu its right button opens. For a
+    // StatusNotifierItem host the icon exports a menu of the tray menu's own
+    // actions, so the host shows the same captions and states; it holds them only
+    // while the window is in the tray, so a right click on the icon of a window on
+    // screen opens nothing there either.
     void SetWindow(QWidget* window, QMenu* trayMenu);
 
     // 515 restores the window and 516 opens the tray menu, both only while the
@@ -57,13 +66,18 @@ class TrayIcon : public QObject {
   signals:
     void mouseMessage(int number);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void ShowTrayMenu();
+    void ExportTrayMenu();
 
-    bool m_clickIsDoubleClick = false;
+    bool m_statusNotifier = false;
     QSystemTrayIcon* m_icon = nullptr;
     QPointer<QWidget> m_window;
     QPointer<QMenu> m_menu;
+    QPointer<QMenu> m_exported;
 };
 
 } // namespace zeb
