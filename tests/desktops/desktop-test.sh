@@ -509,9 +509,10 @@ lock_screen_follows 0 || {
   fail "the lock screen does not follow the wallpaper"
 }
 echo "the lock screen follows the wallpaper"
-[ "$desktop" = plasma ] && source "$(dirname "$0")/plasma-dark.sh"
 # Where the locker shows itself without a session of its own, its screen is read back.
 if [ "$desktop" = plasma ]; then bash "$(dirname "$0")/plasma-greeter.sh" "${first[@]}" || exit 1; fi
+# Then the dark style, which gives the lock screen other pictures.
+[ "$desktop" = plasma ] && source "$(dirname "$0")/plasma-dark.sh"
 
 if [ "$desktop" = xfce ] && older_xfdesktop; then
   # A monitor plugged in after the change has no backdrop of its own yet. xfdesktop
