@@ -61,6 +61,52 @@ start_xvfb() {
   export DISPLAY
 }
 
+# Starts Xorg with its dummy driver on a free display as $xserver (ended last) and
+# exports DISPLAY: outputs DUMMY0..15 with modes 1280x1024 and 1920x1080, on a
+# screen of up to 3200x1080, of which DUMMY0 is on at 1280x1024. Xorg needs root.
+start_dummy_xorg() {
+  mkdir -p "$run/xorg.conf.d"
+  # A private configuration, and an empty folder in place of the system's: no input
+  # devices, no VT of its own, outputs DUMMY0..15 of which the first is on.
+  cat >"$run/xorg.conf" <<'EOF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 3200 1080
+    Modes "1280x1024"
+  EndSubSection
+EndSection
+EOF
+  Xorg -config "$run/xorg.conf" -configdir "$run/xorg.conf.d" -logfile "$run/xorg.log" \
+    -noreset -nolisten tcp -keeptty -novtswitch -displayfd 3 3>"$run/display" \
+    2>"$run/xorg.err" &
+  xserver=$!
+  for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
+  [ -s "$run/display" ] || { tail -n 20 "$run/xorg.err"; fail "Xorg did not start"; }
+  export DISPLAY=":$(head -n1 "$run/display")"
+}
+
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
 # Polls a command until it succeeds; false after `limit` seconds.

@@ -28,46 +28,8 @@ if [ -z "${ZEB_DESKTOP_RUN:-}" ]; then
   start_run plasma-monitors
   private_home
   export XDG_CURRENT_DESKTOP=KDE QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
-  mkdir -p "$HOME/Desktop" "$run/xorg.conf.d"
-  # A private configuration, and an empty folder in place of the system's: no input
-  # devices, no VT of its own, outputs DUMMY0..15 of which the first is on.
-  cat >"$run/xorg.conf" <<'EOF'
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "AutoEnableDevices" "false"
-  Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 65536
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0 - 1000.0
-  VertRefresh 5.0 - 200.0
-  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
-  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 3200 1080
-    Modes "1280x1024"
-  EndSubSection
-EndSection
-EOF
-  Xorg -config "$run/xorg.conf" -configdir "$run/xorg.conf.d" -logfile "$run/xorg.log" \
-    -noreset -nolisten tcp -keeptty -novtswitch -displayfd 3 3>"$run/display" \
-    2>"$run/xorg.err" &
-  xserver=$!
-  for _ in $(seq 200); do [ -s "$run/display" ] && break; sleep 0.05; done
-  [ -s "$run/display" ] || { tail -n 20 "$run/xorg.err"; fail "Xorg did not start"; }
-  export DISPLAY=":$(head -n1 "$run/display")"
+  mkdir -p "$HOME/Desktop"
+  start_dummy_xorg
   # Both outputs are on before Plasma starts: monitor 2 is the larger, on the right.
   xrandr --addmode DUMMY1 1920x1080 && xrandr --output DUMMY1 --mode 1920x1080 --pos 1280x0 ||
     fail "xrandr could not turn on DUMMY1"

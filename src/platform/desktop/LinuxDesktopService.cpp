@@ -308,12 +308,16 @@ bool ShowsMonitorOnes(const WallpaperRequest& r, const MonitorWallpaper& m) {
     return m.file == r.file && DarkOf(m.file, m.darkFile) == DarkOf(r.file, r.darkFile);
 }
 
-// A locker keeps no dark picture of its own: it gets the style the desktop shows now.
+bool HasDarkPicture(const WallpaperRequest& r) {
+    return !r.darkFile.empty() ||
+           std::any_of(r.monitors.begin(), r.monitors.end(),
+                       [](const MonitorWallpaper& m) { return !m.darkFile.empty(); });
+}
+
+// The pictures of the style the desktop shows now, for a desktop or a locker that
+// keeps no dark picture of its own.
 WallpaperRequest InTheStyleShown(WallpaperRequest r) {
-    const bool anyDark = !r.darkFile.empty() ||
-                         std::any_of(r.monitors.begin(), r.monitors.end(),
-                                     [](const MonitorWallpaper& m) { return !m.darkFile.empty(); });
-    if (anyDark && DesktopPrefersDark()) {
+    if (HasDarkPicture(r) && DesktopPrefersDark()) {
         r.file = DarkOf(r.file, r.darkFile);
         for (MonitorWallpaper& m : r.monitors)
             m.file = DarkOf(m.file, m.darkFile);
@@ -331,19 +335,8 @@ WallpaperRequest InTheStyleShown(WallpaperRequest r) {
 // all, or monitor 1's alone. False, with the reason logged, when it cannot be made.
 bool LinuxDesktopService::fitVariants(WallpaperRequest& request,
                                       std::vector<std::string>& composed) {
-    const bool anyDark = !request.darkFile.empty() ||
-                         std::any_of(request.monitors.begin(), request.monitors.end(),
-                                     [](const MonitorWallpaper& m) { return !m.darkFile.empty(); });
-    if (anyDark && !m_backend->switchesToDark()) {
-        if (DesktopPrefersDark()) {
-            request.file = DarkOf(request.file, request.darkFile);
-            for (MonitorWallpaper& m : request.monitors)
-                m.file = DarkOf(m.file, m.darkFile);
-        }
-        request.darkFile.clear();
-        for (MonitorWallpaper& m : request.monitors)
-            m.darkFile.clear();
-    }
+    if (!m_backend->switchesToDark())
+        request = InTheStyleShown(std::move(request));
     if (std::all_of(request.monitors.begin(), request.monitors.end(),
                     [&](const MonitorWallpaper& m) { return ShowsMonitorOnes(request, m); }))
         request.monitors.clear();
@@ -366,7 +359,7 @@ bool LinuxDesktopService::fitVariants(WallpaperRequest& request,
     if (spanned.empty())
         return refuse(why);
     std::string spannedDark;
-    if (anyDark && m_backend->switchesToDark()) {
+    if (HasDarkPicture(request)) {
         spannedDark = ComposeSpan(request, true, copyFolder() + "/span-dark.bmp", why);
         if (spannedDark.empty())
             return refuse(why);
